@@ -1,0 +1,64 @@
+// The services the core asks of the platform it runs on. Each build links one
+// implementation (platform/win32 or platform/posix); tests pass scripted ones.
+#pragma once
+
+#include <string>
+
+namespace norvel {
+
+// The station settings file: one section of key-and-value lines.
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+  // The stored value of key, or fallback when the file or the key is missing.
+  virtual std::string read(const std::string& key, const std::string& fallback) = 0;
+  // False when the value could not be stored; callers carry on regardless.
+  virtual bool write(const std::string& key, const std::string& value) = 0;
+};
+
+// The texts of the Cabrillo header dialog, one per control.
+struct HeaderDialogFields {
+  std::string callsign;   // 1010
+  std::string claimed;    // 1008
+  std::string club;       // 1005
+  std::string category;   // 1013
+  std::string contest;    // 1009
+  std::string email;      // 1004
+  std::string name;       // 1007
+  std::string operators;  // 1006
+  std::string soapbox;    // 1001, several lines
+  std::string address;    // 1002, several lines
+};
+
+class HeaderDialog {
+ public:
+  virtual ~HeaderDialog() = default;
+  // Shows the fields for editing, owned by the host's active window. True when the
+  // operator confirmed (fields then hold the edits); false on Cancel or when the dialog
+  // could not be shown (fields unchanged).
+  virtual bool edit(HeaderDialogFields& fields) = 0;
+};
+
+enum class MessageKind {
+  Plain,        // OK button, no icon, the platform's default caption
+  Information,  // OK button, information icon
+  Error,        // OK button, error icon
+};
+
+class MessageSink {
+ public:
+  virtual ~MessageSink() = default;
+  // Tells the operator something, owned by the host's active window; returns once read.
+  virtual void show(const std::string& text, const std::string& caption, MessageKind kind) = 0;
+};
+
+struct Platform {
+  SettingsStore& settings;
+  HeaderDialog& dialog;
+  MessageSink& messages;
+};
+
+// The services of the platform this module was built for, alive for the whole process.
+Platform& hostPlatform();
+
+}  // namespace norvel

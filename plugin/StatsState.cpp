@@ -1,0 +1,39 @@
+#include "plugin/StatsState.h"
+
+namespace norvel {
+
+void resetStats(StatsState& state, const ResetArgs& args) {
+  state.yearText = yearText(args.start);
+  state.qsos.clear();
+  state.bands.clear();
+  state.ownCountry = args.ownCountry;
+  state.ownContinent = args.ownContinent;
+  state.ownCall = args.ownCall;
+  state.reportMode = args.reportMode;
+}
+
+const char* setName(int index) { return index == 0 ? "NORVEL PSK125" : ""; }
+
+void setupSet(StatsState& state) {
+  state.platform.messages.show("No additional setup for this plugin", "", MessageKind::Plain);
+}
+
+}  // namespace norvel
+
+#include <utility>
+
+#include "rules/Summary.h"
+
+namespace norvel {
+
+const std::string& getResult(StatsState& state) {
+  const bool hadQsos = !state.qsos.empty();
+  const OwnStation own{state.ownCall, state.ownCountry, state.ownContinent, state.yearText};
+  Score score = summarize(state.bands, state.qsos, own, state.reportMode == 0 && hadQsos);
+  state.summaryText = std::move(score.text);
+  state.platform.settings.write("Claimed", std::to_string(score.score));
+  state.claimedScore = score.score;
+  return state.summaryText;
+}
+
+}  // namespace norvel

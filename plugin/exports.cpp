@@ -1,0 +1,143 @@
+// The exported entry points: each turns the host's raw arguments into core types, calls
+// the core, and turns the answer back. No rule is decided here, and nothing thrown
+// inside may reach the host, whose process this runs in.
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "plugin/StatsApi.h"
+#include "plugin/StatsState.h"
+#include "rules/CallCheck.h"
+#include "store/QsoStore.h"
+
+#if defined(_WIN32)
+#define STATS_EXPORT  // the export list is plugin/Stats.def
+#else
+#define STATS_EXPORT __attribute__((visibility("default")))
+#endif
+
+namespace {
+
+using norvel::StatsState;
+using stats_api::Date;
+using stats_api::Text;
+
+StatsState& state() {
+  static StatsState instance(norvel::hostPlatform());
+  return instance;
+}
+
+std::string text(Text p) { return p ? std::string(p) : std::string(); }
+std::optional<std::string> optionalText(Text p) {
+  return p ? std::optional<std::string>(p) : std::nullopt;
+}
+COleDateTime date(const COleDateTime* p) { return p ? *p : norvel::kNullDate; }
+
+template <class Result, class Body>
+Result guarded(Result fallback, Body body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return fallback;
+  }
+}
+
+norvel::CQsoRecord qsoRecord(Text call, Date time, unsigned frequencyHz, Text mode, Text sentReport,
+                             Text rcvdReport, Text sentExchange, Text rcvdExchange, Text country,
+                             Text continent, Text band) {
+  norvel::CQsoRecord r;
+  r.call = text(call);
+  r.country = text(country);
+  r.continent = text(continent);
+  r.band = text(band);
+  r.mode = text(mode);
+  r.rcvdReport = text(rcvdReport);
+  r.sentReport = text(sentReport);
+  r.rcvdExchange = text(rcvdExchange);
+  r.sentExchange = text(sentExchange);
+  r.frequencyKHz = static_cast<std::int32_t>(frequencyHz / 1000u);
+  r.time = date(time);
+  return r;
+}
+
+}  // namespace
+
+extern "C" {
+
+STATS_EXPORT int STATS_CALL ResetStats0(Text, int reportMode, Text ownCall, Date start, Date end, Text, Text,
+                                        Text, Text, Text, Text, Text, Text, Text, Text ownCountry, int, int,
+                                        int, double, double, Text, Text ownContinent, Text) {
+  return guarded(1, [&] {
+    norvel::ResetArgs args;
+    args.reportMode = reportMode;
+    args.ownCall = text(ownCall);
+    args.start = date(start);
+    args.end = date(end);
+    args.ownCountry = text(ownCountry);
+    args.ownContinent = text(ownContinent);
+    norvel::resetStats(state(), args);
+    return 1;
+  });
+}
+
+STATS_EXPORT int STATS_CALL AddData0(Text, Text call, Date time, Date, Date, Date, unsigned, unsigned frequencyHz,
+                                     Text mode, Text sentReport, Text rcvdReport, Text sentExchange,
+                                     Text rcvdExchange, Text, Text, Text, Text, Text, Text, Text, Text, Text,
+                                     Text country, int, int, int, double, double, Text, Text continent, Text,
+                                     Text band, Text) {
+  return guarded(1, [&] {
+    StatsState& s = state();
+    norvel::addQso(s.bands, s.qsos,
+                   qsoRecord(call, time, frequencyHz, mode, sentReport, rcvdReport, sentExchange, rcvdExchange,
+                             country, continent, band));
+    return 1;
+  });
+}
+
+STATS_EXPORT int STATS_CALL RemoveData0(Text, Text call, Date, Date, Date, Date, unsigned, unsigned, Text, Text,
+                                        Text, Text, Text, Text, Text, Text, Text, Text, Text, Text, Text, Text,
+                                        Text, int, int, int, double, double, Text, Text, Text, Text band, Text) {
+  return guarded(1, [&] {
+    norvel::removeQso(state().qsos, text(call), text(band));
+    return 1;
+  });
+}
+
+STATS_EXPORT int STATS_CALL CheckCall0(Text call, unsigned, unsigned, Text, Text, Text, Text, Text, Text, Text,
+                                       Text, Text, Text, Text country, int, int, int, double, double, Text, Text,
+                                       Text, Text, Text, Text band, Text comparisonBand, char*, char*) {
+  return guarded(static_cast<int>(norvel::kValidQso), [&] {
+    const norvel::CheckArgs args{text(call), text(country), optionalText(band), optionalText(comparisonBand)};
+    return static_cast<int>(norvel::checkCall(state().qsos, args));
+  });
+}
+
+STATS_EXPORT int STATS_CALL IsValidExchg0(Text exchange, Text, Text, Text, int, int, int) {
+  return guarded(0, [&] { return norvel::isValidExchange(text(exchange)) ? 1 : 0; });
+}
+
+// GetExchgCount0 is exported as another name of this body: both answer 1, whatever the
+// arguments, and under cdecl the caller removes the three it pushed.
+STATS_EXPORT int STATS_CALL GetNumberOfSets() { return norvel::kNumberOfSets; }
+
+STATS_EXPORT Text STATS_CALL GetResult0(int* status) {
+  Text summary = guarded(static_cast<Text>(""), [&] { return norvel::getResult(state()).c_str(); });
+  if (status) *status = -1;
+  return summary;
+}
+
+STATS_EXPORT Text STATS_CALL GetSetName(int index) { return norvel::setName(index); }
+
+STATS_EXPORT void STATS_CALL SetupSet0() {
+  guarded(0, [&] {
+    norvel::setupSet(state());
+    return 0;
+  });
+}
+
+}  // extern "C"
+
+#if !defined(_WIN32)
+// The native library has no export-alias table, so the shared body gets its own symbol.
+extern "C" STATS_EXPORT int GetExchgCount0(Text, Text, Text) { return norvel::kExchangeCount; }
+#endif

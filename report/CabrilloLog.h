@@ -1,0 +1,29 @@
+// The Cabrillo header the operator edits, and the QSO lines of the report being written.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "plugin/StatsApi.h"
+#include "store/OleDate.h"
+
+namespace norvel {
+
+struct CCabrilloLog {
+  std::string callsign;
+  std::string name;
+  std::string address;
+  std::string claimed;
+  std::string contest;
+  std::string email;
+  std::string club;
+  std::string soapbox;
+  std::string operators;
+  std::string category;
+  std::string fileBase;
+  COleDateTime contestStart = kNullDate;
+  COleDateTime contestEnd = kNullDate;
+  std::vector<std::string> qsoLines;
+};
+
+}  // namespace norvel

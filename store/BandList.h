@@ -1,0 +1,34 @@
+// The distinct band texts of the run, in order of first appearance (reordered only by
+// the summary's sort); never pruned.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace norvel {
+
+class CBandList {
+ public:
+  // Appends the band unless it is listed already (exact, case-sensitive).
+  void add(std::string_view band);
+  bool contains(std::string_view band) const;
+  void clear();
+
+  std::size_t size() const { return texts_.size(); }
+  const std::string& operator[](std::size_t i) const { return texts_[i]; }
+  const std::vector<std::string>& texts() const { return texts_; }
+  // Reordering keeps the set of texts, so the look-up index stays valid.
+  std::vector<std::string>& textsForReordering() { return texts_; }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::vector<std::string> texts_;
+  std::unordered_set<std::string, Hash, std::equal_to<>> seen_;
+};
+
+}  // namespace norvel

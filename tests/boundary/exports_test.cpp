@@ -1,0 +1,76 @@
+// The export table of the built plug-in, checked the way the host finds its entry points.
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "loader/PluginLibrary.h"
+#include "support/PluginPath.h"
+
+#if defined(_WIN32)
+#include "PeExports.h"
+#endif
+
+namespace norvel {
+namespace {
+
+using stats_api::kExports;
+
+TEST(Exports, EveryEntryPointResolvesByItsPlainName) {
+  PluginLibrary plugin(testing::pluginPath());
+  for (const auto& e : kExports) EXPECT_NE(plugin.symbol(e.plain), nullptr) << e.plain;
+}
+
+TEST(Exports, SmallEntryPointsAnswer) {
+  PluginLibrary plugin(testing::pluginPath());
+  const auto& api = plugin.api();
+  EXPECT_EQ(api.GetNumberOfSets(), 1);
+  EXPECT_STREQ(api.GetSetName(0), "NORVEL PSK125");
+  EXPECT_STREQ(api.GetSetName(1), "");
+  EXPECT_STREQ(api.GetSetName(-1), "");
+  EXPECT_EQ(api.GetExchgCount0("599", "001", nullptr), 1);
+  EXPECT_EQ(api.GetExchgCount0(nullptr, nullptr, nullptr), 1);
+}
+
+#if defined(_WIN32)
+
+TEST(Exports, DecoratedTwinsAreTheSameCode) {
+  PluginLibrary plugin(testing::pluginPath());
+  for (const auto& e : kExports) {
+    void* decorated = plugin.symbol(e.decorated);
+    ASSERT_NE(decorated, nullptr) << e.decorated;
+    EXPECT_EQ(decorated, plugin.symbol(e.plain)) << e.plain;
+  }
+  EXPECT_EQ(plugin.symbol("GetExchgCount0"), plugin.symbol("GetNumberOfSets"));
+}
+
+TEST(Exports, TheDllExportsExactlyTheTwentyNamesUnderItsModuleName) {
+  const auto table = testing::readPeExports(testing::pluginPath());
+  EXPECT_EQ(table.moduleName, "Stats.dll");
+
+  std::set<std::string> expected;
+  for (const auto& e : kExports) expected.insert({e.plain, e.decorated});
+  std::set<std::string> actual;
+  for (const auto& [name, rva] : table.addressOf) actual.insert(name);
+  EXPECT_EQ(actual, expected);
+
+  std::set<std::uint32_t> bodies;
+  for (const auto& e : kExports) {
+    EXPECT_EQ(table.addressOf.at(e.plain), table.addressOf.at(e.decorated)) << e.plain;
+    bodies.insert(table.addressOf.at(e.plain));
+  }
+  // Ten entry points, of which GetExchgCount0 and GetNumberOfSets share one body.
+  EXPECT_EQ(bodies.size(), 9u);
+}
+
+#else
+
+TEST(Exports, TheNativeLibraryHasNoDecoratedNames) {
+  PluginLibrary plugin(testing::pluginPath());
+  for (const auto& e : kExports) EXPECT_EQ(plugin.symbol(e.decorated), nullptr) << e.decorated;
+}
+
+#endif
+
+}  // namespace
+}  // namespace norvel
