@@ -22,6 +22,7 @@ void setupSet(StatsState& state) {
 
 #include <utility>
 
+#include "report/StationSettings.h"
 #include "rules/Summary.h"
 
 namespace norvel {
@@ -31,7 +32,7 @@ const std::string& getResult(StatsState& state) {
   const OwnStation own{state.ownCall, state.ownCountry, state.ownContinent, state.yearText};
   Score score = summarize(state.bands, state.qsos, own, state.reportMode == 0 && hadQsos);
   state.summaryText = std::move(score.text);
-  state.platform.settings.write("Claimed", std::to_string(score.score));
+  state.platform.settings.write(station::kClaimed, std::to_string(score.score));
   state.claimedScore = score.score;
   return state.summaryText;
 }

@@ -55,7 +55,7 @@ norvel::CQsoRecord qsoRecord(Text call, Date time, unsigned frequencyHz, Text mo
   r.sentReport = text(sentReport);
   r.rcvdExchange = text(rcvdExchange);
   r.sentExchange = text(sentExchange);
-  r.frequencyKHz = static_cast<std::int32_t>(frequencyHz / 1000u);
+  r.frequencyKHz = norvel::kiloHertz(frequencyHz);
   r.time = date(time);
   return r;
 }

@@ -9,6 +9,9 @@
 
 namespace norvel {
 
+// The host gives hertz; the log keeps whole kilohertz, cut, never rounded up.
+inline std::int32_t kiloHertz(std::uint32_t hertz) { return static_cast<std::int32_t>(hertz / 1000u); }
+
 struct CQsoRecord {
   std::string call;
   std::string country;

@@ -96,5 +96,13 @@ TEST(QsoStore, BandsAreListedOnceInOrderAndNeverPruned) {
   EXPECT_EQ(qsos.size(), 2u);
 }
 
+TEST(QsoRecord, FrequencyIsCutToWholeKilohertz) {
+  EXPECT_EQ(kiloHertz(14070999u), 14070);
+  EXPECT_EQ(kiloHertz(14070000u), 14070);
+  EXPECT_EQ(kiloHertz(999u), 0);
+  // The host's unsigned hertz, above what a signed 32-bit value holds.
+  EXPECT_EQ(kiloHertz(4294967295u), 4294967);
+}
+
 }  // namespace
 }  // namespace norvel
