@@ -1,0 +1,257 @@
+// Drives the built plug-in through its exported entry points with a call sequence decoded
+// from the input (texts that are null, empty, alike or arbitrary bytes; odd dates and
+// frequencies), and after every call holds its answers against HostModel. The same adds
+// and removes also go to a store of the core's own, whose order and uniqueness are read
+// directly.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <fuzzer/FuzzedDataProvider.h>
+#include <unistd.h>
+
+#include "fuzz/HostModel.h"
+#include "fuzz/SummaryCheck.h"
+#include "reliability/EntryPointArgs.h"
+#include "store/QsoStore.h"
+
+namespace {
+
+using norvel::testing::CheckArgList;
+using norvel::testing::QsoArgList;
+using norvel::testing::ResetArgList;
+namespace fz = norvel::fuzz;
+
+[[noreturn]] void fail(const std::string& what) {
+  std::fprintf(stderr, "entry points: %s\n", what.c_str());
+  std::abort();
+}
+
+void require(bool holds, const char* what) {
+  if (!holds) fail(what);
+}
+
+// The plug-in beside this program, loaded before the first input so that its coverage counts.
+const norvel::StatsEntryPoints& plugin() {
+  static norvel::PluginLibrary library(
+      (std::filesystem::read_symlink("/proc/self/exe").parent_path() / norvel::PluginLibrary::defaultFileName())
+          .string());
+  return library.api();
+}
+
+// Pools of texts that meet each other (case twins, bands with one key), so that the
+// arbitrary bytes are not the only source of duplicates.
+const std::vector<const char*> kCalls = {"DL1ABC", "dl1abc", "W1AW", "UA3XYZ", ""};
+const std::vector<const char*> kBands = {"20", "40", "160", "7", "07", "20M", "20m", "3.5", ""};
+const std::vector<const char*> kCountries = {"DL", "UA", "W", ""};
+const std::vector<const char*> kContinents = {"EU", "NA", ""};
+const std::vector<const char*> kExchanges = {"001", "0599", "599", "12a", "1234", "12345"};
+
+class Decoder {
+ public:
+  Decoder(const std::uint8_t* data, std::size_t size) : in_(data, size) {}
+  bool more() { return in_.remaining_bytes() > 0; }
+  template <class T>
+  T pick(T lo, T hi) { return in_.ConsumeIntegralInRange<T>(lo, hi); }
+
+  const char* text(const std::vector<const char*>& pool) {
+    switch (pick(0, 5)) {
+      case 0: return nullptr;
+      case 1: return "";
+      case 2: case 3: return pool[pick<std::size_t>(0, pool.size() - 1)];
+      default: return keep(in_.ConsumeRandomLengthString(40));
+    }
+  }
+
+  COleDateTime* date() {
+    static const double kSpecial[] = {std::numeric_limits<double>::quiet_NaN(),
+                                      std::numeric_limits<double>::infinity(),
+                                      -std::numeric_limits<double>::infinity(),
+                                      -1.25, 45343.6146, -657434.0, -657435.0, 2958465.99999, 2958466.0,
+                                      std::numeric_limits<double>::max()};
+    switch (pick(0, 3)) {
+      case 0: return nullptr;
+      case 1: dates_.push_back({kSpecial[pick<std::size_t>(0, std::size(kSpecial) - 1)], 0}); break;
+      default: dates_.push_back({in_.ConsumeFloatingPoint<double>(), 0}); break;
+    }
+    if (in_.ConsumeBool()) dates_.back().status = in_.ConsumeIntegral<std::int32_t>();
+    return &dates_.back();
+  }
+
+  unsigned frequency() {
+    switch (pick(0, 2)) {
+      case 0: return 0u;
+      case 1: return 4294967295u;
+      default: return in_.ConsumeIntegral<unsigned>();
+    }
+  }
+
+  int number() { return in_.ConsumeIntegral<int>(); }
+
+  // The positions the plug-in does not read all get one odd value: null, empty or bytes.
+  template <class List>
+  void fillUnread(List& args, std::initializer_list<std::size_t> texts) {
+    const char* filler = text({"not read"});
+    for (std::size_t p : texts) args.text[p] = filler;
+  }
+
+ private:
+  const char* keep(std::string s) { return texts_.emplace_back(std::move(s)).c_str(); }
+
+  FuzzedDataProvider in_;
+  std::deque<std::string> texts_;
+  std::deque<COleDateTime> dates_;
+};
+
+std::string str(const char* p) { return p ? p : ""; }
+
+fz::YearShown yearShown(const COleDateTime* start) {
+  if (!start || start->status != kOleDateValid || !std::isfinite(start->dayCount)) return fz::YearShown::None;
+  // Day counts of 0100-01-01 and 9999-12-31; at the very edges rounding decides.
+  if (start->dayCount > -657434.0 && start->dayCount < 2958465.0) return fz::YearShown::FourDigits;
+  if (start->dayCount < -657436.0 || start->dayCount > 2958467.0) return fz::YearShown::None;
+  return fz::YearShown::Either;
+}
+
+class Session {
+ public:
+  void reset(Decoder& in) {
+    ResetArgList args(nullptr);
+    in.fillUnread(args, ResetArgList::kTexts);
+    args.text[ResetArgList::kOwnCall] = in.text(kCalls);
+    args.text[ResetArgList::kOwnCountry] = in.text(kCountries);
+    args.text[ResetArgList::kOwnContinent] = in.text(kContinents);
+    args.date[ResetArgList::kStart] = in.date();
+    args.date[ResetArgList::kEnd] = in.date();
+    // Report mode needs the header dialog and writes files; it is for the report's own target.
+    args.number[ResetArgList::kReportMode] = 0;
+    require(args.call(plugin()) == 1, "ResetStats0 answers 1");
+    model_.reset(str(args.text[ResetArgList::kOwnCall]), str(args.text[ResetArgList::kOwnCountry]),
+                 str(args.text[ResetArgList::kOwnContinent]), 0);
+    year_ = yearShown(args.date[ResetArgList::kStart]);
+    mirrorQsos_.clear();
+    mirrorBands_.clear();
+  }
+
+  void addOrRemove(Decoder& in, bool adding) {
+    QsoArgList args(nullptr);
+    in.fillUnread(args, QsoArgList::kTexts);
+    for (std::size_t p : QsoArgList::kDates) args.date[p] = in.date();
+    args.text[QsoArgList::kCall] = in.text(kCalls);
+    args.text[QsoArgList::kBand] = in.text(kBands);
+    args.text[QsoArgList::kCountry] = in.text(kCountries);
+    args.text[QsoArgList::kContinent] = in.text(kContinents);
+    args.text[QsoArgList::kMode] = in.text({"BPSK31", "BPSK63", "RTTY"});
+    args.number[QsoArgList::kFrequency] = static_cast<int>(in.frequency());
+    const auto& api = plugin();
+    require(args.call(adding ? api.AddData0 : api.RemoveData0) == 1, "AddData0 and RemoveData0 answer 1");
+
+    const std::string call = str(args.text[QsoArgList::kCall]), band = str(args.text[QsoArgList::kBand]);
+    if (adding) {
+      const fz::ModelQso q{call, band, str(args.text[QsoArgList::kCountry]), str(args.text[QsoArgList::kContinent])};
+      model_.add(q);
+      norvel::CQsoRecord r;
+      r.call = q.call;
+      r.band = q.band;
+      r.country = q.country;
+      r.continent = q.continent;
+      norvel::addQso(mirrorBands_, mirrorQsos_, std::move(r));
+    } else {
+      model_.remove(call, band);
+      norvel::removeQso(mirrorQsos_, call, band);
+    }
+    checkMirror();
+  }
+
+  void checkCall(Decoder& in) {
+    CheckArgList args;
+    in.fillUnread(args, CheckArgList::kTexts);
+    args.text[CheckArgList::kCall] = in.text(kCalls);
+    args.text[CheckArgList::kCountry] = in.text(kCountries);
+    args.text[CheckArgList::kBand] = in.text(kBands);
+    args.text[CheckArgList::kComparisonBand] = in.text(kBands);
+    const int expected = model_.checkCall(str(args.text[CheckArgList::kCall]), str(args.text[CheckArgList::kCountry]),
+                                          args.text[CheckArgList::kBand], args.text[CheckArgList::kComparisonBand]);
+    if (args.call(plugin()) != expected) fail("CheckCall0 answers " + std::to_string(expected));
+  }
+
+  void exchange(Decoder& in) {
+    const char* exchange = in.text(kExchanges);
+    const char* other = in.text({"599"});
+    const int answer = plugin().IsValidExchg0(exchange, other, other, other, in.number(), 0, 0);
+    require(answer == (fz::HostModel::validExchange(str(exchange)) ? 1 : 0), "IsValidExchg0");
+    require(plugin().GetExchgCount0(other, other, other) == 1, "GetExchgCount0 answers 1");
+  }
+
+  void result(Decoder& in) {
+    int status = 0;
+    const bool withPointer = in.pick(0, 3) != 0;
+    const char* text = plugin().GetResult0(withPointer ? &status : nullptr);
+    require(text != nullptr, "GetResult0 returns a text");
+    require(!withPointer || status == -1, "GetResult0 writes -1");
+    const std::string fault = fz::summaryFault(text, model_, year_, !model_.qsos.empty());
+    if (!fault.empty()) fail("summary: " + fault + "\n" + text);
+  }
+
+  void setName(Decoder& in) {
+    const int index = in.pick(0, 1) ? in.pick(-1, 1) : in.number();
+    require(std::string(plugin().GetSetName(index)) == (index == 0 ? "NORVEL PSK125" : ""), "GetSetName");
+    require(plugin().GetNumberOfSets() == 1, "GetNumberOfSets answers 1");
+  }
+
+ private:
+  // The core's store holds what the model holds, in the same order, each (call, band) once.
+  void checkMirror() const {
+    require(mirrorQsos_.size() == model_.qsos.size(), "store size");
+    for (std::size_t i = 0; i < model_.qsos.size(); ++i) {
+      const fz::ModelQso& q = model_.qsos[i];
+      require(mirrorQsos_[i].call == q.call && mirrorQsos_[i].band == q.band, "store order of first addition");
+      require(mirrorQsos_.find(q.call, q.band) == &mirrorQsos_[i], "store index finds each (call, band) once");
+      require(mirrorQsos_.hasCountryOnBand(q.band, q.country), "store index of countries per band");
+    }
+    require(mirrorBands_.texts() == model_.bands, "band list in order of first appearance");
+  }
+
+  fz::HostModel model_;
+  fz::YearShown year_ = fz::YearShown::None;
+  norvel::CQsoArray mirrorQsos_;
+  norvel::CBandList mirrorBands_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The plug-in writes its files relative to the working folder: keep them out of the tree.
+  static char folder[] = "/tmp/norvel-fuzz-XXXXXX";
+  if (!mkdtemp(folder) || chdir(folder) != 0) fail("no scratch folder");
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  });
+  plugin();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Decoder in(data, size);
+  static Session session;
+  session.reset(in);
+  for (int calls = 0; in.more() && calls < 200; ++calls) {
+    switch (in.pick(0, 9)) {
+      case 0: session.reset(in); break;
+      case 1: case 2: case 3: session.addOrRemove(in, true); break;
+      case 4: session.addOrRemove(in, false); break;
+      case 5: case 6: session.checkCall(in); break;
+      case 7: session.exchange(in); break;
+      case 8: session.result(in); break;
+      default: session.setName(in); break;
+    }
+  }
+  session.result(in);
+  return 0;
+}
