@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <fuzzer/FuzzedDataProvider.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "fuzz/HostModel.h"
@@ -223,23 +224,40 @@ class Session {
   norvel::CBandList mirrorBands_;
 };
 
+// The plug-in writes its files relative to the working folder, so each input runs in a
+// scratch folder; between inputs the fuzzer's own folder is back for its corpus paths.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    if (!mkdtemp(path_) || (scratch_ = open(path_, O_RDONLY | O_DIRECTORY)) < 0 ||
+        (home_ = open(".", O_RDONLY | O_DIRECTORY)) < 0) {
+      fail("no scratch folder");
+    }
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  void enter() const { require(fchdir(scratch_) == 0, "scratch folder"); }
+  void leave() const { require(fchdir(home_) == 0, "working folder"); }
+
+ private:
+  char path_[32] = "/tmp/norvel-fuzz-XXXXXX";
+  int scratch_ = -1, home_ = -1;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // The plug-in writes its files relative to the working folder: keep them out of the tree.
-  static char folder[] = "/tmp/norvel-fuzz-XXXXXX";
-  if (!mkdtemp(folder) || chdir(folder) != 0) fail("no scratch folder");
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  });
   plugin();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Decoder in(data, size);
+  static const ScratchFolder scratch;
   static Session session;
+  scratch.enter();
+  Decoder in(data, size);
   session.reset(in);
   for (int calls = 0; in.more() && calls < 200; ++calls) {
     switch (in.pick(0, 9)) {
@@ -253,5 +271,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   session.result(in);
+  scratch.leave();
   return 0;
 }
