@@ -32,4 +32,17 @@ inline std::filesystem::path freshCaseFolder() {
   return folder;
 }
 
+// A test's own Plugins folder and settings file path, neither made yet.
+class SettingsFolder : public ::testing::Test {
+ protected:
+  std::filesystem::path folder = freshCaseFolder();
+  std::filesystem::path plugins = folder / "Plugins";
+  std::filesystem::path file = plugins / "TOLKA.ini";
+
+  void storeFile(const std::string& text) {
+    std::filesystem::create_directories(plugins);
+    writeFileText(file, text);
+  }
+};
+
 }  // namespace norvel::testing

@@ -17,18 +17,14 @@ namespace fs = std::filesystem;
 using testing::fileText;
 using testing::writeFileText;
 
-class IniFile : public ::testing::Test {
+class IniFile : public testing::SettingsFolder {
  protected:
-  fs::path folder = testing::freshCaseFolder();
-  fs::path plugins = folder / "Plugins";
-  fs::path file = plugins / "TOLKA.ini";
   IniSettings store{file};
 };
 
 TEST_F(IniFile, AWriteReplacesTheFileAndNeverChangesTheOldOne) {
-  fs::create_directories(plugins);
   const std::string before = "[Settings]\nName=Ivan\n";
-  writeFileText(file, before);
+  storeFile(before);
   ::chmod(file.c_str(), 0640);
   // A second name for the old file's contents: a write in place would show through it.
   fs::create_hard_link(file, folder / "old.ini");
@@ -50,6 +46,13 @@ TEST_F(IniFile, AFolderInTheFilesPlaceIsLeftAlone) {
   EXPECT_TRUE(fs::is_directory(file));
   EXPECT_TRUE(fs::is_empty(plugins / "TOLKA.ini"));
   EXPECT_EQ(std::distance(fs::directory_iterator(plugins), fs::directory_iterator()), 1);
+}
+
+TEST_F(IniFile, AFileThatCannotBeOpenedIsNotReplaced) {
+  fs::create_directories(plugins);
+  fs::create_symlink("TOLKA.ini", file);  // opening it loops
+  EXPECT_FALSE(store.write("Claimed", "12"));
+  EXPECT_TRUE(fs::is_symlink(file));
 }
 
 TEST_F(IniFile, AFileInThePluginsFolderPlaceIsLeftAlone) {

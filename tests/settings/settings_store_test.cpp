@@ -23,19 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::fileText;
-using testing::writeFileText;
 
-class SettingsStore : public ::testing::Test {
+class SettingsStore : public testing::SettingsFolder {
  protected:
-  fs::path folder = testing::freshCaseFolder();
-  fs::path plugins = folder / "Plugins";
-  fs::path file = plugins / "TOLKA.ini";
   PlatformSettings store{file.string()};
-
-  void storeFile(const std::string& text) {
-    fs::create_directories(plugins);
-    writeFileText(file, text);
-  }
 };
 
 struct ReadCase {
