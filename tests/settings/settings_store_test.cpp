@@ -105,6 +105,28 @@ TEST_F(SettingsStore, ALongValueIsCutToTheReadBuffer) {
   EXPECT_EQ(store.read(station::kSoapBox, ""), fits);
 }
 
+struct WrittenValueCase {
+  const char* what;
+  const char* value;
+};
+
+const WrittenValueCase kWrittenValueCases[] = {
+    {"in double quotes", "\"Thanks for the QSOs\""},
+    {"in single quotes", "'73'"},
+    {"two quotes alone", "\"\""},
+    {"a quote at one end only", "\"Ivan"},
+    {"quotes of two kinds", "\"Ivan'"},
+};
+
+class WrittenValue : public SettingsStore, public ::testing::WithParamInterface<WrittenValueCase> {};
+
+TEST_P(WrittenValue, ComesBackAsWritten) {
+  ASSERT_TRUE(store.write(station::kSoapBox, GetParam().value));
+  EXPECT_EQ(store.read(station::kSoapBox, ""), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WrittenValue, ::testing::ValuesIn(kWrittenValueCases), testing::ByWhat());
+
 struct MultiLineCase {
   const char* what;
   const char* value;     // as the operator typed it
