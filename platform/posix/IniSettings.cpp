@@ -133,6 +133,12 @@ FileRead readWhole(const std::filesystem::path& file, std::string& text) {
   text.clear();
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? FileRead::Missing : FileRead::Failed;
+  // Only a regular file ends: a link to a device such as /dev/zero would be read forever.
+  struct stat kind {};
+  if (::fstat(fd, &kind) != 0 || !S_ISREG(kind.st_mode)) {
+    ::close(fd);
+    return FileRead::Failed;
+  }
   char chunk[8192];
   FileRead result = FileRead::Read;
   for (;;) {
