@@ -116,7 +116,8 @@ std::string withValue(std::string_view text, std::string_view section, std::stri
   } else {
     out.assign(text);
   }
-  if (!out.empty() && out.back() != '\n') out.append(eol);
+  // A last line cut after its CR only needs the LF: another CR would join its value.
+  if (!out.empty() && out.back() != '\n') out.append(out.back() == '\r' ? "\n" : eol);
   if (!insertAt) out.append("[").append(section).append("]").append(eol);
   out.append(entry).append(eol);
   if (insertAt) out.append(text.substr(*insertAt));

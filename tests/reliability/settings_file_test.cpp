@@ -35,6 +35,7 @@ const BadFileCase kBadFiles[] = {
     {"duplicate keys", [] { return std::string("[Settings]\r\nName=Ann\r\nName=Bob\r\nClaimed=1\r\nClaimed=2\r\n"); },
      "Name", "Ann"},
     {"CR only line ends", [] { return std::string("[Settings]\rName=Ann\rClaimed=5\r"); }, nullptr, ""},
+    {"a bare CR at the end", [] { return std::string("[Settings]\r\nName=Ann\r"); }, "Name", "Ann"},
 };
 
 class BadSettingsFile : public SettingsRun, public ::testing::WithParamInterface<BadFileCase> {
