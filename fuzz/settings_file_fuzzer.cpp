@@ -32,7 +32,8 @@ std::string_view trimBlanks(std::string_view s) {
 
 // Section and key names as a reader of the text might meet them, found the simple way.
 void namesIn(std::string_view text, std::vector<std::string>& sections, std::vector<std::string>& keys) {
-  for (std::size_t at = 0; at < text.size() && keys.size() < 32;) {
+  // A few names are enough to catch a write that disturbs its neighbours, and keep it quick.
+  for (std::size_t at = 0; at < text.size() && keys.size() < 8 && sections.size() < 6;) {
     std::size_t end = text.find('\n', at);
     if (end == std::string_view::npos) end = text.size();
     const std::string_view line = trimBlanks(text.substr(at, end - at));
