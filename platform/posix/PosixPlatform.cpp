@@ -1,5 +1,5 @@
 // The services the native plug-in uses.
-#include "platform/NullServices.h"
+#include "platform/posix/IniSettings.h"
 #include "platform/posix/StderrMessages.h"
 #include "platform/posix/TerminalDialog.h"
 
@@ -7,7 +7,7 @@ namespace norvel {
 
 Platform& hostPlatform() {
   static StderrMessages messages;
-  static NoSettings settings;
+  static IniSettings settings(IniSettings::inWorkingFolder());
   static TerminalDialog dialog;
   static Platform platform{settings, dialog, messages};
   return platform;

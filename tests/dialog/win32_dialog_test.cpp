@@ -6,9 +6,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,13 +21,18 @@
 
 #include "WindowShot.h"
 #include "loader/HostCalls.h"
-#include "report/GoldenFile.h"
+#include "rules/GoldenFile.h"
 #include "support/PluginPath.h"
 
 namespace norvel {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 constexpr const char* kDialogCaption = "NORVEL WW DX CONTEST";
 
@@ -295,10 +304,15 @@ void checkTexts(HWND dialog, const std::vector<Shown>& texts) {
   }
 }
 
+// What the dialog opens with, from the station saved before the run.
+const std::vector<Shown> kOpeningTexts = {
+    {1009, "NORVEL WW DX CONTEST"}, {1010, "UA3XYZ"}, {1008, "123"},   {1013, "SOAB-HP 24"},
+    {1007, "Ivan"},                 {1002, "Old St 5\r\nVillage"},  {1006, "UA3XYZ"},
+    {1005, "Old Club"},             {1001, "Last year\r\n73"},       {1004, "old@example.org"}};
+
 void checkOpening(HWND dialog) {
   checkLayout(dialog);
-  checkTexts(dialog, {{1009, "NORVEL WW DX CONTEST"}, {1010, "UA3XYZ"}, {1008, ""}, {1013, "SOAB-HP 24"},
-                      {1007, ""}, {1002, ""}, {1006, "UA3XYZ"}, {1005, ""}, {1001, ""}, {1004, ""}});
+  checkTexts(dialog, kOpeningTexts);
   HWND combo = GetDlgItem(dialog, 1013);
   const auto listed = listedCategories(combo);
   EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), kCategories);
@@ -334,6 +348,36 @@ Message readMessage(HWND box) {
   return m;
 }
 
+namespace settings {
+
+const fs::path kFile = fs::path("Plugins") / "TOLKA.ini";
+
+// The station as an earlier run saved it, with a category and contest of its own.
+const std::string kSaved =
+    "[Settings]\r\nOperators=UA3XYZ\r\nName=Ivan\r\nAddress=Old St 5<CR><LF>Village\r\nClaimed=123\r\n"
+    "Category=MO\r\nContest=OTHER CONTEST\r\nEmail=old@example.org\r\nClub=Old Club\r\n"
+    "SoapBox=Last year<CR><LF>73\r\n";
+
+void save(const std::string& text) {
+  fs::remove_all("Plugins");
+  fs::create_directory("Plugins");
+  std::ofstream(kFile, std::ios::binary) << text;
+}
+
+// The key=value lines of the file, whatever its line ends.
+std::map<std::string, std::string> values() {
+  std::map<std::string, std::string> found;
+  std::istringstream in(readBytes(kFile));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto equals = line.find('=');
+    if (equals != std::string::npos) found[line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  return found;
+}
+
+}  // namespace settings
+
 LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -354,6 +398,7 @@ class HeaderDialog : public ::testing::Test {
     SetActiveWindow(host);
     plugin = std::make_unique<PluginLibrary>(testing::pluginPath());
     for (const char* name : {"UA3XYZ.cbr", "cabrillo.ini"}) fs::remove_all(name);
+    settings::save(settings::kSaved);
   }
   void TearDown() override {
     plugin.reset();
@@ -403,8 +448,8 @@ class HeaderDialog : public ::testing::Test {
   }
 
   void expectReport(const char* expected) {
-    EXPECT_TRUE(testing::sameBytes(testing::readBytes(fs::path(testing::besideExecutable("golden")) / expected),
-                                   testing::readBytes("UA3XYZ.cbr")));
+    EXPECT_EQ(testing::firstDifference(readBytes(fs::path(testing::besideExecutable("dialog-golden")) / expected),
+                                   readBytes("UA3XYZ.cbr")), "");
   }
 
   HWND host = nullptr;
@@ -453,14 +498,33 @@ TEST_F(HeaderDialog, OkKeepsWhatTheOperatorTypedAndTheReportNamesItsFile) {
   EXPECT_EQ(said.owner, host);
   EXPECT_EQ(said.buttons, std::vector<std::string>{"OK"});
   expectReport("typed-in-dialog.cbr");
+  EXPECT_EQ(settings::values(), (std::map<std::string, std::string>{{"Operators", "UA3XYZ UA3ABC"},
+                                                                    {"Name", "Ivan Petrov"},
+                                                                    {"Address", "Main St 1<CR><LF>Town"},
+                                                                    {"Claimed", "8"},
+                                                                    {"Category", "SO-LP 20"},
+                                                                    {"Contest", "MY CONTEST"},
+                                                                    {"Email", "ua3xyz@example.org"},
+                                                                    {"Club", "Russian Contest Club"},
+                                                                    {"SoapBox", "Good fun<CR><LF>Thanks"}}));
+
+  // The next run opens with what was saved, but with this contest and the usual category.
+  startReport([&](HWND dialog) {
+    checkTexts(dialog, {{1009, "NORVEL WW DX CONTEST"}, {1010, "UA3XYZ"}, {1008, "8"}, {1013, "SOAB-HP 24"},
+                        {1007, "Ivan Petrov"}, {1002, "Main St 1\r\nTown"}, {1006, "UA3XYZ UA3ABC"},
+                        {1005, "Russian Contest Club"}, {1001, "Good fun\r\nThanks"},
+                        {1004, "ua3xyz@example.org"}});
+    click(dialog, IDCANCEL);
+  });
 }
 
-TEST_F(HeaderDialog, CancelKeepsTheLoadedHeader) {
+TEST_F(HeaderDialog, CancelLeavesTheSettingsAndPrintsTheSavedHeader) {
   EXPECT_EQ(startReport([&](HWND dialog) {
               SetDlgItemTextA(dialog, 1007, "typed, then cancelled");
               click(dialog, IDCANCEL);
             }),
             1);
+  EXPECT_EQ(readBytes(settings::kFile), settings::kSaved);
   addQsos();
   EXPECT_EQ(finishReport().text, "File produced: UA3XYZ.cbr");
   expectReport("cancelled.cbr");

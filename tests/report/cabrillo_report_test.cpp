@@ -2,15 +2,16 @@
 // it, each compared byte for byte with the expected file in golden/.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "GoldenFile.h"
 #include "plugin/StatsState.h"
 #include "report/CabrilloWriter.h"
+#include "rules/GoldenFile.h"
 #include "store/QsoStore.h"
 #include "support/CaseName.h"
 #include "support/FakePlatform.h"
@@ -21,7 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path golden(const std::string& name) { return fs::path(testing::besideExecutable("golden")) / name; }
+std::string readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+fs::path golden(const std::string& name) { return fs::path(testing::besideExecutable("report-golden")) / name; }
 
 std::vector<std::string> tabFields(const std::string& line) {
   std::vector<std::string> fields;
@@ -128,10 +134,10 @@ TEST_P(GoldenReport, WritesTheExpectedFile) {
   const auto log = readLog(c.log);
   for (const bool answer : c.dialogAnswers) run(c.ownCall, log, answer, c.reportsPerRun);
 
-  EXPECT_TRUE(testing::sameBytes(testing::readBytes(golden(c.expected)), testing::readBytes(c.reportFile)));
+  EXPECT_EQ(testing::firstDifference(readBytes(golden(c.expected)), readBytes(c.reportFile)), "");
   if (c.cabrilloIni == Template::Missing) {
     EXPECT_TRUE(fs::is_regular_file(kTemplateFileName)) << "an empty template is created";
-    EXPECT_EQ(testing::readBytes(kTemplateFileName), "");
+    EXPECT_EQ(readBytes(kTemplateFileName), "");
   }
   ASSERT_EQ(fake.messages.shown.size(), c.dialogAnswers.size() * static_cast<std::size_t>(c.reportsPerRun));
   const testing::Message& said = fake.messages.shown.back();
