@@ -74,8 +74,12 @@ void showLines(const FormIo& io, const std::string& text) {
 
 bool askField(const FormIo& io, const FormField& f, std::string& value, const std::vector<std::string>& categories) {
   if (f.multiLine) {
-    io.write(std::string(f.label) + ", now:\n");
-    showLines(io, value);
+    if (value.empty()) {
+      io.write(std::string(f.label) + ", now empty\n");
+    } else {
+      io.write(std::string(f.label) + ", now:\n");
+      showLines(io, value);
+    }
     io.write(std::string(f.label) + " (Enter keeps, or type new lines and end with an empty one): ");
   } else {
     if (f.field == &HeaderDialogFields::category) {
