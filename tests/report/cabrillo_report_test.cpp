@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 #include "plugin/StatsState.h"
 #include "report/CabrilloWriter.h"
 #include "rules/GoldenFile.h"
@@ -185,6 +189,27 @@ TEST_F(ReportRun, OutsideReportModeThereIsNoDialogAndNoReport) {
   EXPECT_FALSE(fs::exists("TOLKA.cbr"));
   EXPECT_FALSE(fs::exists(kTemplateFileName));
 }
+
+#if defined(_WIN32)
+// Windows lets a file be opened only as far as every open handle shares it.
+TEST_F(ReportRun, FilesHeldOpenByOtherProgramsDoNotStopTheReport) {
+  fs::copy_file(golden("template.ini"), kTemplateFileName);
+  std::ofstream("UA3XYZ.cbr") << "an earlier report, open in a viewer";
+  const DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE editor = CreateFileA(kTemplateFileName, GENERIC_READ | GENERIC_WRITE, shareAll, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE viewer =
+      CreateFileA("UA3XYZ.cbr", GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(editor, INVALID_HANDLE_VALUE);
+  ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
+  run("UA3XYZ", readLog("one_qso.log"), true);
+  CloseHandle(editor);
+  CloseHandle(viewer);
+  EXPECT_EQ(testing::firstDifference(readBytes(golden("one_qso_template.cbr")), readBytes("UA3XYZ.cbr")), "");
+  ASSERT_EQ(fake.messages.shown.size(), 1u);
+  EXPECT_EQ(fake.messages.shown[0].text, "File produced: UA3XYZ.cbr");
+}
+#endif
 
 }  // namespace
 }  // namespace norvel
