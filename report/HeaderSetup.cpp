@@ -37,11 +37,9 @@ std::size_t deviceNameLength(std::string_view name) {
   for (const char* device : {"CON", "PRN", "AUX", "NUL"}) {
     if (equalsIgnoringCase(stem, device)) return stem.size();
   }
-  if (stem.size() == 4 && (equalsIgnoringCase(stem.substr(0, 3), "COM") || equalsIgnoringCase(stem.substr(0, 3), "LPT")) &&
-      stem[3] >= '1' && stem[3] <= '9') {
-    return stem.size();
-  }
-  return 0;
+  const bool port = stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9' &&
+                    (equalsIgnoringCase(stem.substr(0, 3), "COM") || equalsIgnoringCase(stem.substr(0, 3), "LPT"));
+  return port ? stem.size() : 0;
 }
 
 }  // namespace

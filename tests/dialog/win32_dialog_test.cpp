@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -21,6 +20,7 @@
 
 #include "WindowShot.h"
 #include "loader/HostCalls.h"
+#include "report/FileBytes.h"
 #include "rules/GoldenFile.h"
 #include "support/PluginPath.h"
 
@@ -29,10 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 constexpr const char* kDialogCaption = "NORVEL WW DX CONTEST";
 
@@ -367,7 +363,7 @@ void save(const std::string& text) {
 // The key=value lines of the file, whatever its line ends.
 std::map<std::string, std::string> values() {
   std::map<std::string, std::string> found;
-  std::istringstream in(readBytes(kFile));
+  std::istringstream in(testing::fileBytes(kFile));
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const auto equals = line.find('=');
@@ -448,8 +444,8 @@ class HeaderDialog : public ::testing::Test {
   }
 
   void expectReport(const char* expected) {
-    EXPECT_EQ(testing::firstDifference(readBytes(fs::path(testing::besideExecutable("dialog-golden")) / expected),
-                                   readBytes("UA3XYZ.cbr")), "");
+    const auto golden = fs::path(testing::besideExecutable("dialog-golden")) / expected;
+    EXPECT_EQ(testing::firstDifference(testing::fileBytes(golden), testing::fileBytes("UA3XYZ.cbr")), "");
   }
 
   HWND host = nullptr;
@@ -524,7 +520,7 @@ TEST_F(HeaderDialog, CancelLeavesTheSettingsAndPrintsTheSavedHeader) {
               click(dialog, IDCANCEL);
             }),
             1);
-  EXPECT_EQ(readBytes(settings::kFile), settings::kSaved);
+  EXPECT_EQ(testing::fileBytes(settings::kFile), settings::kSaved);
   addQsos();
   EXPECT_EQ(finishReport().text, "File produced: UA3XYZ.cbr");
   expectReport("cancelled.cbr");

@@ -2,7 +2,6 @@
 // it, each compared byte for byte with the expected file in golden/.
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include <windows.h>
 #endif
 
+#include "FileBytes.h"
 #include "plugin/StatsState.h"
 #include "report/CabrilloWriter.h"
 #include "rules/GoldenFile.h"
@@ -26,12 +26,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 fs::path golden(const std::string& name) { return fs::path(testing::besideExecutable("report-golden")) / name; }
+
+// Empty when the produced file holds the expected file's bytes.
+std::string differenceFrom(const std::string& expected, const fs::path& produced) {
+  return testing::firstDifference(testing::fileBytes(golden(expected)), testing::fileBytes(produced));
+}
 
 std::vector<std::string> tabFields(const std::string& line) {
   std::vector<std::string> fields;
@@ -138,10 +138,10 @@ TEST_P(GoldenReport, WritesTheExpectedFile) {
   const auto log = readLog(c.log);
   for (const bool answer : c.dialogAnswers) run(c.ownCall, log, answer, c.reportsPerRun);
 
-  EXPECT_EQ(testing::firstDifference(readBytes(golden(c.expected)), readBytes(c.reportFile)), "");
+  EXPECT_EQ(differenceFrom(c.expected, c.reportFile), "");
   if (c.cabrilloIni == Template::Missing) {
     EXPECT_TRUE(fs::is_regular_file(kTemplateFileName)) << "an empty template is created";
-    EXPECT_EQ(readBytes(kTemplateFileName), "");
+    EXPECT_EQ(testing::fileBytes(kTemplateFileName), "");
   }
   ASSERT_EQ(fake.messages.shown.size(), c.dialogAnswers.size() * static_cast<std::size_t>(c.reportsPerRun));
   const testing::Message& said = fake.messages.shown.back();
@@ -205,7 +205,7 @@ TEST_F(ReportRun, FilesHeldOpenByOtherProgramsDoNotStopTheReport) {
   run("UA3XYZ", readLog("one_qso.log"), true);
   CloseHandle(editor);
   CloseHandle(viewer);
-  EXPECT_EQ(testing::firstDifference(readBytes(golden("one_qso_template.cbr")), readBytes("UA3XYZ.cbr")), "");
+  EXPECT_EQ(differenceFrom("one_qso_template.cbr", "UA3XYZ.cbr"), "");
   ASSERT_EQ(fake.messages.shown.size(), 1u);
   EXPECT_EQ(fake.messages.shown[0].text, "File produced: UA3XYZ.cbr");
 }
