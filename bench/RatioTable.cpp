@@ -40,29 +40,38 @@ struct Row {
 void RatioTable::ReportRuns(const std::vector<Run>& runs) {
   ConsoleReporter::ReportRuns(runs);
   for (const Run& run : runs) {
-    if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-    Figures& f = figures_[run.run_name.function_name];
+    if (run.error_occurred) continue;
+    // The library's own median where it computed one, else the median of the runs seen.
+    const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+    if (run.run_type != Run::RT_Iteration && !median) continue;
+    Figures& f = median ? medians_[run.run_name.function_name] : figures_[run.run_name.function_name];
     f.cpuNs.push_back(nanoseconds(run.GetAdjustedCPUTime(), run.time_unit));
     f.realNs.push_back(nanoseconds(run.GetAdjustedRealTime(), run.time_unit));
     for (const auto& [name, c] : run.counters) f.counters[name].push_back(c.value);
   }
 }
 
+const RatioTable::Figures* RatioTable::figures(const std::string& name) const {
+  if (const auto it = medians_.find(name); it != medians_.end()) return &it->second;
+  if (const auto it = figures_.find(name); it != figures_.end()) return &it->second;
+  return nullptr;
+}
+
 double RatioTable::cpuNs(const std::string& name) const {
-  const auto it = figures_.find(name);
-  return it == figures_.end() ? NAN : median(it->second.cpuNs);
+  const Figures* f = figures(name);
+  return f ? median(f->cpuNs) : NAN;
 }
 
 double RatioTable::realNs(const std::string& name) const {
-  const auto it = figures_.find(name);
-  return it == figures_.end() ? NAN : median(it->second.realNs);
+  const Figures* f = figures(name);
+  return f ? median(f->realNs) : NAN;
 }
 
 double RatioTable::counter(const std::string& name, const std::string& counterName) const {
-  const auto it = figures_.find(name);
-  if (it == figures_.end()) return NAN;
-  const auto c = it->second.counters.find(counterName);
-  return c == it->second.counters.end() ? NAN : median(c->second);
+  const Figures* f = figures(name);
+  if (!f) return NAN;
+  const auto c = f->counters.find(counterName);
+  return c == f->counters.end() ? NAN : median(c->second);
 }
 
 bool RatioTable::print(std::FILE* out) const {

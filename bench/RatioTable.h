@@ -12,6 +12,7 @@ namespace norvel::bench {
 
 class RatioTable : public benchmark::ConsoleReporter {
  public:
+  using ConsoleReporter::ConsoleReporter;
   void ReportRuns(const std::vector<Run>& runs) override;
   // Prints the table; false when a figure is missing or a target is missed.
   bool print(std::FILE* out) const;
@@ -21,12 +22,13 @@ class RatioTable : public benchmark::ConsoleReporter {
     std::vector<double> cpuNs, realNs;
     std::map<std::string, std::vector<double>> counters;
   };
-  // The median of the repetitions; nothing when the benchmark did not run.
+  const Figures* figures(const std::string& name) const;
+  // The median of the repetitions; not a number when the benchmark did not run.
   double cpuNs(const std::string& name) const;
   double realNs(const std::string& name) const;
   double counter(const std::string& name, const std::string& counterName) const;
 
-  std::map<std::string, Figures> figures_;
+  std::map<std::string, Figures> figures_, medians_;
 };
 
 }  // namespace norvel::bench

@@ -220,7 +220,7 @@ void registerAll() {
         ->Unit(benchmark::kMicrosecond);
   };
   for (std::size_t n : kSizes) {
-    add("HeapPerQso", heapPerQso, n)->Iterations(1);
+    add("HeapPerQso", heapPerQso, n)->Iterations(1)->Repetitions(1);
     add("Floor", floorRescore, n);
     add("Rescore", rescore, n);
     add("GetResult", getResultAlone, n);
@@ -231,7 +231,7 @@ void registerAll() {
     add("VectorEraseMiddle", vectorEraseMiddle, n)->UseManualTime();
     // Quadratic: at the largest size one pass takes tens of seconds.
     auto* literal = add("LiteralRescore", literalRescore, n);
-    if (n == kSizes.back()) literal->Iterations(1);
+    if (n == kSizes.back()) literal->Iterations(1)->Repetitions(1);
   }
 }
 
@@ -248,7 +248,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   norvel::bench::registerAll();
-  norvel::bench::RatioTable table;
+  norvel::bench::RatioTable table(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
+                                                       : benchmark::ConsoleReporter::OO_Tabular);
   benchmark::RunSpecifiedBenchmarks(&table);
   const bool allMet = table.print(stdout);
   benchmark::Shutdown();
