@@ -96,6 +96,8 @@ bool RatioTable::print(std::FILE* out) const {
     rows.push_back({"Heap bytes per stored QSO, " + sizeLabel(n), counter("HeapPerQso/" + sizeName(n), "bytes_per_qso"),
                     400.0, false, " B"});
   }
+  // What the memory of a large log costs any store: the floor's own growth.
+  growth("Floor (no target)", "Floor", std::nullopt);
   growth("GetResult0 alone (no target)", "GetResult", std::nullopt);
 
   bool allMet = true;
