@@ -93,7 +93,7 @@ TEST_P(StoreModel, AgreesWithAPlainScanThroughout) {
       r.call = call;
       r.band = band;
       r.country = pick(countries);
-      r.mode = "M" + std::to_string(step);
+      r.mode = std::to_string(step);  // tells the first record of a key from later ones
       const bool fresh = inModel(call, band) == model.end();
       if (fresh) model.push_back(r);
       ASSERT_EQ(store.add(r), fresh) << "step " << step;
