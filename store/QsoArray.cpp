@@ -21,9 +21,9 @@ std::uint64_t step(std::uint64_t h, std::uint64_t word) {
   return h ^ (h >> 29);
 }
 
-// Host texts are short (calls, bands, countries): they are read in at most two loads, the
-// last one overlapping, without a loop over bytes. The length goes in too, so that
-// ("AB", "C") and ("A", "BC") hash apart.
+// Host texts are short (calls, bands, countries): up to eight bytes are read in one or two
+// loads, overlapping, without a loop over bytes. The length goes in too, so that ("AB", "C")
+// and ("A", "BC") hash apart.
 std::uint64_t mixText(std::uint64_t h, std::string_view s) {
   const char* p = s.data();
   std::size_t n = s.size();
