@@ -116,8 +116,9 @@ TEST_F(HeaderSetupTest, ShowsTheSavedStationWithThisContestAndTheUsualCategory) 
   EXPECT_EQ(f.email, "ivan@example.org");
   EXPECT_EQ(f.club, "RRC");
   EXPECT_EQ(f.soapbox, "Fun\r\n73");
-  EXPECT_EQ(header.contestStart.dayCount, start.dayCount);
-  EXPECT_EQ(header.contestEnd.dayCount, end.dayCount);
+  // Copies: the record is packed to 4 bytes, and a reference to its double would be misaligned.
+  EXPECT_EQ(double(header.contestStart.dayCount), double(start.dayCount));
+  EXPECT_EQ(double(header.contestEnd.dayCount), double(end.dayCount));
 }
 
 TEST_F(HeaderSetupTest, WithoutSettingsTheOperatorIsTheOwnCall) {
