@@ -1,6 +1,7 @@
 #include "report/CabrilloWriter.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "text/Printf.h"
@@ -25,6 +26,9 @@ std::string readTemplate() {
     in = openFile(kTemplateFileName, "rb");
     if (!in) return {};
   }
+  // Only a regular file ends: a link to a device such as /dev/zero would be read forever.
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(kTemplateFileName, ignored)) return {};
   std::string bytes;
   char block[4096];
   std::size_t got;
@@ -32,11 +36,28 @@ std::string readTemplate() {
   return bytes;
 }
 
-bool writeFile(const std::string& name, std::string_view bytes) {
-  std::FILE* out = std::fopen(name.c_str(), "wb");
-  if (!out) return false;
+bool writeWhole(std::FILE* out, std::string_view bytes) {
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
   return std::fclose(out) == 0 && written;
+}
+
+// Opening the report truncates the earlier one, so a full disk would cost it. The disk
+// first takes the whole report under a name of its own; where no such file can be made (a
+// folder that takes no new files, the name in use), the report is written as before.
+bool diskHolds(const std::string& name, std::string_view bytes) {
+  const std::string trial = name + ".new";
+  if (File taken = openFile(trial, "rb")) return true;
+  std::FILE* out = std::fopen(trial.c_str(), "wb");
+  if (!out) return true;
+  const bool held = writeWhole(out, bytes);
+  std::remove(trial.c_str());
+  return held;
+}
+
+bool writeFile(const std::string& name, std::string_view bytes) {
+  if (!diskHolds(name, bytes)) return false;
+  std::FILE* out = std::fopen(name.c_str(), "wb");
+  return out && writeWhole(out, bytes);
 }
 
 void appendLine(std::string& out, std::string_view label, std::string_view value) {
