@@ -3,7 +3,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+
+#include "report/FileBytes.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -19,11 +20,6 @@ namespace norvel::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void writeAll(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
@@ -67,7 +63,7 @@ std::optional<std::string> fillFolder(const fs::path& folder, const fs::path& fi
 
 std::optional<std::string> Fault::put() {
   std::error_code ignored;
-  if (fs::is_regular_file(file_)) savedText_ = readAll(file_);
+  if (fs::is_regular_file(file_)) savedText_ = fileBytes(file_);
   std::optional<std::string> why;
   switch (kind_) {
     case FaultKind::FolderInPlace:
@@ -89,6 +85,8 @@ std::optional<std::string> Fault::put() {
       }
       break;
     case FaultKind::Locked:
+    case FaultKind::Unreadable:
+      if (!savedText_) writeAll(file_, "");
       handle_ = CreateFileA(file_.string().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
       if (handle_ == INVALID_HANDLE_VALUE) {
@@ -115,6 +113,11 @@ std::optional<std::string> Fault::put() {
       fs::remove(file_, ignored);
       fs::create_symlink("/dev/full", file_);
       break;
+    case FaultKind::Unreadable:
+      // Opens, but reading its first page fails (it is not mapped).
+      fs::remove(file_, ignored);
+      fs::create_symlink("/proc/self/mem", file_);
+      break;
     case FaultKind::Locked:
       why = "only Windows locks a file against other openers; the Windows build tests it";
       break;
@@ -138,6 +141,7 @@ void Fault::take() {
       SetFileAttributesA(file_.string().c_str(), FILE_ATTRIBUTE_NORMAL);
       break;
     case FaultKind::Locked:
+    case FaultKind::Unreadable:
       CloseHandle(handle_);
       handle_ = nullptr;
       break;
@@ -154,6 +158,9 @@ void Fault::take() {
       // The file under the mount was never touched.
       ::umount2(file_.parent_path().c_str(), MNT_DETACH);
       return;
+    case FaultKind::Unreadable:
+      fs::remove(file_, ignored);
+      break;
     case FaultKind::Locked:
       break;
 #endif

@@ -17,6 +17,7 @@ enum class FaultKind {
   DiskFull,       // the file's folder is a file system with no space left
   DeviceLink,     // the file is a link to /dev/full: reads never end, writes find no space
   Locked,         // the file is open elsewhere with no sharing (Windows only)
+  Unreadable,     // every read of the file fails (natively a link to /proc/self/mem; on Windows, Locked)
 };
 
 class Fault {

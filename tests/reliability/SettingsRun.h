@@ -5,18 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "reliability/LoadedPlugin.h"
 #include "reliability/PlatformSettings.h"
+#include "report/FileBytes.h"
 
 namespace norvel::testing {
-
-inline std::string fileBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class SettingsRun : public LoadedPlugin {
  protected:
