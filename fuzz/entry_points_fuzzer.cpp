@@ -1,13 +1,14 @@
 // Drives the built plug-in through its exported entry points with a call sequence decoded
 // from the input (texts that are null, empty, alike or arbitrary bytes; odd dates and
-// frequencies), and after every call holds its answers against HostModel. The same adds
-// and removes also go to a store of the core's own, whose order and uniqueness are read
-// directly.
+// frequencies; now and then report mode), and after every call holds its answers against
+// HostModel. The same adds and removes also go to a store of the core's own, whose order
+// and uniqueness are read directly; a report must list that store's QSOs in that order.
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -16,9 +17,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "fuzz/Fault.h"
 #include "fuzz/HostModel.h"
 #include "fuzz/SummaryCheck.h"
 #include "reliability/EntryPointArgs.h"
+#include "report/CabrilloWriter.h"
+#include "report/HeaderSetup.h"
 #include "store/QsoStore.h"
 
 namespace {
@@ -28,10 +32,7 @@ using norvel::testing::QsoArgList;
 using norvel::testing::ResetArgList;
 namespace fz = norvel::fuzz;
 
-[[noreturn]] void fail(const std::string& what) {
-  std::fprintf(stderr, "entry points: %s\n", what.c_str());
-  std::abort();
-}
+[[noreturn]] void fail(const std::string& what) { fz::fail("entry points", what); }
 
 void require(bool holds, const char* what) {
   if (!holds) fail(what);
@@ -129,11 +130,12 @@ class Session {
     args.text[ResetArgList::kOwnContinent] = in.text(kContinents);
     args.date[ResetArgList::kStart] = in.date();
     args.date[ResetArgList::kEnd] = in.date();
-    // Report mode needs the header dialog and writes files; it is for the report's own target.
-    args.number[ResetArgList::kReportMode] = 0;
+    // Report runs write files and so are slow: one in eight. An input that has run out
+    // reads as zeros, which must mean no report.
+    if (in.pick(0, 7) == 7) args.number[ResetArgList::kReportMode] = in.pick(0, 1) ? 1 : in.number();
     require(args.call(plugin()) == 1, "ResetStats0 answers 1");
     model_.reset(str(args.text[ResetArgList::kOwnCall]), str(args.text[ResetArgList::kOwnCountry]),
-                 str(args.text[ResetArgList::kOwnContinent]), 0);
+                 str(args.text[ResetArgList::kOwnContinent]), args.number[ResetArgList::kReportMode]);
     year_ = yearShown(args.date[ResetArgList::kStart]);
     mirrorQsos_.clear();
     mirrorBands_.clear();
@@ -147,8 +149,13 @@ class Session {
     args.text[QsoArgList::kBand] = in.text(kBands);
     args.text[QsoArgList::kCountry] = in.text(kCountries);
     args.text[QsoArgList::kContinent] = in.text(kContinents);
-    args.text[QsoArgList::kMode] = in.text({"BPSK31", "BPSK63", "RTTY"});
-    args.number[QsoArgList::kFrequency] = static_cast<int>(in.frequency());
+    args.text[QsoArgList::kMode] = in.text({"BPSK31", "BPSK63", "BPSK125", "RTTY"});
+    args.text[QsoArgList::kSentReport] = in.text({"599"});
+    args.text[QsoArgList::kRcvdReport] = in.text({"599"});
+    args.text[QsoArgList::kSentExchange] = in.text(kExchanges);
+    args.text[QsoArgList::kRcvdExchange] = in.text(kExchanges);
+    const unsigned hertz = in.frequency();
+    args.number[QsoArgList::kFrequency] = static_cast<int>(hertz);
     const auto& api = plugin();
     require(args.call(adding ? api.AddData0 : api.RemoveData0) == 1, "AddData0 and RemoveData0 answer 1");
 
@@ -161,6 +168,14 @@ class Session {
       r.band = q.band;
       r.country = q.country;
       r.continent = q.continent;
+      r.mode = str(args.text[QsoArgList::kMode]);
+      r.sentReport = str(args.text[QsoArgList::kSentReport]);
+      r.rcvdReport = str(args.text[QsoArgList::kRcvdReport]);
+      r.sentExchange = str(args.text[QsoArgList::kSentExchange]);
+      r.rcvdExchange = str(args.text[QsoArgList::kRcvdExchange]);
+      r.frequencyKHz = norvel::kiloHertz(hertz);
+      const COleDateTime* time = args.date[QsoArgList::kTime];
+      r.time = time ? *time : norvel::kNullDate;
       norvel::addQso(mirrorBands_, mirrorQsos_, std::move(r));
     } else {
       model_.remove(call, band);
@@ -190,13 +205,16 @@ class Session {
   }
 
   void result(Decoder& in) {
+    const bool reporting = model_.reportMode != 0;
+    if (reporting) removeReports();
     int status = 0;
     const bool withPointer = in.pick(0, 3) != 0;
     const char* text = plugin().GetResult0(withPointer ? &status : nullptr);
     require(text != nullptr, "GetResult0 returns a text");
     require(!withPointer || status == -1, "GetResult0 writes -1");
-    const std::string fault = fz::summaryFault(text, model_, year_, !model_.qsos.empty());
+    const std::string fault = fz::summaryFault(text, model_, year_, !reporting && !model_.qsos.empty());
     if (!fault.empty()) fail("summary: " + fault + "\n" + text);
+    if (reporting) checkReport();
   }
 
   void setName(Decoder& in) {
@@ -206,6 +224,26 @@ class Session {
   }
 
  private:
+  static void removeReports() {
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+      if (entry.path().extension() == ".cbr") std::filesystem::remove_all(entry.path());
+    }
+  }
+
+  // The report names the own call and lists every stored QSO once, in order of first addition.
+  void checkReport() const {
+    const std::string name = norvel::reportFileBase(model_.ownCall) + ".cbr";
+    std::ifstream in(name, std::ios::binary);
+    require(in.good(), "the report is written under the own call's name");
+    const std::string report{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    require(report.rfind("START-OF-LOG: 2.0\r\nCALLSIGN: " + model_.ownCall + "\r\n", 0) == 0, "report header");
+    std::string lines;
+    for (const norvel::CQsoRecord& q : mirrorQsos_) lines += norvel::qsoLine(q, model_.ownCall);
+    lines += "END-OF-LOG:\r\n";
+    require(report.size() >= lines.size() && report.compare(report.size() - lines.size(), lines.size(), lines) == 0,
+            "the report's QSO lines are the store's, in order");
+  }
+
   // The core's store holds what the model holds, in the same order, each (call, band) once.
   void checkMirror() const {
     require(mirrorQsos_.size() == model_.qsos.size(), "store size");
@@ -229,8 +267,12 @@ class Session {
 class ScratchFolder {
  public:
   ScratchFolder() {
-    if (!mkdtemp(path_) || (scratch_ = open(path_, O_RDONLY | O_DIRECTORY)) < 0 ||
-        (home_ = open(".", O_RDONLY | O_DIRECTORY)) < 0) {
+    // In memory where there is such a file system: the settings file is synced on every write.
+    if (!mkdtemp(path_)) {
+      std::snprintf(path_, sizeof path_, "/tmp/norvel-fuzz-XXXXXX");
+      if (!mkdtemp(path_)) fail("no scratch folder");
+    }
+    if ((scratch_ = open(path_, O_RDONLY | O_DIRECTORY)) < 0 || (home_ = open(".", O_RDONLY | O_DIRECTORY)) < 0) {
       fail("no scratch folder");
     }
   }
@@ -242,13 +284,16 @@ class ScratchFolder {
   void leave() const { require(fchdir(home_) == 0, "working folder"); }
 
  private:
-  char path_[32] = "/tmp/norvel-fuzz-XXXXXX";
+  char path_[32] = "/dev/shm/norvel-fuzz-XXXXXX";
   int scratch_ = -1, home_ = -1;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The header dialog of a report run reads a terminal; with none it counts as not shown.
+  if (!std::freopen("/dev/null", "r", stdin)) fail("no /dev/null");
+  fz::keepFaultChannel();
   plugin();
   return 0;
 }

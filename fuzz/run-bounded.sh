@@ -10,7 +10,7 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir "$scratch/corpus" "$scratch/artifacts"
 set -- "$scratch/corpus" $(for d in "$@"; do [ -d "$d" ] && echo "$d"; done)
 status=0
-"$fuzzer" -seed=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+"$fuzzer" -seed=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=2 -print_final_stats=1 \
   -artifact_prefix="$scratch/artifacts/" "$@" || status=$?
 if [ "$status" -ne 0 ]; then
   for a in "$scratch"/artifacts/*; do

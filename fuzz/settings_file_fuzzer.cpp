@@ -2,14 +2,13 @@
 // fails, a written value reads back as written (less its surrounding blanks), every other
 // key of every section reads as before, and the write changes at most the one line it
 // rewrites.
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include "fuzz/Fault.h"
 #include "fuzz/HostModel.h"
 #include "platform/SettingsLine.h"
 #include "platform/posix/IniSettings.h"
@@ -18,10 +17,7 @@
 namespace {
 
 void require(bool holds, const char* what) {
-  if (!holds) {
-    std::fprintf(stderr, "settings file: %s\n", what);
-    std::abort();
-  }
+  if (!holds) norvel::fuzz::fail("settings file", what);
 }
 
 std::string_view trimBlanks(std::string_view s) {
@@ -50,6 +46,11 @@ void namesIn(std::string_view text, std::vector<std::string>& sections, std::vec
 const std::vector<std::string> kKeys = {"Claimed", "claimed", "Operators", "SoapBox", "Name", "Address"};
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  norvel::fuzz::keepFaultChannel();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using norvel::ini::findValue;

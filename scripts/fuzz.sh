@@ -23,7 +23,7 @@ for t in "${targets[@]}"; do
   inputs=("$corpus")
   for d in "fuzz/corpus/$t" "fuzz/regressions/$t"; do [ -d "$d" ] && inputs+=("$(pwd)/$d"); done
   echo "== $t for ${seconds}s"
-  "$build/asan/bin/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  "$build/asan/bin/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=2 -print_final_stats=1 \
     -artifact_prefix="$artifacts/" "${inputs[@]}" || failed+=("$t")
 done
 if [ ${#failed[@]} -gt 0 ]; then
