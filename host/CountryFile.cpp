@@ -95,6 +95,7 @@ class Parser {
   void alias(std::size_t at, std::string_view raw, const Country& entity, Add& add) {
     std::string_view entry = trim(raw);
     if (entry.empty()) return;
+    at += raw.find_first_not_of(kBlanks);  // so that the line named is the entry's own
     const bool exact = entry.front() == '=';
     if (exact) entry.remove_prefix(1);
     constexpr std::string_view kOpens = "([<{~", kCloses = ")]>}~";
