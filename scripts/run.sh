@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and plays a short run through the built plug-in.
+# Installs what is missing, builds, and scores the bundled sample log through the built
+# plug-in. Options are handed to norvel-host (scripts/run.sh --check, --json, --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" >/dev/null
-"$build/bin/norvel-host" "$build/bin/libStats.so"
+"$build/bin/norvel-host" "$@" examples/sample-log.adi
