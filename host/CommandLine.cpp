@@ -14,7 +14,7 @@ const char* const kUsage =
     "  --report            report mode: the plug-in asks for the Cabrillo header and writes\n"
     "                      CALL.cbr in the working folder\n"
     "  --cty FILE          country file in the cty.dat format (default: cty.dat beside this\n"
-    "                      program, else /usr/share/hamradio-files/cty.dat)\n"
+    "                      program; on Linux else /usr/share/hamradio-files/cty.dat)\n"
     "  --no-cty            take country and continent from the log's DXCC and CONT fields\n"
     "  --call CALL         own callsign (default: the log's STATION_CALLSIGN or OPERATOR)\n"
     "  --country ID        own country (default: resolved from the own callsign)\n"

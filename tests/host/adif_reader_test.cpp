@@ -1,13 +1,17 @@
 // The ADIF reader on the inputs real exports and damaged files bring.
 #include <string>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "host/AdifReader.h"
+#include "ErrorText.h"
 #include "support/CaseName.h"
 
 namespace norvel::host {
 namespace {
+
+using ::testing::HasSubstr;
 
 // "H[ADIF_VER=3.1.4] R[CALL=W1AW BAND=20m]": header fields, then each record's fields.
 std::string layout(const AdifLog& log) {
@@ -63,12 +67,7 @@ struct ErrorCase {
 class AdifReject : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(AdifReject, NamesWhereTheFileIsWrong) {
-  try {
-    readAdif(GetParam().text);
-    FAIL() << "read without error";
-  } catch (const AdifError& e) {
-    EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
-  }
+  EXPECT_THAT(testing::errorText<AdifError>([] { readAdif(GetParam().text); }), HasSubstr(GetParam().message));
 }
 
 INSTANTIATE_TEST_SUITE_P(

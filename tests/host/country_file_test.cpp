@@ -3,14 +3,18 @@
 #include <optional>
 #include <string>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "ErrorText.h"
 #include "host/CountryFile.h"
 #include "support/CaseName.h"
 #include "support/PluginPath.h"
 
 namespace norvel::host {
 namespace {
+
+using ::testing::HasSubstr;
 
 const CountryFile& fixture() {
   static const CountryFile file = CountryFile::load(testing::besideExecutable("host-fixture-cty.dat"));
@@ -76,12 +80,8 @@ struct BadFileCase {
 class CountryFileReject : public ::testing::TestWithParam<BadFileCase> {};
 
 TEST_P(CountryFileReject, NamesTheLine) {
-  try {
-    CountryFile::parse(GetParam().text);
-    FAIL() << "parsed without error";
-  } catch (const CountryFileError& e) {
-    EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
-  }
+  EXPECT_THAT(testing::errorText<CountryFileError>([] { CountryFile::parse(GetParam().text); }),
+              HasSubstr(GetParam().message));
 }
 
 INSTANTIATE_TEST_SUITE_P(

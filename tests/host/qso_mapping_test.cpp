@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorText.h"
 #include "host/QsoMapping.h"
 #include "support/CaseName.h"
 
@@ -181,16 +182,13 @@ TEST(HostQso, ARecordThatCannotBeAQsoNamesItself) {
     for (const AdifField& f : kQso) {
       if (f.name != missing) fields.push_back(f);
     }
-    try {
-      hostQso(record(fields), nullptr);
-      ADD_FAILURE() << "no error without " << missing;
-    } catch (const QsoFieldError& e) {
-      EXPECT_EQ(std::string(e.what()), std::string("record 7 (byte 1234): no ") + missing + " field");
-    }
+    EXPECT_EQ(testing::errorText<QsoFieldError>([&] { hostQso(record(fields), nullptr); }),
+              std::string("record 7 (byte 1234): no ") + missing + " field");
   }
   std::vector<AdifField> badFreq = kQso;
   badFreq[4].value = "14,07";
-  EXPECT_THROW(hostQso(record(badFreq), nullptr), QsoFieldError);
+  EXPECT_EQ(testing::errorText<QsoFieldError>([&] { hostQso(record(badFreq), nullptr); }),
+            "record 7 (byte 1234): FREQ \"14,07\" is not a frequency in MHz");
 }
 
 }  // namespace
