@@ -1,0 +1,44 @@
+#include "platform/win32/ProfileSettings.h"
+
+#include <windows.h>
+
+#include <utility>
+
+#include "platform/SettingsLine.h"
+#include "report/StationSettings.h"
+
+namespace norvel {
+
+ProfileSettings::ProfileSettings(std::string file) : file_(std::move(file)) {
+  const std::size_t slash = file_.find_last_of("\\/");
+  if (slash != std::string::npos) folder_ = file_.substr(0, slash);
+}
+
+std::string ProfileSettings::inWorkingFolder() {
+  // The ANSI calls throughout, so the path stays in the code page the service uses.
+  std::string folder(GetCurrentDirectoryA(0, nullptr), '\0');
+  folder.resize(GetCurrentDirectoryA(static_cast<DWORD>(folder.size()), folder.data()));
+  if (!folder.empty() && folder.back() != '\\') folder += '\\';
+  return folder + station::kFileName;
+}
+
+std::string ProfileSettings::read(const std::string& key, const std::string& fallback) {
+  std::string value(station::kReadBufferSize, '\0');
+  const DWORD length = GetPrivateProfileStringA(station::kSection, key.c_str(), fallback.c_str(), value.data(),
+                                                static_cast<DWORD>(value.size()), file_.c_str());
+  value.resize(length);
+  return value;
+}
+
+bool ProfileSettings::write(const std::string& key, const std::string& value) {
+  if (!settings_line::isPlainKey(key) || !settings_line::fitsOnOneLine(value)) return false;
+  if (!folder_.empty()) CreateDirectoryA(folder_.c_str(), nullptr);  // already there is fine
+  // A read drops one pair of matching quotes around the value; a value with such a pair of
+  // its own gets another, so that it comes back as written.
+  const bool quoted =
+      value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+  const std::string stored = quoted ? '"' + value + '"' : value;
+  return WritePrivateProfileStringA(station::kSection, key.c_str(), stored.c_str(), file_.c_str()) != FALSE;
+}
+
+}  // namespace norvel

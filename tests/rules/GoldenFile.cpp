@@ -1,0 +1,57 @@
+#include "GoldenFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "support/PluginPath.h"
+
+namespace norvel::testing {
+namespace {
+
+std::string escaped(const std::string& bytes) {
+  std::string out;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (byte < 32 || byte > 126) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// From the start of the line holding at to a little past at.
+std::string around(const std::string& text, std::size_t at) {
+  const std::size_t lineStart = at == 0 ? 0 : text.rfind('\n', at - 1) + 1;  // npos + 1 is 0
+  return escaped(text.substr(lineStart, at - lineStart + 24));
+}
+
+}  // namespace
+
+std::string goldenFile(const std::string& name) {
+  std::ifstream in(besideExecutable("rules-golden/" + name), std::ios::binary);
+  if (!in) return "(no golden file " + name + ")";
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string firstDifference(const std::string& expected, const std::string& actual) {
+  if (expected == actual) return "";
+  const auto parted = std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
+  const auto at = static_cast<std::size_t>(parted.first - expected.begin());
+  const auto line = std::count(expected.begin(), parted.first, '\n') + 1;
+  return "first difference at byte " + std::to_string(at) + " (line " + std::to_string(line) + ")\n  expected: \"" +
+         around(expected, at) + "\"\n  actual:   \"" + around(actual, at) + "\"";
+}
+
+}  // namespace norvel::testing

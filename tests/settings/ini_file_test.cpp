@@ -1,0 +1,66 @@
+// The native INI layer on disk: a write replaces the file whole, and a file or folder it
+// cannot use is left as it is.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "SettingsFiles.h"
+#include "platform/posix/IniSettings.h"
+
+namespace norvel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::fileText;
+using testing::writeFileText;
+
+class IniFile : public testing::SettingsFolder {
+ protected:
+  IniSettings store{file};
+};
+
+TEST_F(IniFile, AWriteReplacesTheFileAndNeverChangesTheOldOne) {
+  const std::string before = "[Settings]\nName=Ivan\n";
+  storeFile(before);
+  ::chmod(file.c_str(), 0640);
+  // A second name for the old file's contents: a write in place would show through it.
+  fs::create_hard_link(file, folder / "old.ini");
+
+  ASSERT_TRUE(store.write("Claimed", "12"));
+
+  EXPECT_EQ(fileText(folder / "old.ini"), before);
+  EXPECT_EQ(fileText(file), "[Settings]\nName=Ivan\nClaimed=12\n");
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::mask, fs::perms(0640));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(plugins)) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"TOLKA.ini"});
+}
+
+TEST_F(IniFile, AFolderInTheFilesPlaceIsLeftAlone) {
+  fs::create_directories(file);
+  EXPECT_FALSE(store.write("Claimed", "12"));
+  EXPECT_EQ(store.read("Claimed", "(default)"), "(default)");
+  EXPECT_TRUE(fs::is_directory(file));
+  EXPECT_TRUE(fs::is_empty(plugins / "TOLKA.ini"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(plugins), fs::directory_iterator()), 1);
+}
+
+TEST_F(IniFile, AFileThatCannotBeOpenedIsNotReplaced) {
+  fs::create_directories(plugins);
+  fs::create_symlink("TOLKA.ini", file);  // opening it loops
+  EXPECT_FALSE(store.write("Claimed", "12"));
+  EXPECT_TRUE(fs::is_symlink(file));
+}
+
+TEST_F(IniFile, AFileInThePluginsFolderPlaceIsLeftAlone) {
+  writeFileText(plugins, "not a folder");
+  EXPECT_FALSE(store.write("Claimed", "12"));
+  EXPECT_EQ(store.read("Claimed", "(default)"), "(default)");
+  EXPECT_EQ(fileText(plugins), "not a folder");
+}
+
+}  // namespace
+}  // namespace norvel
