@@ -1,22 +1,31 @@
 #!/bin/sh
-# Runs a command in a scratch folder and compares, byte for byte, what it prints and the
-# files it writes there with golden files; on a difference it shows the first one.
-# usage: golden-run.sh EXPECTED_STDOUT [NAME=EXPECTED_FILE]... -- COMMAND [ARGUMENT]...
+# Runs a command in a scratch folder, with no terminal to answer it, and compares, byte
+# for byte, what it prints and the files it writes there with golden files; on a
+# difference it shows the first one. --put NAME=FILE places a copy of FILE there first.
+# usage: golden-run.sh EXPECTED_STDOUT [--put NAME=FILE]... [NAME=EXPECTED_FILE]... -- COMMAND [ARGUMENT]...
 set -eu
+usage="usage: golden-run.sh EXPECTED_STDOUT [--put NAME=FILE]... [NAME=EXPECTED_FILE]... -- COMMAND..."
 expected_stdout=$1
 shift
-written=""
-while [ $# -gt 0 ] && [ "$1" != "--" ]; do
-  written="$written $1"
-  shift
-done
-[ $# -gt 1 ] || { echo "usage: golden-run.sh EXPECTED_STDOUT [NAME=EXPECTED_FILE]... -- COMMAND..." >&2; exit 2; }
-shift
-
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+written=""
+while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+  if [ "$1" = "--put" ]; then
+    [ $# -gt 1 ] || { echo "$usage" >&2; exit 2; }
+    mkdir -p "$(dirname "$scratch/${2%%=*}")"
+    cp "${2#*=}" "$scratch/${2%%=*}"
+    shift 2
+  else
+    written="$written $1"
+    shift
+  fi
+done
+[ $# -gt 1 ] || { echo "$usage" >&2; exit 2; }
+shift
+
 status=0
-(cd "$scratch" && "$@" >stdout) || status=$?
+(cd "$scratch" && "$@" </dev/null >stdout) || status=$?
 if [ "$status" -ne 0 ]; then
   echo "the command exited with status $status"
   exit 1
