@@ -1,5 +1,7 @@
 #include "plugin/StatsState.h"
 
+#include "report/HeaderSetup.h"
+
 namespace norvel {
 
 void resetStats(StatsState& state, const ResetArgs& args) {
@@ -10,6 +12,9 @@ void resetStats(StatsState& state, const ResetArgs& args) {
   state.ownContinent = args.ownContinent;
   state.ownCall = args.ownCall;
   state.reportMode = args.reportMode;
+  if (state.reportMode != 0) {
+    setUpHeader(state.header, state.platform.settings, state.platform.dialog, args.ownCall, args.start, args.end);
+  }
 }
 
 const char* setName(int index) { return index == 0 ? "NORVEL PSK125" : ""; }
@@ -22,6 +27,7 @@ void setupSet(StatsState& state) {
 
 #include <utility>
 
+#include "report/CabrilloWriter.h"
 #include "report/StationSettings.h"
 #include "rules/Summary.h"
 
@@ -34,6 +40,7 @@ const std::string& getResult(StatsState& state) {
   state.summaryText = std::move(score.text);
   state.platform.settings.write(station::kClaimed, std::to_string(score.score));
   state.claimedScore = score.score;
+  if (state.reportMode != 0) produceReport(state.header, state.qsos, state.claimedScore, state.platform.messages);
   return state.summaryText;
 }
 

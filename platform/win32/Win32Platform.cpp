@@ -1,14 +1,14 @@
 // The services the Windows plug-in uses inside the host's process.
-#include "platform/NullServices.h"
 #include "platform/win32/MessageBoxes.h"
 #include "platform/win32/ProfileSettings.h"
+#include "platform/win32/Win32HeaderDialog.h"
 
 namespace norvel {
 
 Platform& hostPlatform() {
   static MessageBoxes messages;
   static ProfileSettings settings(ProfileSettings::inWorkingFolder());
-  static NoDialog dialog;
+  static Win32HeaderDialog dialog;
   static Platform platform{settings, dialog, messages};
   return platform;
 }

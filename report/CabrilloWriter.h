@@ -1,0 +1,34 @@
+// Writes the run's QSOs as a Cabrillo 2.0 log under the header the operator set up, and
+// tells the operator where it went.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/Platform.h"
+#include "report/CabrilloLog.h"
+#include "store/QsoArray.h"
+
+namespace norvel {
+
+// Extra header lines the operator keeps beside the report, copied into every report.
+inline constexpr const char* kTemplateFileName = "cabrillo.ini";
+
+// "PS", "PM" or "PO" for the PSK speeds of the contest, "??" for any other mode.
+const char* modeCode(std::string_view mode);
+
+// The QSO's date and time as "2024-02-21 1445", or the empty text for a date that is none.
+std::string cabrilloDateTime(const COleDateTime& time);
+
+// One "QSO: " line, ended by CR LF, with sentCall in the sent-call column.
+std::string qsoLine(const CQsoRecord& qso, std::string_view sentCall);
+
+// The whole file: the header lines, the template's bytes as they are, the QSO lines.
+std::string cabrilloLog(const CCabrilloLog& header, std::int32_t claimedScore, std::string_view templateBytes);
+
+// Rebuilds header.qsoLines from qsos as they are now, writes fileBase.cbr in the working
+// folder and names it to the operator, or says it could not be written. True when written.
+bool produceReport(CCabrilloLog& header, const CQsoArray& qsos, std::int32_t claimedScore, MessageSink& messages);
+
+}  // namespace norvel

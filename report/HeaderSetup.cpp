@@ -1,0 +1,120 @@
+#include "report/HeaderSetup.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "report/ReplaceAll.h"
+#include "report/StationSettings.h"
+
+namespace norvel {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Bytes a Windows file name cannot hold: a drive or stream colon, wildcards, redirections
+// and control characters.
+bool unfitForFileName(char c) {
+  return static_cast<unsigned char>(c) < 0x20 || std::string_view("<>:\"|?*").find(c) != std::string_view::npos;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+// Windows opens a device for such a name whatever extension follows it ("CON.cbr",
+// "NUL .x.cbr"), so the test is on the part before the first dot, less trailing blanks.
+std::size_t deviceNameLength(std::string_view name) {
+  std::string_view stem = name.substr(0, name.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
+  for (const char* device : {"CON", "PRN", "AUX", "NUL"}) {
+    if (equalsIgnoringCase(stem, device)) return stem.size();
+  }
+  const bool port = stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9' &&
+                    (equalsIgnoringCase(stem.substr(0, 3), "COM") || equalsIgnoringCase(stem.substr(0, 3), "LPT"));
+  return port ? stem.size() : 0;
+}
+
+}  // namespace
+
+std::string reportFileBase(std::string_view callsign) {
+  std::string base(trimmed(ReplaceAll(ReplaceAll(callsign, "/", "_"), "\\", "_")));
+  std::replace_if(base.begin(), base.end(), unfitForFileName, '_');
+  if (base.empty()) return "TOLKA";
+  if (const std::size_t device = deviceNameLength(base)) base.insert(device, "_");
+  return base;
+}
+
+std::string printForm(std::string_view stored, std::string_view tag) {
+  return ReplaceAll(ReplaceAll(stored, "<CR>", "\r\n" + std::string(tag)), "<LF>", "");
+}
+
+bool setUpHeader(CCabrilloLog& header, SettingsStore& settings, HeaderDialog& dialog, std::string_view ownCall,
+                 const COleDateTime& start, const COleDateTime& end) {
+  header.contestStart = start;
+  header.contestEnd = end;
+  header.callsign = ownCall;
+  header.fileBase = reportFileBase(header.callsign);
+  header.operators = settings.read(station::kOperators, header.callsign);
+  header.name = settings.read(station::kName, "");
+  header.address = station::decodeLines(settings.read(station::kAddress, ""));
+  header.claimed = settings.read(station::kClaimed, "");
+  // The contest is always this one, and the category starts from the usual entry.
+  header.contest = kContestName;
+  header.category = kDefaultCategory;
+  header.email = settings.read(station::kEmail, "");
+  header.club = settings.read(station::kClub, "");
+  header.soapbox = station::decodeLines(settings.read(station::kSoapBox, ""));
+
+  HeaderDialogFields fields;
+  fields.callsign = header.callsign;
+  fields.operators = header.operators;
+  fields.category = header.category;
+  fields.name = header.name;
+  fields.address = header.address;
+  fields.claimed = header.claimed;
+  fields.contest = header.contest;
+  fields.email = header.email;
+  fields.club = header.club;
+  fields.soapbox = header.soapbox;
+  const bool confirmed = dialog.edit(fields);
+  if (confirmed) {
+    // CLAIMED is shown for information: the score is the one the run computes.
+    header.callsign = fields.callsign;
+    header.operators = fields.operators;
+    header.category = fields.category;
+    header.name = fields.name;
+    header.address = fields.address;
+    header.contest = fields.contest;
+    header.email = fields.email;
+    header.club = fields.club;
+    header.soapbox = fields.soapbox;
+  }
+
+  const std::string address = station::encodeLines(header.address);
+  const std::string soapbox = station::encodeLines(header.soapbox);
+  if (confirmed) {
+    settings.write(station::kOperators, header.operators);
+    settings.write(station::kName, header.name);
+    settings.write(station::kAddress, address);
+    settings.write(station::kCategory, header.category);
+    settings.write(station::kContest, header.contest);
+    settings.write(station::kEmail, header.email);
+    settings.write(station::kClub, header.club);
+    settings.write(station::kSoapBox, soapbox);
+  }
+  // A cancelled dialog still leads to a report, whose lines must all be tagged.
+  header.soapbox = printForm(soapbox, "SOAPBOX: ");
+  header.address = printForm(address, "ADDRESS: ");
+  header.qsoLines.clear();
+  return confirmed;
+}
+
+}  // namespace norvel

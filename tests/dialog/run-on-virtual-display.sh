@@ -1,0 +1,40 @@
+#!/bin/sh
+# Runs the Windows dialog tests under Wine on an X display of their own. Xvfb picks a free
+# display number and tells it on a descriptor, so parallel runs never share a display.
+# Usage: run-on-virtual-display.sh WINE TEST.exe SCREENSHOT.png
+set -eu
+wine=$1 program=$2 shot=$3
+work=$(mktemp -d)
+xvfb=
+cleanup() {
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+tries=0
+until grep -q . "$work/display" 2>/dev/null; do
+  if ! kill -0 "$xvfb" 2>/dev/null || [ "$tries" -ge 100 ]; then
+    cat "$work/xvfb.log" >&2
+    echo "Xvfb did not start" >&2
+    exit 1
+  fi
+  tries=$((tries + 1))
+  sleep 0.1
+done
+DISPLAY=:$(head -n 1 "$work/display")
+export DISPLAY
+
+# There is no window manager on the display: Wine draws the frames and captions itself,
+# and does not wait for a manager to confirm that a closed window went away.
+printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Decorated"="N"\n"Managed"="N"\n' >"$work/x11.reg"
+"$wine" regedit /S "Z:$work/x11.reg" >/dev/null 2>&1
+
+status=0
+NORVEL_DIALOG_SHOT="Z:$work/dialog.bmp" "$wine" "$program" || status=$?
+if [ -s "$work/dialog.bmp" ] && command -v convert >/dev/null; then
+  convert "$work/dialog.bmp" "$shot"
+fi
+exit "$status"

@@ -1,0 +1,540 @@
+// The header dialog and the report message of the real Stats.dll, used as an operator
+// would: the test plays the host on its main thread, while an operator thread finds each
+// window, reads what it shows, types into it and presses its buttons.
+#include <windows.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "WindowShot.h"
+#include "loader/HostCalls.h"
+#include "report/FileBytes.h"
+#include "rules/GoldenFile.h"
+#include "support/PluginPath.h"
+
+namespace norvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+
+constexpr const char* kDialogCaption = "NORVEL WW DX CONTEST";
+
+std::string windowText(HWND window) {
+  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+std::string className(HWND window) {
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+DWORD style(HWND window) { return static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE)); }
+
+struct DialogSearch {
+  const char* caption;
+  HWND found;
+};
+
+bool isOurDialog(HWND window) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  return process == GetCurrentProcessId() && className(window) == "#32770" && IsWindowVisible(window);
+}
+
+BOOL CALLBACK matchDialog(HWND window, LPARAM param) {
+  auto& search = *reinterpret_cast<DialogSearch*>(param);
+  if (isOurDialog(window) && windowText(window) == search.caption) {
+    search.found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// A dialog under another caption would keep the host's call waiting for ever.
+BOOL CALLBACK closeDialog(HWND window, LPARAM) {
+  if (isOurDialog(window)) {
+    ADD_FAILURE() << "closing an unexpected window \"" << windowText(window) << "\"";
+    PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+  }
+  return TRUE;
+}
+
+// A visible dialog of this process with this caption, or null after 20 seconds.
+HWND waitForDialog(const char* caption) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    DialogSearch search{caption, nullptr};
+    EnumWindows(matchDialog, reinterpret_cast<LPARAM>(&search));
+    if (search.found) return search.found;
+    Sleep(50);
+  }
+  return nullptr;
+}
+
+// Runs the operator's part on its own thread while the host's call blocks in the modal
+// window; whatever the part did, the window is closed so that the host's call returns.
+class Operator {
+ public:
+  Operator(const char* caption, std::function<void(HWND)> part)
+      : thread_([caption, part = std::move(part)] {
+          HWND window = waitForDialog(caption);
+          if (!window) {
+            ADD_FAILURE() << "no window \"" << caption << "\" appeared";
+            EnumWindows(closeDialog, 0);
+            return;
+          }
+          part(window);
+          if (IsWindow(window)) PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+        }) {}
+  ~Operator() { thread_.join(); }
+
+ private:
+  std::thread thread_;
+};
+
+DWORD hostThread = 0;
+
+HWND focusedControl() {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  GetGUIThreadInfo(hostThread, &info);
+  return info.hwndFocus;
+}
+
+// Real key strokes, through the system's input queue into the focused window.
+void press(WORD virtualKey) {
+  INPUT keys[2] = {};
+  for (INPUT& key : keys) {
+    key.type = INPUT_KEYBOARD;
+    key.ki.wVk = virtualKey;
+  }
+  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, keys, sizeof(INPUT));
+}
+
+void type(const std::string& text) {
+  for (const char c : text) {
+    INPUT keys[2] = {};
+    for (INPUT& key : keys) {
+      key.type = INPUT_KEYBOARD;
+      key.ki.wScan = static_cast<unsigned char>(c);
+      key.ki.dwFlags = KEYEVENTF_UNICODE;
+    }
+    keys[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof(INPUT));
+  }
+}
+
+// Lets the dialog's thread take in what was sent before the next look at it.
+void settle() {
+  Sleep(200);
+}
+
+void click(HWND dialog, int button) { PostMessageA(GetDlgItem(dialog, button), BM_CLICK, 0, 0); }
+
+struct ControlRow {
+  const char* what;
+  int id;
+  const char* windowClass;
+  const char* label;  // the static text beside it, or the button's own text
+  RECT units;         // x, y, width, height in dialog units
+  DWORD styleMask;
+  DWORD styles;
+};
+
+constexpr DWORD kEditMask = ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP;
+constexpr DWORD kMultiLine = ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL;
+constexpr ControlRow kControls[] = {
+    {"CONTEST", 1009, "Edit", "CONTEST", {55, 9, 190, 12}, kEditMask, 0},
+    {"CALLSIGN", 1010, "Edit", "CALLSIGN", {55, 23, 88, 12}, kEditMask, 0},
+    {"CLAIMED", 1008, "Edit", "CLAIMED", {184, 23, 61, 12}, kEditMask, 0},
+    {"CATEGORY", 1013, "ComboBox", "CATEGORY", {56, 38, 81, 123}, CBS_DROPDOWNLIST | CBS_SORT | WS_TABSTOP,
+     CBS_DROPDOWN | CBS_SORT | WS_TABSTOP},
+    {"NAME", 1007, "Edit", "NAME", {55, 55, 191, 12}, kEditMask, 0},
+    {"ADDRESS", 1002, "Edit", "ADDRESS", {55, 70, 191, 26}, kEditMask, kMultiLine},
+    {"OPERATORS", 1006, "Edit", "OPERATORS", {55, 100, 191, 12}, kEditMask, 0},
+    {"CLUB", 1005, "Edit", "CLUB", {55, 115, 191, 12}, kEditMask, 0},
+    {"SOAPBOX", 1001, "Edit", "SOAPBOX", {55, 130, 191, 31}, kEditMask, kMultiLine | WS_TABSTOP},
+    {"E-MAIL", 1004, "Edit", "E-MAIL", {55, 165, 191, 12}, kEditMask, 0},
+    {"OK", IDOK, "Button", "OK", {80, 185, 51, 21}, BS_TYPEMASK | WS_TABSTOP, BS_PUSHBUTTON},
+    {"CANCEL", IDCANCEL, "Button", "CANCEL", {145, 185, 46, 21}, BS_TYPEMASK | WS_TABSTOP, BS_PUSHBUTTON},
+};
+
+const std::set<std::string> kCategories = {"SOAB-HP 24", "SOAB-LP 24", "SOAB-HP 12", "SOAB-LP 12", "SO-HP 10",
+                                           "SO-HP 15",   "SO-HP 20",   "SO-HP 40",   "SO-HP 80",   "SO-LP 10",
+                                           "SO-LP 15",   "SO-LP 20",   "SO-LP 40",   "SO-LP 80",   "MO"};
+
+// The control's rectangle in the dialog's client pixels.
+RECT placeOf(HWND dialog, HWND control) {
+  RECT r;
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+RECT pixelsOf(HWND dialog, const RECT& units) {
+  RECT r{units.left, units.top, units.left + units.right, units.top + units.bottom};
+  MapDialogRect(dialog, &r);
+  return r;
+}
+
+// Within a pixel: the dialog manager rounds the width apart from the position.
+void expectPlace(const RECT& actual, const RECT& expected) {
+  EXPECT_NEAR(actual.left, expected.left, 1);
+  EXPECT_NEAR(actual.top, expected.top, 1);
+  EXPECT_NEAR(actual.right, expected.right, 1);
+  EXPECT_NEAR(actual.bottom, expected.bottom, 1);
+}
+
+// A static text of the dialog that reads label, left of the control and on its row.
+bool labelBeside(HWND dialog, HWND control, const char* label) {
+  const RECT c = placeOf(dialog, control);
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (className(child) != "Static" || windowText(child) != label) continue;
+    const RECT l = placeOf(dialog, child);
+    if (l.right <= c.left && l.top < c.top + 14 && l.bottom > c.top) return true;
+  }
+  return false;
+}
+
+void checkLayout(HWND dialog) {
+  EXPECT_EQ(windowText(dialog), "NORVEL WW DX CONTEST");
+  const DWORD frame = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+  EXPECT_EQ(style(dialog) & frame, frame);
+  EXPECT_TRUE(GetWindowLongPtrA(dialog, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);
+
+  RECT client;
+  GetClientRect(dialog, &client);
+  expectPlace(client, pixelsOf(dialog, {0, 0, 255, 213}));
+  // The template places the client area, relative to the owner's client area.
+  POINT ownerOrigin{0, 0};
+  ClientToScreen(GetWindow(dialog, GW_OWNER), &ownerOrigin);
+  POINT origin{0, 0};
+  ClientToScreen(dialog, &origin);
+  const RECT offset = pixelsOf(dialog, {3, 1, 0, 0});
+  EXPECT_NEAR(origin.x - ownerOrigin.x, offset.left, 1);
+  EXPECT_NEAR(origin.y - ownerOrigin.y, offset.top, 1);
+
+  LOGFONTA font{};
+  GetObjectA(reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)), sizeof font, &font);
+  EXPECT_STREQ(font.lfFaceName, "MS Sans Serif");
+  HDC dc = GetDC(dialog);
+  EXPECT_EQ(font.lfHeight, -MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72)) << "8 points";
+  ReleaseDC(dialog, dc);
+
+  std::set<int> tabStops;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (style(child) & WS_TABSTOP) tabStops.insert(GetDlgCtrlID(child));
+  }
+  EXPECT_EQ(tabStops, (std::set<int>{1001, 1013}));
+
+  for (const ControlRow& row : kControls) {
+    SCOPED_TRACE(row.what);
+    HWND control = GetDlgItem(dialog, row.id);
+    ASSERT_TRUE(control);
+    EXPECT_EQ(className(control), row.windowClass);
+    EXPECT_EQ(style(control) & row.styleMask, row.styles);
+    const RECT expected = pixelsOf(dialog, row.units);
+    if (className(control) == "ComboBox") {
+      // A drop-down combo box's height reaches down to the end of its open list, which
+      // holds whole entries only.
+      const RECT closed = placeOf(dialog, control);
+      EXPECT_NEAR(closed.left, expected.left, 1);
+      EXPECT_NEAR(closed.top, expected.top, 1);
+      EXPECT_NEAR(closed.right, expected.right, 1);
+      COMBOBOXINFO parts{};
+      parts.cbSize = sizeof parts;
+      ASSERT_TRUE(GetComboBoxInfo(control, &parts));
+      SendMessageA(control, CB_SHOWDROPDOWN, TRUE, 0);
+      const RECT list = placeOf(dialog, parts.hwndList);
+      SendMessageA(control, CB_SHOWDROPDOWN, FALSE, 0);
+      const auto entry = static_cast<LONG>(SendMessageA(control, CB_GETITEMHEIGHT, 0, 0));
+      EXPECT_LE(list.bottom, expected.bottom + 1);
+      EXPECT_GT(list.bottom, expected.bottom - entry - 1);
+    } else {
+      expectPlace(placeOf(dialog, control), expected);
+    }
+    if (className(control) == "Button") {
+      EXPECT_EQ(windowText(control), row.label);
+    } else {
+      EXPECT_TRUE(labelBeside(dialog, control, row.label));
+    }
+  }
+}
+
+std::vector<std::string> listedCategories(HWND combo) {
+  std::vector<std::string> listed;
+  const auto count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    std::string text(static_cast<std::size_t>(SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0)), '\0');
+    SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+    listed.push_back(text);
+  }
+  return listed;
+}
+
+struct Shown {
+  int id;
+  const char* text;
+};
+
+void checkTexts(HWND dialog, const std::vector<Shown>& texts) {
+  for (const Shown& s : texts) {
+    EXPECT_EQ(windowText(GetDlgItem(dialog, s.id)), s.text) << "control " << s.id;
+  }
+}
+
+// What the dialog opens with, from the station saved before the run.
+const std::vector<Shown> kOpeningTexts = {
+    {1009, "NORVEL WW DX CONTEST"}, {1010, "UA3XYZ"}, {1008, "123"},   {1013, "SOAB-HP 24"},
+    {1007, "Ivan"},                 {1002, "Old St 5\r\nVillage"},  {1006, "UA3XYZ"},
+    {1005, "Old Club"},             {1001, "Last year\r\n73"},       {1004, "old@example.org"}};
+
+void checkOpening(HWND dialog) {
+  checkLayout(dialog);
+  checkTexts(dialog, kOpeningTexts);
+  HWND combo = GetDlgItem(dialog, 1013);
+  const auto listed = listedCategories(combo);
+  EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), kCategories);
+  EXPECT_EQ(listed.size(), kCategories.size());
+  for (std::size_t i = 1; i < listed.size(); ++i) {
+    EXPECT_LE(lstrcmpiA(listed[i - 1].c_str(), listed[i].c_str()), 0) << "shown sorted";
+  }
+  const auto selected = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+  ASSERT_NE(selected, CB_ERR) << "the category is picked from the list";
+  EXPECT_EQ(listed.at(static_cast<std::size_t>(selected)), "SOAB-HP 24");
+  EXPECT_EQ(focusedControl(), GetDlgItem(dialog, 1001)) << "the focus starts in SOAPBOX";
+}
+
+struct Message {
+  std::string text;
+  HICON icon = nullptr;
+  HWND owner = nullptr;
+  std::vector<std::string> buttons;
+};
+
+Message readMessage(HWND box) {
+  Message m;
+  m.owner = GetWindow(box, GW_OWNER);
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (className(child) == "Button") m.buttons.push_back(windowText(child));
+    if (className(child) != "Static") continue;
+    if ((style(child) & SS_TYPEMASK) == SS_ICON) {
+      m.icon = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+    } else if (!windowText(child).empty()) {
+      m.text = windowText(child);
+    }
+  }
+  return m;
+}
+
+namespace settings {
+
+const fs::path kFile = fs::path("Plugins") / "TOLKA.ini";
+
+// The station as an earlier run saved it, with a category and contest of its own.
+const std::string kSaved =
+    "[Settings]\r\nOperators=UA3XYZ\r\nName=Ivan\r\nAddress=Old St 5<CR><LF>Village\r\nClaimed=123\r\n"
+    "Category=MO\r\nContest=OTHER CONTEST\r\nEmail=old@example.org\r\nClub=Old Club\r\n"
+    "SoapBox=Last year<CR><LF>73\r\n";
+
+void save(const std::string& text) {
+  fs::remove_all("Plugins");
+  fs::create_directory("Plugins");
+  std::ofstream(kFile, std::ios::binary) << text;
+}
+
+// The key=value lines of the file, whatever its line ends.
+std::map<std::string, std::string> values() {
+  std::map<std::string, std::string> found;
+  std::istringstream in(testing::fileBytes(kFile));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto equals = line.find('=');
+    if (equals != std::string::npos) found[line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  return found;
+}
+
+}  // namespace settings
+
+LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+class HeaderDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hostThread = GetCurrentThreadId();
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = hostWindowProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "NorvelTestHost";
+    RegisterClassA(&windowClass);
+    host = CreateWindowExA(0, "NorvelTestHost", "Logging host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 640, 560,
+                           nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(host);
+    SetForegroundWindow(host);
+    SetActiveWindow(host);
+    plugin = std::make_unique<PluginLibrary>(testing::pluginPath());
+    for (const char* name : {"UA3XYZ.cbr", "cabrillo.ini"}) fs::remove_all(name);
+    settings::save(settings::kSaved);
+  }
+  void TearDown() override {
+    plugin.reset();
+    DestroyWindow(host);
+  }
+
+  const StatsEntryPoints& api() const { return plugin->api(); }
+
+  int startReport(std::function<void(HWND)> operatorPart) {
+    Operator op(kDialogCaption, std::move(operatorPart));
+    return host::resetStats(api(), {1, "UA3XYZ", &start, &end, "UA", "EU"});
+  }
+
+  void addQsos() {
+    host::QsoCall q;
+    q.time = &start;
+    q.mode = "BPSK31";
+    q.sentReport = q.rcvdReport = "599";
+    q.sentExchange = "001";
+    q.rcvdExchange = "002";
+    q.call = "DL1ABC";
+    q.frequencyHz = 14070150;
+    q.country = "DL";
+    q.continent = "EU";
+    q.band = "20";
+    host::addData(api(), q);
+    q.call = "W1AW";
+    q.frequencyHz = 7040000;
+    q.rcvdExchange = "100";
+    q.country = "K";
+    q.continent = "NA";
+    q.band = "40";
+    host::addData(api(), q);
+  }
+
+  // GetResult0 with the operator reading and closing the message it shows.
+  Message finishReport() {
+    Message seen;
+    {
+      Operator op("Output", [&](HWND box) {
+        seen = readMessage(box);
+        click(box, IDOK);
+      });
+      host::getResult(api());
+    }
+    return seen;
+  }
+
+  void expectReport(const char* expected) {
+    const auto golden = fs::path(testing::besideExecutable("dialog-golden")) / expected;
+    EXPECT_EQ(testing::firstDifference(testing::fileBytes(golden), testing::fileBytes("UA3XYZ.cbr")), "");
+  }
+
+  HWND host = nullptr;
+  std::unique_ptr<PluginLibrary> plugin;
+  COleDateTime start{45343.614583333333, kOleDateValid};  // 2024-02-21 14:45
+  COleDateTime end{45344.614583333333, kOleDateValid};
+};
+
+TEST_F(HeaderDialog, OkKeepsWhatTheOperatorTypedAndTheReportNamesItsFile) {
+  EXPECT_EQ(startReport([&](HWND dialog) {
+              EXPECT_EQ(GetWindow(dialog, GW_OWNER), host) << "owned by the host's active window";
+              checkOpening(dialog);
+              type("Good fun");
+              press(VK_RETURN);
+              type("Thanks");
+              settle();
+              EXPECT_TRUE(IsWindow(dialog)) << "Enter in SOAPBOX does not close the dialog";
+              EXPECT_EQ(windowText(GetDlgItem(dialog, 1001)), "Good fun\r\nThanks");
+              press(VK_TAB);
+              settle();
+              HWND focus = focusedControl();
+              EXPECT_TRUE(focus == GetDlgItem(dialog, 1013) || GetParent(focus) == GetDlgItem(dialog, 1013))
+                  << "Tab goes from SOAPBOX to CATEGORY";
+              type("SO-LP 20");
+              settle();
+              SetDlgItemTextA(dialog, 1010, "UA3XYZ/P");
+              SetDlgItemTextA(dialog, 1008, "999999");
+              SetDlgItemTextA(dialog, 1009, "MY CONTEST");
+              SetDlgItemTextA(dialog, 1007, "Ivan Petrov");
+              SetDlgItemTextA(dialog, 1002, "Main St 1\r\nTown");
+              SetDlgItemTextA(dialog, 1006, "UA3XYZ UA3ABC");
+              SetDlgItemTextA(dialog, 1005, "Russian Contest Club");
+              SetDlgItemTextA(dialog, 1004, "ua3xyz@example.org");
+              RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+              settle();
+              if (const char* shot = std::getenv("NORVEL_DIALOG_SHOT")) {
+                EXPECT_TRUE(testing::saveWindowShot(dialog, shot)) << shot;
+              }
+              click(dialog, IDOK);
+            }),
+            1);
+  addQsos();
+  const Message said = finishReport();
+  EXPECT_EQ(said.text, "File produced: UA3XYZ.cbr");
+  EXPECT_EQ(said.icon, LoadIconA(nullptr, IDI_INFORMATION));
+  EXPECT_EQ(said.owner, host);
+  EXPECT_EQ(said.buttons, std::vector<std::string>{"OK"});
+  expectReport("typed-in-dialog.cbr");
+  EXPECT_EQ(settings::values(), (std::map<std::string, std::string>{{"Operators", "UA3XYZ UA3ABC"},
+                                                                    {"Name", "Ivan Petrov"},
+                                                                    {"Address", "Main St 1<CR><LF>Town"},
+                                                                    {"Claimed", "8"},
+                                                                    {"Category", "SO-LP 20"},
+                                                                    {"Contest", "MY CONTEST"},
+                                                                    {"Email", "ua3xyz@example.org"},
+                                                                    {"Club", "Russian Contest Club"},
+                                                                    {"SoapBox", "Good fun<CR><LF>Thanks"}}));
+
+  // The next run opens with what was saved, but with this contest and the usual category.
+  startReport([&](HWND dialog) {
+    checkTexts(dialog, {{1009, "NORVEL WW DX CONTEST"}, {1010, "UA3XYZ"}, {1008, "8"}, {1013, "SOAB-HP 24"},
+                        {1007, "Ivan Petrov"}, {1002, "Main St 1\r\nTown"}, {1006, "UA3XYZ UA3ABC"},
+                        {1005, "Russian Contest Club"}, {1001, "Good fun\r\nThanks"},
+                        {1004, "ua3xyz@example.org"}});
+    click(dialog, IDCANCEL);
+  });
+}
+
+TEST_F(HeaderDialog, CancelLeavesTheSettingsAndPrintsTheSavedHeader) {
+  EXPECT_EQ(startReport([&](HWND dialog) {
+              SetDlgItemTextA(dialog, 1007, "typed, then cancelled");
+              click(dialog, IDCANCEL);
+            }),
+            1);
+  EXPECT_EQ(testing::fileBytes(settings::kFile), settings::kSaved);
+  addQsos();
+  EXPECT_EQ(finishReport().text, "File produced: UA3XYZ.cbr");
+  expectReport("cancelled.cbr");
+}
+
+TEST_F(HeaderDialog, AReportThatCannotBeWrittenIsSaidToBeSo) {
+  fs::create_directory("UA3XYZ.cbr");
+  startReport([&](HWND dialog) { click(dialog, IDOK); });
+  addQsos();
+  const Message said = finishReport();
+  EXPECT_EQ(said.text, "File not produced: UA3XYZ.cbr");
+  EXPECT_EQ(said.icon, LoadIconA(nullptr, IDI_ERROR));
+  EXPECT_TRUE(fs::is_directory("UA3XYZ.cbr"));
+}
+
+}  // namespace
+}  // namespace norvel
