@@ -59,9 +59,16 @@ Score summarize(CBandList& bands, const CQsoArray& qsos, const OwnStation& own, 
   sortBands(bands);
 
   std::unordered_map<std::string_view, BandTally> tallies;
+  // Logs come band stint by band stint, so the band of the last record is the likely one.
+  std::string_view lastBand;
+  BandTally* last = nullptr;
   for (const CQsoRecord& q : qsos) {
     if (q.call.empty()) continue;
-    BandTally& t = tallies[q.band];
+    if (!last || q.band != lastBand) {
+      lastBand = q.band;
+      last = &tallies[lastBand];
+    }
+    BandTally& t = *last;
     ++t.qsos;
     t.points += qsoPoints(q, own);
     t.countries.insert(q.country);

@@ -29,6 +29,8 @@ class CBandList {
   };
   std::vector<std::string> texts_;
   std::unordered_set<std::string, Hash, std::equal_to<>> seen_;
+  // The host sends a log band stint by band stint: most QSOs repeat the last band added.
+  std::string lastAdded_;
 };
 
 }  // namespace norvel

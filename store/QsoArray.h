@@ -1,16 +1,16 @@
 // The QSOs of the current run in the order they were first added, unique by (call, band).
 //
-// Records live on the heap so that the order vector moves only pointers, and two hash
-// indexes answer the loggers' questions (is this call stored on this band, has this band
-// seen this country) without walking the log.
+// Records are built in blocks that never move, so that the order vector moves only
+// pointers, and two indexes answer the loggers' questions (is this call stored on this
+// band, has this band seen this country) without walking the log.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "store/QsoRecord.h"
@@ -21,10 +21,10 @@ class CQsoArray {
  public:
   class const_iterator {
    public:
-    using Base = std::vector<std::unique_ptr<CQsoRecord>>::const_iterator;
+    using Base = std::vector<CQsoRecord*>::const_iterator;
     explicit const_iterator(Base at) : at_(at) {}
     const CQsoRecord& operator*() const { return **at_; }
-    const CQsoRecord* operator->() const { return at_->get(); }
+    const CQsoRecord* operator->() const { return *at_; }
     const_iterator& operator++() {
       ++at_;
       return *this;
@@ -55,30 +55,87 @@ class CQsoArray {
   void clear();
 
  private:
-  struct CallBand {
-    std::string_view call, band;
+  // Where records live: places in fixed blocks, a removed record's place reused first.
+  class RecordBlocks {
+   public:
+    RecordBlocks() = default;
+    RecordBlocks(const RecordBlocks&) = delete;
+    RecordBlocks& operator=(const RecordBlocks&) = delete;
+    ~RecordBlocks() { clear(); }
+
+    std::uint32_t store(CQsoRecord&& record);
+    void release(std::uint32_t place);
+    CQsoRecord& operator[](std::uint32_t place) const {
+      return blocks_[place / kPlacesPerBlock][place % kPlacesPerBlock].record;
+    }
+    void clear();
+
+   private:
+    union Place {
+      Place() {}
+      ~Place() {}
+      CQsoRecord record;
+    };
+    static constexpr std::uint32_t kPlacesPerBlock = 256;
+    std::vector<std::unique_ptr<Place[]>> blocks_;
+    std::vector<bool> live_;
+    std::uint32_t placesTaken_ = 0;
+    std::vector<std::uint32_t> freed_;
   };
-  struct KeyHash {
-    using is_transparent = void;
-    std::size_t operator()(const CallBand& k) const;
-    std::size_t operator()(const CQsoRecord* r) const { return (*this)(CallBand{r->call, r->band}); }
+
+  // (call, band) -> place, open addressing with linear probing: no allocation per record,
+  // and a look-up touches one slot and the record it names.
+  class CallBandIndex {
+   public:
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+    // The slot holding (call, band), or the empty one where it would go.
+    struct Probe {
+      std::size_t slot;
+      std::uint32_t hash;
+      std::uint32_t place;  // kNone when absent
+    };
+    Probe probe(const RecordBlocks& records, std::string_view call, std::string_view band) const;
+    // Makes room for one more key; a probe taken before it is void.
+    void reserveOneMore();
+    void fill(const Probe& absent, std::uint32_t place);
+    void erase(const Probe& present);
+    void clear();
+
+   private:
+    struct Slot {
+      std::uint32_t hash;
+      std::uint32_t place = kNone;
+    };
+    std::vector<Slot> slots_ = std::vector<Slot>(16);
+    std::size_t count_ = 0;
   };
-  struct KeyEqual {
+
+  struct BandCountry {
+    std::string band, country;
+  };
+  struct BandCountryView {
+    std::string_view band, country;
+  };
+  struct BandCountryHash {
     using is_transparent = void;
-    static CallBand key(const CallBand& k) { return k; }
-    static CallBand key(const CQsoRecord* r) { return {r->call, r->band}; }
+    std::size_t operator()(const BandCountryView& k) const;
+    std::size_t operator()(const BandCountry& k) const { return (*this)(BandCountryView{k.band, k.country}); }
+  };
+  struct BandCountryEqual {
+    using is_transparent = void;
+    static BandCountryView view(const BandCountryView& k) { return k; }
+    static BandCountryView view(const BandCountry& k) { return {k.band, k.country}; }
     template <class A, class B>
     bool operator()(const A& a, const B& b) const {
-      return key(a).call == key(b).call && key(a).band == key(b).band;
+      return view(a).band == view(b).band && view(a).country == view(b).country;
     }
   };
 
-  static std::string bandCountryKey(std::string_view band, std::string_view country);
-
-  std::vector<std::unique_ptr<CQsoRecord>> order_;
-  std::unordered_set<const CQsoRecord*, KeyHash, KeyEqual> byCallBand_;
+  RecordBlocks records_;
+  std::vector<CQsoRecord*> order_;
+  CallBandIndex byCallBand_;
   // How many stored records have each (band, country); an entry at zero is erased.
-  std::unordered_map<std::string, std::size_t> countryCounts_;
+  std::unordered_map<BandCountry, std::size_t, BandCountryHash, BandCountryEqual> countryCounts_;
 };
 
 }  // namespace norvel

@@ -1,0 +1,134 @@
+// The store against a plain model of it (records in a vector, searched front to back) over
+// long random runs of adds, removes and resets. Few distinct keys make index slots collide
+// and removals pull probe runs back; texts around 4, 8 and 16 bytes meet every path of
+// hashing and of moving a record's strings into place.
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "store/BandList.h"
+#include "store/QsoArray.h"
+#include "support/CaseName.h"
+
+namespace norvel {
+namespace {
+
+struct ModelRun {
+  const char* what;
+  unsigned seed;
+  std::size_t calls;  // distinct callsigns
+  std::size_t bands;
+  std::size_t countries;
+  int steps;
+  int checkEvery;
+};
+
+const ModelRun kRuns[] = {
+    {"FewKeysCollideAndAreRemovedOften", 1, 6, 2, 3, 20000, 1},
+    {"ThousandsOfKeysGrowTheIndex", 2, 2500, 5, 30, 40000, 500},
+    {"KeysOfEveryLengthBand", 3, 40, 3, 4, 20000, 7},
+};
+
+void PrintTo(const ModelRun& run, std::ostream* out) { *out << run.what; }
+
+std::vector<std::string> texts(const char* stem, std::size_t count) {
+  // Lengths 0 to 20 first, then numbered ones.
+  std::vector<std::string> out;
+  for (std::size_t len = 0; len <= 20 && out.size() < count; ++len) out.push_back(std::string(len, stem[0]));
+  for (std::size_t i = 0; out.size() < count; ++i) out.push_back(stem + std::to_string(i));
+  return out;
+}
+
+class StoreModel : public ::testing::TestWithParam<ModelRun> {
+ protected:
+  void expectSameAsModel() {
+    ASSERT_EQ(store.size(), model.size());
+    std::size_t i = 0;
+    for (const CQsoRecord& r : store) {
+      const CQsoRecord& m = model[i++];
+      ASSERT_EQ(r.call + "|" + r.band + "|" + r.country + "|" + r.mode, m.call + "|" + m.band + "|" + m.country + "|" + m.mode)
+          << "at position " << i - 1;
+    }
+    for (const auto& band : bands) {
+      for (const auto& country : countries) {
+        const bool inModel = std::any_of(model.begin(), model.end(), [&](const CQsoRecord& m) {
+          return m.band == band && m.country == country;
+        });
+        ASSERT_EQ(store.hasCountryOnBand(band, country), inModel) << band << " " << country;
+      }
+    }
+  }
+
+  std::vector<CQsoRecord>::iterator inModel(const std::string& call, const std::string& band) {
+    return std::find_if(model.begin(), model.end(), [&](const CQsoRecord& m) { return m.call == call && m.band == band; });
+  }
+
+  CQsoArray store;
+  std::vector<CQsoRecord> model;
+  std::vector<std::string> calls, bands, countries;
+};
+
+TEST_P(StoreModel, AgreesWithAPlainScanThroughout) {
+  const ModelRun& run = GetParam();
+  calls = texts("K", run.calls);
+  bands = texts("B", run.bands);
+  countries = texts("C", run.countries);
+  std::mt19937 random(run.seed);
+  const auto pick = [&](const std::vector<std::string>& from) -> const std::string& {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+  };
+
+  for (int step = 0; step < run.steps; ++step) {
+    const std::string& call = pick(calls);
+    const std::string& band = pick(bands);
+    const int roll = std::uniform_int_distribution<int>(0, 999)(random);
+    if (roll == 0) {
+      store.clear();
+      model.clear();
+    } else if (roll < 600) {
+      CQsoRecord r;
+      r.call = call;
+      r.band = band;
+      r.country = pick(countries);
+      r.mode = std::to_string(step);  // tells the first record of a key from later ones
+      const bool fresh = inModel(call, band) == model.end();
+      if (fresh) model.push_back(r);
+      ASSERT_EQ(store.add(r), fresh) << "step " << step;
+    } else {
+      const auto at = inModel(call, band);
+      const bool present = at != model.end();
+      if (present) model.erase(at);
+      ASSERT_EQ(store.remove(call, band), present) << "step " << step;
+    }
+    const auto expected = inModel(call, band);
+    const CQsoRecord* found = store.find(call, band);
+    ASSERT_EQ(found != nullptr, expected != model.end()) << "step " << step;
+    if (found) {
+      EXPECT_EQ(found->mode, expected->mode);
+    }
+    if (step % run.checkEvery == 0) {
+      expectSameAsModel();
+      if (HasFatalFailure()) FAIL() << "after step " << step;
+    }
+  }
+  expectSameAsModel();
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, StoreModel, ::testing::ValuesIn(kRuns), testing::ByWhat());
+
+// The band list answers most adds from the band it saw last; that must not hide a band
+// that an emptied list no longer holds.
+TEST(BandListOrder, FirstAppearanceSurvivesRepeatsReturnsAndEmptying) {
+  CBandList bands;
+  for (const char* b : {"20", "20", "40", "20", "", ""}) bands.add(b);
+  EXPECT_EQ(bands.texts(), (std::vector<std::string>{"20", "40", ""}));
+  bands.clear();
+  for (const char* b : {"", "20", "20"}) bands.add(b);
+  EXPECT_EQ(bands.texts(), (std::vector<std::string>{"", "20"}));
+}
+
+}  // namespace
+}  // namespace norvel
