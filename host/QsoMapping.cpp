@@ -108,20 +108,5 @@ std::vector<HostQso> hostQsos(const std::vector<AdifRecord>& records, const Coun
   return qsos;
 }
 
-QsoCall qsoCall(HostQso& q) {
-  QsoCall c;
-  c.call = q.call.c_str();
-  c.time = &q.time;
-  c.frequencyHz = q.frequencyHz;
-  c.mode = q.mode.c_str();
-  c.sentReport = q.sentReport.c_str();
-  c.rcvdReport = q.rcvdReport.c_str();
-  c.sentExchange = q.sentExchange.c_str();
-  c.rcvdExchange = q.rcvdExchange.c_str();
-  c.country = q.country.c_str();
-  c.continent = q.continent.c_str();
-  c.band = q.band.c_str();
-  return c;
-}
 
 }  // namespace norvel::host

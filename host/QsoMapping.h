@@ -15,16 +15,8 @@
 
 namespace norvel::host {
 
-struct HostQso {
+struct HostQso : HeldQso {
   std::size_t record = 0;  // its number in the log
-  std::string call;
-  COleDateTime time = kNoDate;
-  unsigned frequencyHz = 0;
-  std::string mode;
-  std::string sentReport, rcvdReport;
-  std::string sentExchange, rcvdExchange;
-  std::string country, continent;
-  std::string band;
 };
 
 // A record that cannot become a QSO; the message names the record.
@@ -44,8 +36,5 @@ std::string hostBand(std::string_view adifBand);
 // continent); without one, the record's DXCC entity number and CONT are taken.
 HostQso hostQso(const AdifRecord& record, const CountryFile* countries);
 std::vector<HostQso> hostQsos(const std::vector<AdifRecord>& records, const CountryFile* countries);
-
-// The argument list pointing into q, which must outlive the call.
-QsoCall qsoCall(HostQso& q);
 
 }  // namespace norvel::host

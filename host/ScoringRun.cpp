@@ -20,7 +20,7 @@ RunResult scoreLog(const StatsEntryPoints& api, const OwnStation& own, std::vect
     // The host asks while the QSO is being logged, so the answer sees only the QSOs before it.
     check.callStatus = checkCall(api, {q.call.c_str(), q.country.c_str(), q.band.c_str(), q.band.c_str()});
     check.exchangeValid = api.IsValidExchg0(q.rcvdExchange.c_str(), "", "", "", 0, 0, 0) != 0;
-    addData(api, qsoCall(q));
+    addData(api, q.asCall());
     result.checks.push_back(std::move(check));
   }
   result.summary = getResult(api);
