@@ -154,21 +154,7 @@ GeneratedLog::GeneratedLog(std::size_t qsoCount, unsigned seed) {
   }
 
   calls_.reserve(qsos_.size());
-  for (auto& q : qsos_) {
-    host::QsoCall c;
-    c.call = q.call.c_str();
-    c.time = &q.time;
-    c.frequencyHz = q.frequencyHz;
-    c.mode = q.mode.c_str();
-    c.sentReport = q.sentReport.c_str();
-    c.rcvdReport = q.rcvdReport.c_str();
-    c.sentExchange = q.sentExchange.c_str();
-    c.rcvdExchange = q.rcvdExchange.c_str();
-    c.country = q.country.c_str();
-    c.continent = q.continent.c_str();
-    c.band = q.band.c_str();
-    calls_.push_back(c);
-  }
+  for (auto& q : qsos_) calls_.push_back(q.asCall());
 
   // Four-letter suffixes never occur in the log, so these calls are never stored.
   probeTexts_.resize(kProbeCount);

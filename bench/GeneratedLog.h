@@ -11,12 +11,7 @@
 
 namespace norvel::bench {
 
-struct LoggedQso {
-  std::string call, country, continent, band, mode;
-  std::string sentReport, rcvdReport, sentExchange, rcvdExchange;
-  unsigned frequencyHz = 0;
-  COleDateTime time{};
-};
+using LoggedQso = host::HeldQso;
 
 struct OwnStationArgs {
   const char* call = "UA3XYZ";

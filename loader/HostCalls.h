@@ -31,6 +31,35 @@ struct QsoCall {
   const char* band = "";
 };
 
+// A QSO whose texts the caller keeps, handed to the plug-in through a QsoCall that points
+// into it (valid while the QSO lives and is not changed).
+struct HeldQso {
+  std::string call;
+  COleDateTime time{0.0, kOleDateNull};
+  unsigned frequencyHz = 0;
+  std::string mode;
+  std::string sentReport, rcvdReport;
+  std::string sentExchange, rcvdExchange;
+  std::string country, continent;
+  std::string band;
+
+  QsoCall asCall() {
+    QsoCall c;
+    c.call = call.c_str();
+    c.time = &time;
+    c.frequencyHz = frequencyHz;
+    c.mode = mode.c_str();
+    c.sentReport = sentReport.c_str();
+    c.rcvdReport = rcvdReport.c_str();
+    c.sentExchange = sentExchange.c_str();
+    c.rcvdExchange = rcvdExchange.c_str();
+    c.country = country.c_str();
+    c.continent = continent.c_str();
+    c.band = band.c_str();
+    return c;
+  }
+};
+
 struct CheckCallArgs {
   const char* call = "";
   const char* country = "";

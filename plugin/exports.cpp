@@ -45,16 +45,19 @@ Result guarded(Result fallback, Body body) noexcept {
 norvel::CQsoRecord qsoRecord(Text call, Date time, unsigned frequencyHz, Text mode, Text sentReport,
                              Text rcvdReport, Text sentExchange, Text rcvdExchange, Text country,
                              Text continent, Text band) {
+  // Each text is copied once, straight into its field: AddData0 runs for every QSO of
+  // every rescore.
+  const auto put = [](std::string& field, Text p) { field.assign(p ? p : ""); };
   norvel::CQsoRecord r;
-  r.call = text(call);
-  r.country = text(country);
-  r.continent = text(continent);
-  r.band = text(band);
-  r.mode = text(mode);
-  r.rcvdReport = text(rcvdReport);
-  r.sentReport = text(sentReport);
-  r.rcvdExchange = text(rcvdExchange);
-  r.sentExchange = text(sentExchange);
+  put(r.call, call);
+  put(r.country, country);
+  put(r.continent, continent);
+  put(r.band, band);
+  put(r.mode, mode);
+  put(r.rcvdReport, rcvdReport);
+  put(r.sentReport, sentReport);
+  put(r.rcvdExchange, rcvdExchange);
+  put(r.sentExchange, sentExchange);
   r.frequencyKHz = norvel::kiloHertz(frequencyHz);
   r.time = date(time);
   return r;

@@ -21,7 +21,7 @@
 #include "WindowShot.h"
 #include "loader/HostCalls.h"
 #include "report/FileBytes.h"
-#include "rules/GoldenFile.h"
+#include "support/GoldenFile.h"
 #include "support/PluginPath.h"
 
 namespace norvel {

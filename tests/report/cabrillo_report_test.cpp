@@ -15,7 +15,7 @@
 #include "FileBytes.h"
 #include "plugin/StatsState.h"
 #include "report/CabrilloWriter.h"
-#include "rules/GoldenFile.h"
+#include "support/GoldenFile.h"
 #include "store/QsoStore.h"
 #include "support/CaseName.h"
 #include "support/FakePlatform.h"

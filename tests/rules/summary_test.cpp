@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GoldenFile.h"
+#include "support/GoldenFile.h"
 #include "ScoringRun.h"
 #include "support/CaseName.h"
 #include "support/PluginPath.h"

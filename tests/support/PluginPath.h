@@ -5,7 +5,6 @@
 
 namespace norvel::testing {
 
-void rememberExecutable(const char* argv0);
 // Full path of Stats.dll or libStats.so in the test program's folder.
 std::string pluginPath();
 // Full path of a file in the test program's folder.

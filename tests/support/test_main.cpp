@@ -12,7 +12,6 @@
 #include <unistd.h>
 #endif
 
-#include "support/PluginPath.h"
 
 int main(int argc, char** argv) {
 #if defined(_WIN32)
@@ -21,7 +20,6 @@ int main(int argc, char** argv) {
 #else
   const long pid = static_cast<long>(getpid());
 #endif
-  norvel::testing::rememberExecutable(argv[0]);
   namespace fs = std::filesystem;
   const fs::path scratch = fs::temp_directory_path() / ("norvel-test-" + std::to_string(pid));
   fs::remove_all(scratch);

@@ -1,0 +1,182 @@
+#include "host/CountryFile.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <vector>
+
+#include "host/AsciiText.h"
+#include "host/TextFile.h"
+
+namespace norvel::host {
+namespace {
+
+constexpr std::size_t kEntityFields = 8;  // name, CQ zone, ITU zone, continent, lat, long, UTC offset, prefix
+constexpr std::size_t kContinentField = 3;
+constexpr std::size_t kPrefixField = 7;
+bool isContinent(std::string_view c) {
+  static constexpr std::array<std::string_view, 7> kContinents{"AF", "AN", "AS", "EU", "NA", "OC", "SA"};
+  return std::find(kContinents.begin(), kContinents.end(), c) != kContinents.end();
+}
+
+// Suffixes that say how the station operates, not where.
+bool isOperatingSuffix(std::string_view part) {
+  static constexpr std::array<std::string_view, 5> kSuffixes{"P", "M", "A", "QRP", "LH"};
+  return std::find(kSuffixes.begin(), kSuffixes.end(), part) != kSuffixes.end();
+}
+
+std::vector<std::string_view> splitParts(std::string_view call) {
+  std::vector<std::string_view> parts;
+  std::size_t pos = 0;
+  while (pos <= call.size()) {
+    const std::size_t slash = std::min(call.find('/', pos), call.size());
+    if (slash > pos) parts.push_back(call.substr(pos, slash - pos));
+    pos = slash + 1;
+  }
+  return parts;
+}
+
+// UA3XYZ with area 9 reads as UA9XYZ: the last digit before the suffix letters is the area.
+std::string withCallArea(std::string_view call, char area) {
+  std::string moved(call);
+  const auto digit = moved.find_last_of("0123456789");
+  if (digit != std::string::npos) moved[digit] = area;
+  return moved;
+}
+
+class Parser {
+ public:
+  explicit Parser(std::string_view text) : text_(text) {}
+
+  template <class Add>
+  std::size_t run(Add add) {
+    std::size_t entities = 0;
+    std::size_t pos = 0;
+    while ((pos = text_.find_first_not_of(kBlanks, pos)) != std::string_view::npos) {
+      const std::size_t entityAt = pos;
+      std::array<std::string_view, kEntityFields> fields;
+      for (auto& field : fields) {
+        const std::size_t colon = text_.find(':', pos);
+        const std::string_view raw = text_.substr(pos, colon == std::string_view::npos ? colon : colon - pos);
+        if (colon == std::string_view::npos || raw.find_first_of(";\n") != std::string_view::npos) {
+          fail(entityAt, "an entity line needs eight fields, each ended by ':'");
+        }
+        field = trim(raw);
+        pos = colon + 1;
+      }
+      Country country{std::string(fields[kPrefixField]), std::string(fields[kContinentField])};
+      // A leading '*' marks an entity that counts for some awards only; it is no part of the prefix.
+      if (!country.prefix.empty() && country.prefix.front() == '*') country.prefix.erase(0, 1);
+      if (country.prefix.empty()) fail(entityAt, "the entity has no primary prefix");
+      if (!isContinent(country.continent)) {
+        fail(entityAt, "\"" + country.continent + "\" is not a continent");
+      }
+
+      const std::size_t end = text_.find(';', pos);
+      if (end == std::string_view::npos) {
+        fail(entityAt, "the prefixes of " + std::string(fields[0]) + " are not ended by ';'");
+      }
+      while (pos < end) {
+        const std::size_t comma = std::min(text_.find(',', pos), end);
+        alias(pos, text_.substr(pos, comma - pos), country, add);
+        pos = comma + 1;
+      }
+      pos = end + 1;
+      ++entities;
+    }
+    if (entities == 0) fail(0, "no entities: this is not a country file in the cty.dat format");
+    return entities;
+  }
+
+ private:
+  // One entry of an entity's list: [=]CALL-OR-PREFIX, then optional (CQ zone) [ITU zone]
+  // <lat/long> {continent} ~UTC offset~ overrides; only the continent matters for scoring.
+  template <class Add>
+  void alias(std::size_t at, std::string_view raw, const Country& entity, Add& add) {
+    std::string_view entry = trim(raw);
+    if (entry.empty()) return;
+    at += raw.find_first_not_of(kBlanks);  // so that the line named is the entry's own
+    const bool exact = entry.front() == '=';
+    if (exact) entry.remove_prefix(1);
+    constexpr std::string_view kOpens = "([<{~", kCloses = ")]>}~";
+    const std::size_t overrides = std::min(entry.find_first_of(kOpens), entry.size());
+    Country country = entity;
+    for (std::size_t pos = overrides; pos < entry.size();) {
+      const char open = entry[pos];
+      const std::size_t kind = kOpens.find(open);
+      if (kind == std::string_view::npos) fail(at, "\"" + std::string(entry) + "\" has text after its overrides");
+      const std::size_t closeAt = entry.find(kCloses[kind], pos + 1);
+      if (closeAt == std::string_view::npos) {
+        fail(at, "\"" + std::string(entry) + "\" has an override that is not closed");
+      }
+      if (open == '{') {
+        country.continent = std::string(entry.substr(pos + 1, closeAt - pos - 1));
+        if (!isContinent(country.continent)) fail(at, "\"" + country.continent + "\" is not a continent");
+      }
+      pos = closeAt + 1;
+    }
+    const std::string key = upper(trim(entry.substr(0, overrides)));
+    if (key.empty()) fail(at, "an entry of " + entity.prefix + " has no prefix");
+    add(exact, key, std::move(country));
+  }
+
+  [[noreturn]] void fail(std::size_t at, const std::string& what) const {
+    const auto line = 1 + std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    throw CountryFileError("line " + std::to_string(line) + ": " + what);
+  }
+
+  std::string_view text_;
+};
+
+}  // namespace
+
+CountryFile CountryFile::parse(std::string_view text) {
+  CountryFile file;
+  // Where an entry is listed twice, the first one counts.
+  file.entityCount_ = Parser(text).run([&file](bool exact, const std::string& key, Country country) {
+    (exact ? file.exactCalls_ : file.prefixes_).emplace(key, std::move(country));
+  });
+  return file;
+}
+
+CountryFile CountryFile::load(const std::string& path) {
+  try {
+    return parse(readWholeFile(path));
+  } catch (const CountryFileError& e) {
+    throw CountryFileError(path + ": " + e.what());
+  }
+}
+
+std::optional<Country> CountryFile::resolve(std::string_view call) const {
+  const std::string whole = upper(trim(call));
+  if (whole.empty()) return std::nullopt;
+  if (const auto it = exactCalls_.find(whole); it != exactCalls_.end()) return it->second;
+
+  std::vector<std::string_view> parts = splitParts(whole);
+  if (parts.size() > 1 && (parts.back() == "MM" || parts.back() == "AM")) return std::nullopt;
+  while (parts.size() > 1 && isOperatingSuffix(parts.back())) parts.pop_back();
+
+  if (parts.size() == 1) return exactOrLongestPrefix(std::string(parts[0]));
+  if (parts.size() != 2) return std::nullopt;
+  const std::string_view home = parts[0], other = parts[1];
+  if (other.size() == 1 && std::isdigit(static_cast<unsigned char>(other[0]))) {
+    return longestPrefix(withCallArea(home, other[0]));
+  }
+  return longestPrefix(home.size() <= other.size() ? home : other);
+}
+
+std::optional<Country> CountryFile::exactOrLongestPrefix(const std::string& call) const {
+  if (const auto it = exactCalls_.find(call); it != exactCalls_.end()) return it->second;
+  return longestPrefix(call);
+}
+
+std::optional<Country> CountryFile::longestPrefix(std::string_view call) const {
+  for (std::size_t length = call.size(); length > 0; --length) {
+    if (const auto it = prefixes_.find(std::string(call.substr(0, length))); it != prefixes_.end()) {
+      return it->second;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace norvel::host

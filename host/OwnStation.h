@@ -1,0 +1,25 @@
+// The own station that starts the run: what the options say, else what the log and the
+// country file say.
+#pragma once
+
+#include <stdexcept>
+#include <vector>
+
+#include "host/AdifReader.h"
+#include "host/CommandLine.h"
+#include "host/CountryFile.h"
+#include "host/ScoringRun.h"
+
+namespace norvel::host {
+
+struct OwnStationError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The call from --call or the first STATION_CALLSIGN (or OPERATOR) of the log; country
+// and continent from the options or, as for every QSO, the country file (or MY_DXCC
+// without one); the start from --start or the earliest QSO, the end from the latest.
+OwnStation ownStation(const Options& options, const AdifLog& log, const std::vector<HostQso>& qsos,
+                      const CountryFile* countries);
+
+}  // namespace norvel::host

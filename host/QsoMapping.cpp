@@ -1,0 +1,112 @@
+#include "host/QsoMapping.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <limits>
+
+#include "host/AsciiText.h"
+
+namespace norvel::host {
+namespace {
+
+constexpr std::size_t kHertzDigits = 6;  // a megahertz has six decimal places of hertz
+
+bool allDigits(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
+}
+
+std::string field(const AdifRecord& record, std::string_view name) {
+  const std::string* value = record.find(name);
+  return value ? *value : std::string();
+}
+
+std::string requiredField(const AdifRecord& record, std::string_view name) {
+  const std::string* value = record.find(name);
+  if (!value || trim(*value).empty()) throw std::invalid_argument("no " + std::string(name) + " field");
+  return std::string(trim(*value));
+}
+
+// STX_STRING or SRX_STRING where given (it keeps leading zeros), else STX or SRX.
+std::string exchange(const AdifRecord& record, std::string_view text, std::string_view number) {
+  const std::string* value = record.find(text);
+  return value ? *value : field(record, number);
+}
+
+}  // namespace
+
+unsigned frequencyHertz(std::string_view megahertz) {
+  const std::string_view text = trim(megahertz);
+  const std::size_t dot = text.find('.');
+  const std::string_view whole = text.substr(0, dot);
+  const std::string_view fraction = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+  if ((whole.empty() && fraction.empty()) || !allDigits(whole) || !allDigits(fraction)) {
+    throw std::invalid_argument("FREQ \"" + std::string(megahertz) + "\" is not a frequency in MHz");
+  }
+  const std::string_view mhz = whole.substr(std::min(whole.find_first_not_of('0'), whole.size()));
+  std::string digits(mhz);
+  digits += fraction.substr(0, kHertzDigits);
+  digits.append(kHertzDigits - std::min(fraction.size(), kHertzDigits), '0');
+  constexpr std::size_t kMaxDigits = std::numeric_limits<std::uint32_t>::digits10 + 1;
+  std::uint64_t hertz = 0;
+  if (digits.size() <= kMaxDigits) {
+    for (char ch : digits) hertz = hertz * 10 + static_cast<std::uint64_t>(ch - '0');
+  }
+  if (digits.size() > kMaxDigits || hertz > std::numeric_limits<std::uint32_t>::max()) {
+    throw std::invalid_argument("FREQ \"" + std::string(megahertz) + "\" is beyond what the host can pass");
+  }
+  return static_cast<unsigned>(hertz);
+}
+
+std::string hostMode(std::string_view mode, std::string_view submode) {
+  const std::string_view given = trim(submode).empty() ? trim(mode) : trim(submode);
+  const std::string key = upper(given);
+  if (key == "PSK31" || key == "PSK63" || key == "PSK125") return "B" + key;
+  return std::string(given);
+}
+
+std::string hostBand(std::string_view adifBand) {
+  const std::string_view band = trim(adifBand);
+  const std::size_t unit = band.find_last_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  return std::string(band.substr(0, unit == std::string_view::npos ? 0 : unit + 1));
+}
+
+HostQso hostQso(const AdifRecord& record, const CountryFile* countries) {
+  try {
+    HostQso q;
+    q.record = record.number;
+    q.call = requiredField(record, "CALL");
+    q.time = adifDateTime(requiredField(record, "QSO_DATE"), requiredField(record, "TIME_ON"));
+    if (const std::string* freq = record.find("FREQ")) q.frequencyHz = frequencyHertz(*freq);
+    q.mode = hostMode(field(record, "MODE"), field(record, "SUBMODE"));
+    q.sentReport = field(record, "RST_SENT");
+    q.rcvdReport = field(record, "RST_RCVD");
+    q.sentExchange = exchange(record, "STX_STRING", "STX");
+    q.rcvdExchange = exchange(record, "SRX_STRING", "SRX");
+    q.band = hostBand(requiredField(record, "BAND"));
+    if (countries) {
+      if (auto country = countries->resolve(q.call)) {
+        q.country = std::move(country->prefix);
+        q.continent = std::move(country->continent);
+      }
+    } else {
+      q.country = std::string(trim(field(record, "DXCC")));
+      if (q.country == "0") q.country.clear();  // entity 0: at sea or in the air, no country
+      q.continent = upper(trim(field(record, "CONT")));
+    }
+    return q;
+  } catch (const std::invalid_argument& e) {
+    throw QsoFieldError("record " + std::to_string(record.number) + " (byte " + std::to_string(record.offset) +
+                        "): " + e.what());
+  }
+}
+
+std::vector<HostQso> hostQsos(const std::vector<AdifRecord>& records, const CountryFile* countries) {
+  std::vector<HostQso> qsos;
+  qsos.reserve(records.size());
+  for (const AdifRecord& r : records) qsos.push_back(hostQso(r, countries));
+  return qsos;
+}
+
+
+}  // namespace norvel::host

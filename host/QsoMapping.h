@@ -1,0 +1,40 @@
+// An ADIF record as the host hands it to the plug-in: texts and numbers in the host's
+// forms, with the worked station's country and continent.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/AdifReader.h"
+#include "host/CountryFile.h"
+#include "host/HostDate.h"
+#include "loader/HostCalls.h"
+
+namespace norvel::host {
+
+struct HostQso : HeldQso {
+  std::size_t record = 0;  // its number in the log
+};
+
+// A record that cannot become a QSO; the message names the record.
+struct QsoFieldError : AdifError {
+  using AdifError::AdifError;
+};
+
+// FREQ in megahertz as whole hertz; digits below a hertz are dropped. Throws
+// std::invalid_argument for text that is not a frequency or does not fit 32 bits.
+unsigned frequencyHertz(std::string_view megahertz);
+// SUBMODE where given, else MODE; PSK31, PSK63 and PSK125 in the host's names.
+std::string hostMode(std::string_view mode, std::string_view submode);
+// The band without its unit: "20m" is "20", "70cm" is "70".
+std::string hostBand(std::string_view adifBand);
+
+// With a country file the call is resolved there (an unknown call has empty country and
+// continent); without one, the record's DXCC entity number and CONT are taken.
+HostQso hostQso(const AdifRecord& record, const CountryFile* countries);
+std::vector<HostQso> hostQsos(const std::vector<AdifRecord>& records, const CountryFile* countries);
+
+}  // namespace norvel::host

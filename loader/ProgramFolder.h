@@ -1,0 +1,12 @@
+// The folder of the running program. A host keeps its plug-in beside itself and loads it
+// by full path, never through the library search path.
+#pragma once
+
+#include <filesystem>
+
+namespace norvel {
+
+// Absolute; the working folder when the system cannot say.
+std::filesystem::path programFolder();
+
+}  // namespace norvel

@@ -1,0 +1,97 @@
+// The ADIF reader on the inputs real exports and damaged files bring.
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "host/AdifReader.h"
+#include "ErrorText.h"
+#include "support/CaseName.h"
+
+namespace norvel::host {
+namespace {
+
+using ::testing::HasSubstr;
+
+// "H[ADIF_VER=3.1.4] R[CALL=W1AW BAND=20m]": header fields, then each record's fields.
+std::string layout(const AdifLog& log) {
+  const auto fields = [](const std::vector<AdifField>& list) {
+    std::string out;
+    for (const AdifField& f : list) out += (out.empty() ? "" : " ") + f.name + "=" + f.value;
+    return out;
+  };
+  std::string out = log.header.empty() ? "" : "H[" + fields(log.header) + "]";
+  for (const AdifRecord& r : log.records) out += (out.empty() ? "R[" : " R[") + fields(r.fields) + "]";
+  return out;
+}
+
+struct ReadCase {
+  const char* what;
+  std::string text;
+  std::string expected;
+};
+
+class AdifRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(AdifRead, ReadsFieldsByTheirByteLengths) {
+  EXPECT_EQ(layout(readAdif(GetParam().text)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, AdifRead,
+    ::testing::Values(
+        ReadCase{"header with fields", "Exported\r\n<ADIF_VER:5>3.1.4 <EOH>\r\n<CALL:4>W1AW<EOR>\r\n",
+                 "H[ADIF_VER=3.1.4] R[CALL=W1AW]"},
+        ReadCase{"no header", "<CALL:4>W1AW<BAND:3>20m<EOR><CALL:6>DL1ABC<EOR>", "R[CALL=W1AW BAND=20m] R[CALL=DL1ABC]"},
+        ReadCase{"missing EOH: leading text ignored", "Log of UA3XYZ\n<CALL:4>W1AW<EOR>", "R[CALL=W1AW]"},
+        // "Jürgen" is six letters but seven bytes in UTF-8.
+        ReadCase{"length counts bytes of multi-byte text", "<NAME:7>J\xC3\xBCrgen<CALL:4>DL1A<EOR>",
+                 "R[NAME=J\xC3\xBCrgen CALL=DL1A]"},
+        ReadCase{"type letter", "<QSO_DATE:8:D>20240217<FREQ:6:N>14.070<EOR>", "R[QSO_DATE=20240217 FREQ=14.070]"},
+        ReadCase{"lower-case names and markers", "<adif_ver:3>3.1<eoh><call:4>W1AW<Eor>", "H[ADIF_VER=3.1] R[CALL=W1AW]"},
+        ReadCase{"garbage between fields", "<CALL:4>W1AW junk;\r\n  more: junk <BAND:3>20m ## <EOR> tail",
+                 "R[CALL=W1AW BAND=20m]"},
+        ReadCase{"value holding brackets", "<COMMENT:8><b>4</b><CALL:4>W1AW<EOR>", "R[COMMENT=<b>4</b> CALL=W1AW]"},
+        ReadCase{"value longer than announced", "<CALL:4>W1AWX<EOR>", "R[CALL=W1AW]"},
+        ReadCase{"zero length", "<SRX_STRING:0><CALL:4>W1AW<EOR>", "R[SRX_STRING= CALL=W1AW]"},
+        ReadCase{"empty record", "<EOR><CALL:4>W1AW<EOR><EOR>", "R[CALL=W1AW]"},
+        ReadCase{"empty file", "", ""}),
+    testing::ByWhat());
+
+struct ErrorCase {
+  const char* what;
+  std::string text;
+  std::string message;  // part of what the error says
+};
+
+class AdifReject : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(AdifReject, NamesWhereTheFileIsWrong) {
+  EXPECT_THAT(testing::errorText<AdifError>([] { readAdif(GetParam().text); }), HasSubstr(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, AdifReject,
+    ::testing::Values(
+        ErrorCase{"truncated last record", "<CALL:4>W1AW<EOR>\n<CALL:6>DL1ABC<BAND:3>20m",
+                  "record 2 (byte 18, line 2) is not ended by <EOR>"},
+        ErrorCase{"value cut short", "<CALL:4>W1AW<EOR><CALL:6>DL1A", "byte 17, line 1: field CALL announces 6 bytes but only 4"},
+        ErrorCase{"length not a number", "\n\n<CALL:4x>W1AW<EOR>", "byte 2, line 3: field <CALL> has no valid length"},
+        ErrorCase{"field without length", "<EOR><CALL>W1AW<EOR>", "byte 5, line 1: field <CALL> has no length"},
+        ErrorCase{"tag not closed", "<CALL:4>W1AW<EOR", "byte 12, line 1: a tag is not closed"},
+        ErrorCase{"not a tag", "<CALL:4>W1AW < 5 <EOR>", "byte 13, line 1: \"< 5 <EOR>\" is not a field tag"},
+        ErrorCase{"EOH after records", "<CALL:4>W1AW<EOR><EOH>", "byte 17, line 1: <EOH> after the first record"}),
+    testing::ByWhat());
+
+TEST(AdifRecord, NumbersRecordsAndKeepsTheirOffsets) {
+  const AdifLog log = readAdif("hdr<EOH>\n<CALL:4>W1AW<EOR>\n<EOR>\n<call:6>DL1ABC<EOR>");
+  ASSERT_EQ(log.records.size(), 2u);
+  EXPECT_EQ(log.records[1].number, 2u);
+  EXPECT_EQ(log.records[1].offset, 33u);
+  ASSERT_NE(log.records[1].find("CALL"), nullptr);
+  EXPECT_EQ(*log.records[1].find("CALL"), "DL1ABC");
+  EXPECT_EQ(log.records[1].find("BAND"), nullptr);
+}
+
+}  // namespace
+}  // namespace norvel::host

@@ -1,0 +1,55 @@
+#!/bin/sh
+# Runs a command in a scratch folder, with no terminal to answer it, and compares, byte
+# for byte, what it prints and the files it writes there with golden files; on a
+# difference it shows the first one. --put NAME=FILE places a copy of FILE there first.
+# usage: golden-run.sh EXPECTED_STDOUT [--put NAME=FILE]... [NAME=EXPECTED_FILE]... -- COMMAND [ARGUMENT]...
+set -eu
+usage="usage: golden-run.sh EXPECTED_STDOUT [--put NAME=FILE]... [NAME=EXPECTED_FILE]... -- COMMAND..."
+expected_stdout=$1
+shift
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+written=""
+while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+  if [ "$1" = "--put" ]; then
+    [ $# -gt 1 ] || { echo "$usage" >&2; exit 2; }
+    mkdir -p "$(dirname "$scratch/${2%%=*}")"
+    cp "${2#*=}" "$scratch/${2%%=*}"
+    shift 2
+  else
+    written="$written $1"
+    shift
+  fi
+done
+[ $# -gt 1 ] || { echo "$usage" >&2; exit 2; }
+shift
+
+status=0
+(cd "$scratch" && "$@" </dev/null >stdout) || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "the command exited with status $status"
+  exit 1
+fi
+
+# Shows the first differing line of both files with their control characters visible.
+same() {
+  expected=$1 actual=$2
+  [ -f "$actual" ] || { echo "$actual was not written"; return 1; }
+  cmp -s "$expected" "$actual" && return 0
+  where=$(cmp "$expected" "$actual" 2>&1 || true)
+  echo "$where"
+  line=$(echo "$where" | sed -n 's/.*line \([0-9]*\).*/\1/p')
+  if [ -n "$line" ]; then
+    echo "expected: $(sed -n "${line}p" "$expected" | cat -A)"
+    echo "actual:   $(sed -n "${line}p" "$actual" | cat -A)"
+  fi
+  return 1
+}
+
+failed=0
+same "$expected_stdout" "$scratch/stdout" || failed=1
+for pair in $written; do
+  same "${pair#*=}" "$scratch/${pair%%=*}" || failed=1
+done
+[ "$failed" -eq 0 ] && echo "matches $(basename "$expected_stdout")$written"
+exit "$failed"

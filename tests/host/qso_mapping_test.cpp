@@ -1,0 +1,195 @@
+// ADIF values in the forms the host passes to the plug-in.
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ErrorText.h"
+#include "host/QsoMapping.h"
+#include "support/CaseName.h"
+
+namespace norvel::host {
+namespace {
+
+struct FrequencyCase {
+  const char* what;
+  const char* megahertz;
+  long long hertz;  // -1: refused
+};
+
+class Frequency : public ::testing::TestWithParam<FrequencyCase> {};
+
+TEST_P(Frequency, BecomesWholeHertz) {
+  const FrequencyCase& c = GetParam();
+  if (c.hertz < 0) {
+    EXPECT_THROW(frequencyHertz(c.megahertz), std::invalid_argument);
+  } else {
+    EXPECT_EQ(frequencyHertz(c.megahertz), static_cast<unsigned>(c.hertz));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, Frequency,
+    ::testing::Values(FrequencyCase{"six decimals", "14.070150", 14070150},
+                      // 14.07015 * 1e6 in floating point is 14070149.999...: no rounding slip.
+                      FrequencyCase{"five decimals", "14.07015", 14070150},
+                      FrequencyCase{"below a hertz dropped", "3.5809999", 3580999},
+                      FrequencyCase{"whole megahertz", "7", 7000000},
+                      FrequencyCase{"no whole part", ".1357", 135700},
+                      FrequencyCase{"trailing point", "28.", 28000000},
+                      FrequencyCase{"leading zeros", "0000021.070", 21070000},
+                      FrequencyCase{"largest the host takes", "4294.967295", 4294967295},
+                      FrequencyCase{"one hertz beyond", "4294.967296", -1},
+                      FrequencyCase{"far beyond", "99999999999999999999", -1},
+                      FrequencyCase{"comma", "14,070", -1},
+                      FrequencyCase{"sign", "-14.070", -1},
+                      FrequencyCase{"point alone", ".", -1},
+                      FrequencyCase{"empty", "", -1}),
+    testing::ByWhat());
+
+struct TextCase {
+  const char* what;
+  const char* first;
+  const char* second;
+  const char* expected;
+};
+
+class Mode : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(Mode, TakesTheHostsName) {
+  EXPECT_EQ(hostMode(GetParam().first, GetParam().second), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, Mode,
+    ::testing::Values(TextCase{"PSK31 submode", "PSK", "PSK31", "BPSK31"},
+                      TextCase{"PSK63 submode", "PSK", "PSK63", "BPSK63"},
+                      TextCase{"PSK125 submode", "PSK", "PSK125", "BPSK125"},
+                      TextCase{"older mode field", "PSK31", "", "BPSK31"},
+                      TextCase{"lower case", "psk", "psk63", "BPSK63"},
+                      TextCase{"other PSK submode as it is", "PSK", "QPSK31", "QPSK31"},
+                      TextCase{"other mode as it is", "RTTY", "", "RTTY"},
+                      TextCase{"no mode", "", "", ""}),
+    testing::ByWhat());
+
+class Band : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(Band, LosesItsUnit) { EXPECT_EQ(hostBand(GetParam().first), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(Bands, Band,
+                         ::testing::Values(TextCase{"metres", "20m", "", "20"},
+                                           TextCase{"upper case", "160M", "", "160"},
+                                           TextCase{"centimetres", "70cm", "", "70"},
+                                           TextCase{"decimal", "1.25m", "", "1.25"},
+                                           TextCase{"no unit", "40", "", "40"}),
+                         testing::ByWhat());
+
+struct DateCase {
+  const char* what;
+  const char* date;
+  const char* time;
+  double dayCount;  // NaN: refused
+};
+
+class AdifDate : public ::testing::TestWithParam<DateCase> {};
+
+TEST_P(AdifDate, BecomesTheHostsDayCount) {
+  const DateCase& c = GetParam();
+  if (std::isnan(c.dayCount)) {
+    EXPECT_THROW(adifDateTime(c.date, c.time), std::invalid_argument);
+    return;
+  }
+  const COleDateTime t = adifDateTime(c.date, c.time);
+  EXPECT_EQ(t.status, kOleDateValid);
+  EXPECT_NEAR(t.dayCount, c.dayCount, 0.1 / 86400);
+}
+
+constexpr double kRefused = NAN;
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, AdifDate,
+    ::testing::Values(DateCase{"day zero of the host", "18991230", "0000", 0.0},
+                      DateCase{"turn of the century", "20000101", "0000", 36526.0},
+                      DateCase{"leap day noon", "20240229", "1200", 45351.5},
+                      DateCase{"with seconds", "20240221", "144501", 45343.0 + (14 * 3600 + 45 * 60 + 1) / 86400.0},
+                      DateCase{"last second of a day", "20240217", "235959", 45339.0 + 86399 / 86400.0},
+                      DateCase{"no leap day in 2023", "20230229", "1200", kRefused},
+                      DateCase{"month 13", "20241301", "1200", kRefused},
+                      DateCase{"hour 24", "20240217", "2400", kRefused},
+                      DateCase{"minute 60", "20240217", "1260", kRefused},
+                      DateCase{"time with colon", "20240217", "12:00", kRefused},
+                      DateCase{"short date", "2024021", "1200", kRefused},
+                      DateCase{"dashed date", "2024-02-17", "1200", kRefused},
+                      DateCase{"no time", "20240217", "", kRefused}),
+    testing::ByWhat());
+
+TEST(IsoDate, ReadsTheCommandLineForms) {
+  EXPECT_NEAR(isoDateTime("2024-02-17").dayCount, 45339.0, 1e-9);
+  EXPECT_NEAR(isoDateTime("2024-02-17 12:00").dayCount, 45339.5, 1e-9);
+  EXPECT_NEAR(isoDateTime("2024-02-17T12:00:30").dayCount, 45339.5 + 30 / 86400.0, 1e-9);
+  for (const char* bad : {"2024-2-17", "17.02.2024", "2024-02-17 12", "2024-02-17 12:0", "2024-02-30", ""}) {
+    EXPECT_THROW(isoDateTime(bad), std::invalid_argument) << bad;
+  }
+}
+
+AdifRecord record(std::vector<AdifField> fields) { return AdifRecord{7, 1234, std::move(fields)}; }
+
+const std::vector<AdifField> kQso = {{"CALL", "EA8/DL1ABC"}, {"QSO_DATE", "20240217"}, {"TIME_ON", "1200"},
+                                     {"BAND", "20m"},        {"FREQ", "14.0705"},       {"MODE", "PSK"},
+                                     {"SUBMODE", "PSK63"},   {"RST_SENT", "599"},       {"RST_RCVD", "579"},
+                                     {"STX", "1"},           {"STX_STRING", "001"},     {"SRX", "42"},
+                                     {"DXCC", "29"},         {"CONT", "af"}};
+
+TEST(HostQso, TakesEveryArgumentFromItsField) {
+  const HostQso q = hostQso(record(kQso), nullptr);
+  EXPECT_EQ(q.record, 7u);
+  EXPECT_EQ(q.call, "EA8/DL1ABC");
+  EXPECT_NEAR(q.time.dayCount, 45339.5, 1e-9);
+  EXPECT_EQ(q.frequencyHz, 14070500u);
+  EXPECT_EQ(q.mode, "BPSK63");
+  EXPECT_EQ(q.sentReport, "599");
+  EXPECT_EQ(q.rcvdReport, "579");
+  EXPECT_EQ(q.sentExchange, "001");  // the text form keeps the leading zeros
+  EXPECT_EQ(q.rcvdExchange, "42");   // no SRX_STRING: the number as it is
+  EXPECT_EQ(q.band, "20");
+  EXPECT_EQ(q.country, "29");  // without a country file: the entity number
+  EXPECT_EQ(q.continent, "AF");
+}
+
+TEST(HostQso, ResolvesTheCallInTheCountryFile) {
+  const CountryFile countries = CountryFile::parse("Canary Islands: 33: 36: AF: 28.3: 15.8: 0.0: EA8:\n EA8;\n"
+                                                   "Germany: 14: 28: EU: 51.0: -10.0: -1.0: DL:\n DL;\n");
+  const HostQso q = hostQso(record(kQso), &countries);
+  EXPECT_EQ(q.country, "EA8");
+  EXPECT_EQ(q.continent, "AF");
+
+  std::vector<AdifField> unknown = kQso;
+  unknown[0].value = "ZZ9ZZ";
+  const HostQso nowhere = hostQso(record(unknown), &countries);
+  EXPECT_EQ(nowhere.country, "");
+  EXPECT_EQ(nowhere.continent, "");
+}
+
+TEST(HostQso, EntityZeroIsNoCountry) {
+  std::vector<AdifField> atSea = kQso;
+  atSea[12].value = "0";
+  EXPECT_EQ(hostQso(record(atSea), nullptr).country, "");
+}
+
+TEST(HostQso, ARecordThatCannotBeAQsoNamesItself) {
+  for (const char* missing : {"CALL", "QSO_DATE", "TIME_ON", "BAND"}) {
+    std::vector<AdifField> fields;
+    for (const AdifField& f : kQso) {
+      if (f.name != missing) fields.push_back(f);
+    }
+    EXPECT_EQ(testing::errorText<QsoFieldError>([&] { hostQso(record(fields), nullptr); }),
+              std::string("record 7 (byte 1234): no ") + missing + " field");
+  }
+  std::vector<AdifField> badFreq = kQso;
+  badFreq[4].value = "14,07";
+  EXPECT_EQ(testing::errorText<QsoFieldError>([&] { hostQso(record(badFreq), nullptr); }),
+            "record 7 (byte 1234): FREQ \"14,07\" is not a frequency in MHz");
+}
+
+}  // namespace
+}  // namespace norvel::host
