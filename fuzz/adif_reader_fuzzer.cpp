@@ -1,0 +1,112 @@
+// The host stand-in's ADIF reader on arbitrary bytes: a log is read or refused with an
+// AdifError, never anything else; what it reads, written out again, reads back the same;
+// and every record goes through the QSO mapping and the country look-up without a fault.
+// Frequencies that map must not depend on leading zeros or on digits below a hertz.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "fuzz/Fault.h"
+#include "host/AdifReader.h"
+#include "host/CountryFile.h"
+#include "host/QsoMapping.h"
+
+namespace {
+
+using norvel::host::AdifError;
+using norvel::host::AdifField;
+using norvel::host::AdifLog;
+
+void require(bool holds, const char* what) {
+  if (!holds) norvel::fuzz::fail("ADIF reader", what);
+}
+
+const norvel::host::CountryFile& countries() {
+  static const norvel::host::CountryFile file = norvel::host::CountryFile::load(NORVEL_COUNTRY_FIXTURE);
+  return file;
+}
+
+void writeFields(std::string& out, const std::vector<AdifField>& fields) {
+  for (const AdifField& f : fields) out += "<" + f.name + ":" + std::to_string(f.value.size()) + ">" + f.value + " ";
+}
+
+std::string written(const AdifLog& log) {
+  std::string out = "written again\n";
+  writeFields(out, log.header);
+  out += "<EOH>\n";
+  for (const auto& r : log.records) {
+    writeFields(out, r.fields);
+    out += "<EOR>\n";
+  }
+  return out;
+}
+
+bool sameFields(const std::vector<AdifField>& a, const std::vector<AdifField>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].name != b[i].name || a[i].value != b[i].value) return false;
+  }
+  return true;
+}
+
+std::optional<unsigned> hertz(const std::string& megahertz) {
+  try {
+    return norvel::host::frequencyHertz(megahertz);
+  } catch (const std::invalid_argument&) {
+    return std::nullopt;
+  }
+}
+
+void checkFrequency(const std::string& megahertz) {
+  const auto h = hertz(megahertz);
+  if (!h) return;
+  const std::string_view text = megahertz;
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  const std::string trimmed(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
+  require(hertz("0" + trimmed) == h, "a leading zero changes a frequency");
+  const std::size_t dot = trimmed.find('.');
+  if (dot == std::string::npos) {
+    require(hertz(trimmed + ".0") == h, "a fraction of zero changes a frequency");
+  } else if (trimmed.size() - dot - 1 >= 6) {
+    require(hertz(trimmed + "9") == h, "a digit below a hertz changes a frequency");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  norvel::fuzz::keepFaultChannel();
+  countries();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  AdifLog log;
+  try {
+    log = norvel::host::readAdif(text);
+  } catch (const AdifError&) {
+    return 0;
+  }
+
+  const AdifLog again = norvel::host::readAdif(written(log));
+  require(sameFields(again.header, log.header), "the header reads back the same");
+  require(again.records.size() == log.records.size(), "as many records read back");
+  for (std::size_t i = 0; i < log.records.size(); ++i) {
+    const auto& r = log.records[i];
+    require(sameFields(again.records[i].fields, r.fields), "each record reads back the same");
+    require(r.number == i + 1, "records are numbered from 1 in file order");
+    require(r.offset < text.size() && text[r.offset] == '<', "a record's offset is its first tag");
+
+    for (const norvel::host::CountryFile* file : {static_cast<const norvel::host::CountryFile*>(nullptr), &countries()}) {
+      try {
+        norvel::host::hostQso(r, file);
+      } catch (const norvel::host::QsoFieldError&) {
+      }
+    }
+    if (const std::string* call = r.find("CALL")) countries().resolve(*call);
+    if (const std::string* freq = r.find("FREQ")) checkFrequency(*freq);
+  }
+  return 0;
+}
