@@ -2,12 +2,18 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace norvel::host {
 
 std::string readWholeFile(const std::string& path) {
+#if !defined(_WIN32)
+  // Here a folder opens like a file and reads as nothing, which would pass for an empty log.
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) throw FileError("cannot read " + path + ": it is a folder");
+#endif
   std::ifstream in(path, std::ios::binary);
   if (!in) throw FileError("cannot open " + path + ": " + std::strerror(errno));
   std::ostringstream bytes;
