@@ -8,13 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "plugin/StatsState.h"
 #include "reliability/Faults.h"
+#include "reliability/ReportRun.h"
 #include "report/CabrilloWriter.h"
 #include "report/FileBytes.h"
-#include "store/QsoStore.h"
-#include "support/CaseName.h"
-#include "support/FakePlatform.h"
 
 namespace norvel::testing {
 namespace {
@@ -42,55 +39,25 @@ const ReportFaultCase kReportFaults[] = {
 };
 
 constexpr const char* kEarlierReport = "START-OF-LOG: 2.0\r\nCALLSIGN: UA3XYZ\r\nEND-OF-LOG:\r\n";
-constexpr const char* kReportName = "UA3XYZ.cbr";
 constexpr const char* kScoreThree = "Score = 2 + 1 = 3 \r\n";
 
-// The working folder for as long as it lives; the report goes to the working folder.
-class InFolder {
- public:
-  explicit InFolder(const fs::path& folder) : home_(fs::current_path()) { fs::current_path(folder); }
-  ~InFolder() { fs::current_path(home_); }
-
- private:
-  fs::path home_;
-};
-
-class ReportFault : public ::testing::Test, public ::testing::WithParamInterface<ReportFaultCase> {
+class ReportFault : public ReportRun, public ::testing::WithParamInterface<ReportFaultCase> {
  protected:
   void SetUp() override {
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    ReportRun::SetUp();
     std::ofstream(folder / kReportName, std::ios::binary) << kEarlierReport;
-    fake.dialog.confirm = true;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
   }
 
+  // One QSO that scores, then enough empty calls that the report needs more room on disk
+  // than the earlier one had.
   std::string reportRun() {
-    ResetArgs args;
-    args.reportMode = 1;
-    args.ownCall = "UA3XYZ";
-    args.start = {45343.6146, kOleDateValid};
-    args.ownCountry = "UA";
-    args.ownContinent = "EU";
-    resetStats(state, args);
-    // One QSO that scores, then enough empty calls that the report needs more room on
-    // disk than the earlier one had.
-    CQsoRecord q;
-    q.call = "DL1ABC";
-    q.band = "20";
-    q.country = "DL";
-    q.continent = "EU";
-    q.mode = "BPSK31";
-    q.frequencyKHz = 14070;
-    q.time = args.start;
-    addQso(state.bands, state.qsos, q);
+    startReportRun();
+    CQsoRecord q = germanQso();
+    add(q);
     q.call.clear();
     for (int i = 0; i < 200; ++i) {
       q.band = "40-" + std::to_string(i);
-      addQso(state.bands, state.qsos, q);
+      add(q);
     }
     return getResult(state);
   }
@@ -107,10 +74,6 @@ class ReportFault : public ::testing::Test, public ::testing::WithParamInterface
   }
 
   const Message& lastMessage() const { return fake.messages.shown.back(); }
-
-  const fs::path folder = fs::current_path() / caseName(GetParam().what);
-  FakePlatform fake;
-  StatsState state{fake.platform};
 };
 
 TEST_P(ReportFault, LosesNothingAndTheNextReportWorks) {

@@ -1,0 +1,76 @@
+// A report run through the scoring state, as the entry points drive it, in a folder of the
+// test's own: the report and its template are written to the working folder.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "plugin/StatsState.h"
+#include "store/QsoStore.h"
+#include "support/CaseName.h"
+#include "support/FakePlatform.h"
+
+namespace norvel::testing {
+
+// The working folder for as long as it lives.
+class InFolder {
+ public:
+  explicit InFolder(const std::filesystem::path& folder) : home_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~InFolder() { std::filesystem::current_path(home_); }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  std::filesystem::path home_;
+};
+
+inline constexpr const char* kReportName = "UA3XYZ.cbr";
+
+class ReportRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    fake.dialog.confirm = true;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+
+  // UA3XYZ in Europe, the run starting 2024-02-21 14:45.
+  void startReportRun() {
+    ResetArgs args;
+    args.reportMode = 1;
+    args.ownCall = "UA3XYZ";
+    args.start = start;
+    args.ownCountry = "UA";
+    args.ownContinent = "EU";
+    resetStats(state, args);
+  }
+  // A German QSO on 20 in BPSK31 at the start: 2 points and a multiplier.
+  CQsoRecord germanQso() const {
+    CQsoRecord q;
+    q.call = "DL1ABC";
+    q.band = "20";
+    q.country = "DL";
+    q.continent = "EU";
+    q.mode = "BPSK31";
+    q.frequencyKHz = 14070;
+    q.time = start;
+    return q;
+  }
+  void add(const CQsoRecord& q) { addQso(state.bands, state.qsos, q); }
+
+  const COleDateTime start{45343.6146, kOleDateValid};
+  const std::filesystem::path folder =
+      std::filesystem::current_path() / caseName(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  FakePlatform fake;
+  StatsState state{fake.platform};
+};
+
+}  // namespace norvel::testing
