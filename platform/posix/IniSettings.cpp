@@ -229,8 +229,13 @@ bool IniSettings::write(const std::string& key, const std::string& value) {
   std::filesystem::create_directory(file_.parent_path(), ignored);
   std::string text;
   // A file that exists but cannot be read is left alone: rewriting it would lose its keys.
-  if (readWhole(file_, text) == FileRead::Failed) return false;
-  return replaceWhole(file_, ini::withValue(text, station::kSection, key, value));
+  const FileRead existing = readWhole(file_, text);
+  if (existing == FileRead::Failed) return false;
+  const std::string updated = ini::withValue(text, station::kSection, key, value);
+  // Every score refresh writes the claimed score, mostly the same one: a file that already
+  // says so is not rewritten (and synced to disk) again.
+  if (existing == FileRead::Read && updated == text) return true;
+  return replaceWhole(file_, updated);
 }
 
 }  // namespace norvel

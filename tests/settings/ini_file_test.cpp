@@ -39,6 +39,18 @@ TEST_F(IniFile, AWriteReplacesTheFileAndNeverChangesTheOldOne) {
   EXPECT_EQ(names, std::vector<std::string>{"TOLKA.ini"});
 }
 
+TEST_F(IniFile, AValueTheFileHoldsAlreadyIsNotRewritten) {
+  storeFile("[Settings]\r\nClaimed=12\r\n");
+  fs::create_hard_link(file, folder / "same.ini");
+
+  ASSERT_TRUE(store.write("Claimed", "12"));
+  EXPECT_TRUE(fs::equivalent(file, folder / "same.ini"));  // not replaced by a new file
+
+  ASSERT_TRUE(store.write("Claimed", "13"));
+  EXPECT_FALSE(fs::equivalent(file, folder / "same.ini"));
+  EXPECT_EQ(fileText(file), "[Settings]\r\nClaimed=13\r\n");
+}
+
 TEST_F(IniFile, AFolderInTheFilesPlaceIsLeftAlone) {
   fs::create_directories(file);
   EXPECT_FALSE(store.write("Claimed", "12"));
