@@ -31,10 +31,10 @@ class Parser {
   std::size_t tag(std::size_t at) {
     const std::size_t close = text_.find('>', at);
     if (close == std::string_view::npos) fail(at, "a tag is not closed by '>'");
-    const std::string_view spec = text_.substr(at + 1, close - at - 1);
-    const std::string_view name = spec.substr(0, spec.find(':'));
+    const std::string_view inside = text_.substr(at + 1, close - at - 1);
+    const std::string_view name = inside.substr(0, inside.find(':'));
     if (name.empty() || !std::all_of(name.begin(), name.end(), isNameChar)) {
-      fail(at, "\"<" + std::string(spec) + ">\" is not a field tag");
+      fail(at, "\"<" + std::string(inside) + ">\" is not a field tag");
     }
     const std::string upperName = upper(name);
     if (upperName == "EOR") {
@@ -45,14 +45,14 @@ class Parser {
       endHeader(at);
       return close + 1;
     }
-    if (name.size() == spec.size()) fail(at, "field <" + std::string(name) + "> has no length");
+    if (name.size() == inside.size()) fail(at, "field <" + std::string(name) + "> has no length");
 
-    const std::string_view rest = spec.substr(name.size() + 1);
+    const std::string_view rest = inside.substr(name.size() + 1);
     const std::string_view digits = rest.substr(0, rest.find(':'));  // a type letter may follow
     std::size_t length = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), length);
     if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
-      fail(at, "field <" + std::string(name) + "> has no valid length in \"<" + std::string(spec) + ">\"");
+      fail(at, "field <" + std::string(name) + "> has no valid length in \"<" + std::string(inside) + ">\"");
     }
     const std::size_t valueStart = close + 1;
     if (length > text_.size() - valueStart) {
