@@ -16,9 +16,19 @@ using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 // holding either file open does not stop the report.
 File openFile(const std::string& name, const char* mode) { return File(std::fopen(name.c_str(), mode), std::fclose); }
 
+// Something other than a file stands at the name (a folder, a device, a FIFO), looked at
+// before opening: a device would be read forever, and opening a FIFO waits for a peer,
+// with the host's window frozen meanwhile.
+bool notAFile(const std::string& name) {
+  std::error_code ignored;
+  const auto status = std::filesystem::status(name, ignored);
+  return std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+}
+
 // The template's content; a missing template is created empty so that the operator finds
 // where to put extra header lines. Nothing when it can neither be read nor created.
 std::string readTemplate() {
+  if (notAFile(kTemplateFileName)) return {};
   File in = openFile(kTemplateFileName, "rb");
   if (!in) {
     // Append mode creates the file without truncating one that appeared meanwhile.
@@ -26,9 +36,6 @@ std::string readTemplate() {
     in = openFile(kTemplateFileName, "rb");
     if (!in) return {};
   }
-  // Only a regular file ends: a link to a device such as /dev/zero would be read forever.
-  std::error_code ignored;
-  if (!std::filesystem::is_regular_file(kTemplateFileName, ignored)) return {};
   std::string bytes;
   char block[4096];
   std::size_t got;
@@ -46,7 +53,8 @@ bool writeWhole(std::FILE* out, std::string_view bytes) {
 // folder that takes no new files, the name in use), the report is written as before.
 bool diskHolds(const std::string& name, std::string_view bytes) {
   const std::string trial = name + ".new";
-  if (File taken = openFile(trial, "rb")) return true;
+  std::error_code ignored;
+  if (std::filesystem::exists(std::filesystem::symlink_status(trial, ignored))) return true;
   std::FILE* out = std::fopen(trial.c_str(), "wb");
   if (!out) return true;
   const bool held = writeWhole(out, bytes);
@@ -55,7 +63,7 @@ bool diskHolds(const std::string& name, std::string_view bytes) {
 }
 
 bool writeFile(const std::string& name, std::string_view bytes) {
-  if (!diskHolds(name, bytes)) return false;
+  if (notAFile(name) || !diskHolds(name, bytes)) return false;
   std::FILE* out = std::fopen(name.c_str(), "wb");
   return out && writeWhole(out, bytes);
 }

@@ -132,7 +132,9 @@ enum class FileRead { Read, Missing, Failed };
 
 FileRead readWhole(const std::filesystem::path& file, std::string& text) {
   text.clear();
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO in the file's place cannot hold the host until someone
+  // writes to it; the check below then refuses it. Reads of a regular file are unaffected.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errno == ENOENT ? FileRead::Missing : FileRead::Failed;
   // Only a regular file ends: a link to a device such as /dev/zero would be read forever.
   struct stat kind {};
@@ -217,7 +219,7 @@ std::string IniSettings::read(const std::string& key, const std::string& fallbac
   std::string text;
   std::optional<std::string> stored;
   if (readWhole(file_, text) == FileRead::Read) stored = ini::findValue(text, station::kSection, key);
-  std::string value = stored ? std::move(*stored) : fallback;
+  std::string value(stored ? settings_line::readForm(*stored) : settings_line::defaultForm(fallback));
   // As the profile service fills a buffer of this size, terminator included.
   if (value.size() >= station::kReadBufferSize) value.resize(station::kReadBufferSize - 1);
   return value;
@@ -231,7 +233,7 @@ bool IniSettings::write(const std::string& key, const std::string& value) {
   // A file that exists but cannot be read is left alone: rewriting it would lose its keys.
   const FileRead existing = readWhole(file_, text);
   if (existing == FileRead::Failed) return false;
-  const std::string updated = ini::withValue(text, station::kSection, key, value);
+  const std::string updated = ini::withValue(text, station::kSection, key, settings_line::storedForm(value));
   // Every score refresh writes the claimed score, mostly the same one: a file that already
   // says so is not rewritten (and synced to disk) again.
   if (existing == FileRead::Read && updated == text) return true;

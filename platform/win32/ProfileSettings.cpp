@@ -33,11 +33,7 @@ std::string ProfileSettings::read(const std::string& key, const std::string& fal
 bool ProfileSettings::write(const std::string& key, const std::string& value) {
   if (!settings_line::isPlainKey(key) || !settings_line::fitsOnOneLine(value)) return false;
   if (!folder_.empty()) CreateDirectoryA(folder_.c_str(), nullptr);  // already there is fine
-  // A read drops one pair of matching quotes around the value; a value with such a pair of
-  // its own gets another, so that it comes back as written.
-  const bool quoted =
-      value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
-  const std::string stored = quoted ? '"' + value + '"' : value;
+  const std::string stored = settings_line::storedForm(value);
   return WritePrivateProfileStringA(station::kSection, key.c_str(), stored.c_str(), file_.c_str()) != FALSE;
 }
 

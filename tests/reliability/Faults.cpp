@@ -13,6 +13,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -97,6 +98,7 @@ std::optional<std::string> Fault::put() {
     case FaultKind::FolderLocked:
     case FaultKind::DiskFull:
     case FaultKind::DeviceLink:
+    case FaultKind::Fifo:
       why = "a Windows program cannot make this fault; the native build tests it";
       break;
 #else
@@ -120,6 +122,12 @@ std::optional<std::string> Fault::put() {
       break;
     case FaultKind::Locked:
       why = "only Windows locks a file against other openers; the Windows build tests it";
+      break;
+    case FaultKind::Fifo:
+      fs::remove(file_, ignored);
+      if (::mkfifo(file_.c_str(), 0600) != 0) why = std::string("no FIFO: ") + std::strerror(errno);
+      // A call that waits on the FIFO would wait for ever: end the test program instead.
+      if (!why) ::alarm(60);
       break;
 #endif
   }
@@ -162,6 +170,10 @@ void Fault::take() {
       fs::remove(file_, ignored);
       break;
     case FaultKind::Locked:
+      break;
+    case FaultKind::Fifo:
+      ::alarm(0);
+      fs::remove(file_, ignored);
       break;
 #endif
   }

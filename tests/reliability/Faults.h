@@ -18,6 +18,7 @@ enum class FaultKind {
   DeviceLink,     // the file is a link to /dev/full: reads never end, writes find no space
   Locked,         // the file is open elsewhere with no sharing (Windows only)
   Unreadable,     // every read of the file fails (natively a link to /proc/self/mem; on Windows, Locked)
+  Fifo,           // a FIFO with no writer in the file's place: opening it for reading waits (native only)
 };
 
 class Fault {

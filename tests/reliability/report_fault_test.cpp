@@ -36,6 +36,8 @@ const ReportFaultCase kReportFaults[] = {
     {"template a folder", Target::Template, FaultKind::FolderInPlace, true},
     {"template unreadable", Target::Template, FaultKind::Unreadable, true},
     {"template a link to dev full", Target::Template, FaultKind::DeviceLink, true},
+    {"report name taken by a FIFO", Target::Report, FaultKind::Fifo, false},
+    {"template a FIFO", Target::Template, FaultKind::Fifo, true},
 };
 
 constexpr const char* kEarlierReport = "START-OF-LOG: 2.0\r\nCALLSIGN: UA3XYZ\r\nEND-OF-LOG:\r\n";
@@ -95,12 +97,15 @@ TEST_P(ReportFault, LosesNothingAndTheNextReportWorks) {
         EXPECT_EQ(fileBytes(fs::path(kReportName) / "kept.txt"), "kept");
       } else if (c.kind == FaultKind::DeviceLink) {
         EXPECT_TRUE(fs::is_symlink(kReportName));
+      } else if (c.kind == FaultKind::Fifo) {
+        EXPECT_TRUE(fs::is_fifo(kReportName));
       } else if (c.kind != FaultKind::Locked) {  // a locked file is read once the lock is gone
         EXPECT_EQ(fileBytes(kReportName), kEarlierReport);
       }
     }
   }
-  if (!c.produced && c.kind != FaultKind::FolderInPlace && c.kind != FaultKind::DeviceLink) {
+  if (!c.produced && c.kind != FaultKind::FolderInPlace && c.kind != FaultKind::DeviceLink &&
+      c.kind != FaultKind::Fifo) {
     EXPECT_EQ(fileBytes(folder / kReportName), kEarlierReport);
   }
 

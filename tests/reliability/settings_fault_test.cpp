@@ -24,6 +24,7 @@ const SettingsFaultCase kSettingsFaults[] = {
     {"disk full", FaultKind::DiskFull},
     {"a link to dev full", FaultKind::DeviceLink},
     {"locked", FaultKind::Locked},
+    {"a FIFO in its place", FaultKind::Fifo},
 };
 
 constexpr const char* kOldFile = "[Settings]\r\nName=Ann\r\nClaimed=7\r\n; kept as it is\r\n[Other]\r\nX=1\r\n";
@@ -43,6 +44,9 @@ TEST_P(SettingsFault, LosesNothingAndTheNextCallWorks) {
         break;
       case FaultKind::DeviceLink:
         EXPECT_TRUE(fs::is_symlink(file));
+        break;
+      case FaultKind::Fifo:
+        EXPECT_TRUE(fs::is_fifo(file));
         break;
       case FaultKind::Locked:
         break;  // this test is locked out as well; the file is read once the lock is gone

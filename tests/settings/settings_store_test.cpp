@@ -48,6 +48,9 @@ const ReadCase kReadCases[] = {
      "(default)"},
     {"a longer key is another key", "[Settings]\r\nNames=Ivan\r\n", "Name", "(default)"},
     {"lines may end in LF alone", "[Settings]\nClub=C\nName=Ivan\n", "Name", "Ivan"},
+    {"a pair of double quotes around a value is dropped", "[Settings]\r\nName=\"Bob\"\r\n", "Name", "Bob"},
+    {"a pair of single quotes around a value is dropped", "[Settings]\r\nName='Bob'\r\n", "Name", "Bob"},
+    {"quotes of two kinds are kept", "[Settings]\r\nName=\"Bob'\r\n", "Name", "\"Bob'"},
 };
 
 class SettingsRead : public SettingsStore, public ::testing::WithParamInterface<ReadCase> {};
@@ -59,6 +62,11 @@ TEST_P(SettingsRead, FindsTheValueOrTheDefault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsRead, ::testing::ValuesIn(kReadCases), testing::ByWhat());
+
+TEST_F(SettingsStore, ADefaultComesBackWithoutTrailingSpaces) {
+  EXPECT_EQ(store.read(station::kOperators, "UA3XYZ  "), "UA3XYZ");
+  EXPECT_EQ(store.read(station::kOperators, "  UA3XYZ"), "  UA3XYZ");
+}
 
 TEST_F(SettingsStore, AReadCreatesNothing) {
   EXPECT_EQ(store.read(station::kClaimed, ""), "");
