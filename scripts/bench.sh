@@ -5,10 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-build=${BENCH_BUILD_DIR:-build-bench}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNORVEL_WIN32_TESTS=OFF >/dev/null
-cmake --build "$build" --target plugin_bench >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench >/dev/null
 # Repetitions run interleaved in random order, so that a busy spell of the machine falls on
 # both sides of a ratio alike; each figure is the median of its repetitions.
-exec "$build/bin/plugin_bench" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+exec build-bench/bin/plugin_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
   --benchmark_display_aggregates_only=true "$@"

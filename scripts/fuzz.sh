@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # Fuzzes longer than the test suite does: builds the sanitized tree, then runs each fuzz
 # target (all, or those named) for FUZZ_SECONDS (default 600) with a corpus that grows
-# from run to run in $BUILD_DIR/fuzz-corpus. An input that fails is kept in
-# $BUILD_DIR/fuzz-artifacts; it belongs in fuzz/regressions/<target>/, named after the fault.
+# from run to run in build/fuzz-corpus. An input that fails is kept in
+# build/fuzz-artifacts; it belongs in fuzz/regressions/<target>/, named after the fault.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-build=${BUILD_DIR:-build}
-build=$(realpath -m --relative-to=. "$build")
+build=build
 seconds=${FUZZ_SECONDS:-600}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" --target asan
+cmake --preset asan
+cmake --build --preset asan
 
-export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1
-export UBSAN_OPTIONS=print_stacktrace=1
+# The sanitized tree's tests run with the same options.
+set -a
+. cmake/sanitizers.env
+set +a
 if [ $# -gt 0 ]; then targets=("$@"); else mapfile -t targets < <(cd "$build/asan/bin" && ls -- *_fuzzer); fi
 failed=()
 for t in "${targets[@]}"; do

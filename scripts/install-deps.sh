@@ -4,11 +4,16 @@ set -euo pipefail
 
 need=(cmake ninja-build g++ clang-14 libclang-rt-14-dev googletest libgtest-dev libgmock-dev
       libbenchmark-dev g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
-      wine wine32 xvfb x11-apps imagemagick hamradio-files zip)
+      wine wine32 fonts-wine xvfb x11-apps imagemagick hamradio-files zip)
 
+# One look-up for all of them: every script calls this, and usually nothing is missing.
+declare -A installed=()
+while read -r state name; do
+  if [ "$state" = ii ]; then installed[$name]=1; fi
+done < <(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${need[@]}" 2>/dev/null || true)
 missing=()
 for p in "${need[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

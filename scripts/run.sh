@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and scores the bundled sample log through the built
-# plug-in. Options are handed to norvel-host (scripts/run.sh --check, --json, --report).
+# Installs what is missing, builds the native tree, and scores the bundled sample log through
+# the built plug-in. Options are handed to norvel-host (scripts/run.sh --check, --json, --report).
 # It runs in out/, the host's working folder, where the plug-in keeps its settings file
 # and writes the Cabrillo report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" >/dev/null
-host=$(realpath "$build/bin/norvel-host")
+cmake --preset native >/dev/null
+cmake --build --preset native >/dev/null
+host=$(realpath build/native/bin/norvel-host)
 sample=$(realpath examples/sample-log.adi)
 mkdir -p out
 cd out

@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the native plug-in and (through it) the Windows DLL,
-# and runs every test in one CTest run: native, and the Windows ones under Wine.
+# Installs what is missing, then configures, builds and tests the three trees (the workflow
+# preset all): native, Windows (its tests under Wine) and sanitized, every test in one CTest run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+cmake --workflow --preset all

@@ -1,0 +1,42 @@
+# The one-command run (preset all): the native, Windows and sanitized trees, each configured
+# by its own preset in a folder of this build, built one after the other, and all their
+# tests run by one CTest run in this folder.
+include(ExternalProject)
+
+set(trees native)
+if(NORVEL_WIN32_TESTS)
+  find_program(NORVEL_MINGW_CXX i686-w64-mingw32-g++-posix)
+  find_program(NORVEL_WINE wine)
+  if(NORVEL_MINGW_CXX AND NORVEL_WINE)
+    list(APPEND trees win32)
+  else()
+    message(WARNING "mingw-w64 or Wine missing: Windows tests are skipped (scripts/install-deps.sh installs them)")
+  endif()
+endif()
+if(NORVEL_SANITIZER_TESTS)
+  if(NORVEL_CLANG AND NORVEL_CLANGXX)
+    list(APPEND trees asan)
+  else()
+    message(WARNING "clang missing: sanitizer and fuzz tests are skipped (scripts/install-deps.sh installs it)")
+  endif()
+endif()
+
+set(test_dirs "")
+foreach(tree ${trees})
+  ExternalProject_Add(${tree}
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${CMAKE_BINARY_DIR}/${tree}
+    CONFIGURE_COMMAND ${CMAKE_COMMAND} --preset ${tree} -S <SOURCE_DIR> -B <BINARY_DIR>
+    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR>
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    USES_TERMINAL_CONFIGURE ON
+    USES_TERMINAL_BUILD ON)
+  ExternalProject_Add_StepDependencies(${tree} configure ${PROJECT_SOURCE_DIR}/CMakePresets.json)
+  string(APPEND test_dirs " \"${CMAKE_BINARY_DIR}/${tree}\"")
+endforeach()
+
+# Each tree registers its own tests (prefixed win32. and asan. in the other two); this run
+# reads them from the trees' folders.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/NorvelTrees.ctest CONTENT "subdirs(${test_dirs})\n")
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_BINARY_DIR}/NorvelTrees.ctest)
