@@ -29,8 +29,14 @@ export DISPLAY
 
 # There is no window manager on the display: Wine draws the frames and captions itself,
 # and does not wait for a manager to confirm that a closed window went away.
-printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Decorated"="N"\n"Managed"="N"\n' >"$work/x11.reg"
-"$wine" regedit /S "Z:$work/x11.reg" >/dev/null 2>&1
+printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Decorated"="N"\n"Managed"="N"\n' >"$work/wine.reg"
+# The caption buttons are glyphs of the Marlett font, shown as the letters 0, 1 and r when it
+# is missing. Debian's Wine does not search the folder of fonts-wine, so the font is named here.
+if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+  printf '\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts]\n%s\n' \
+    '"Marlett (TrueType)"="Z:\\usr\\share\\wine\\fonts\\marlett.ttf"' >>"$work/wine.reg"
+fi
+"$wine" regedit /S "Z:$work/wine.reg" >/dev/null 2>&1
 
 status=0
 NORVEL_DIALOG_SHOT="Z:$work/dialog.bmp" "$wine" "$program" || status=$?

@@ -479,11 +479,6 @@ TEST_F(HeaderDialog, OkKeepsWhatTheOperatorTypedAndTheReportNamesItsFile) {
               SetDlgItemTextA(dialog, 1006, "UA3XYZ UA3ABC");
               SetDlgItemTextA(dialog, 1005, "Russian Contest Club");
               SetDlgItemTextA(dialog, 1004, "ua3xyz@example.org");
-              RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-              settle();
-              if (const char* shot = std::getenv("NORVEL_DIALOG_SHOT")) {
-                EXPECT_TRUE(testing::saveWindowShot(dialog, shot)) << shot;
-              }
               click(dialog, IDOK);
             }),
             1);
@@ -510,6 +505,28 @@ TEST_F(HeaderDialog, OkKeepsWhatTheOperatorTypedAndTheReportNamesItsFile) {
                         {1007, "Ivan Petrov"}, {1002, "Main St 1\r\nTown"}, {1006, "UA3XYZ UA3ABC"},
                         {1005, "Russian Contest Club"}, {1001, "Good fun\r\nThanks"},
                         {1004, "ua3xyz@example.org"}});
+    click(dialog, IDCANCEL);
+  });
+}
+
+// The picture beside the README: the dialog as an operator first sees it, with the station
+// that earlier runs saved, and the contest, category and claim that the plug-in puts in.
+TEST_F(HeaderDialog, OpensWithTheStationSavedLastTime) {
+  settings::save(
+      "[Settings]\r\nOperators=UA3XYZ UA3ABC\r\nName=Ivan Petrov\r\n"
+      "Address=ul. Sadovaya 12, kv. 5<CR><LF>Tver 170100, Russia\r\nClaimed=958\r\nCategory=SOAB-HP 24\r\n"
+      "Contest=NORVEL WW DX CONTEST\r\nEmail=ua3xyz@example.org\r\nClub=Upper Volga Contest Group\r\n"
+      "SoapBox=Good openings on 15 m<CR><LF>73 to all\r\n");
+  startReport([&](HWND dialog) {
+    checkTexts(dialog, {{1009, "NORVEL WW DX CONTEST"}, {1010, "UA3XYZ"}, {1008, "958"}, {1013, "SOAB-HP 24"},
+                        {1007, "Ivan Petrov"}, {1002, "ul. Sadovaya 12, kv. 5\r\nTver 170100, Russia"},
+                        {1006, "UA3XYZ UA3ABC"}, {1005, "Upper Volga Contest Group"},
+                        {1001, "Good openings on 15 m\r\n73 to all"}, {1004, "ua3xyz@example.org"}});
+    if (const char* shot = std::getenv("NORVEL_DIALOG_SHOT")) {
+      RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+      settle();
+      EXPECT_TRUE(testing::saveWindowShot(dialog, shot)) << shot;
+    }
     click(dialog, IDCANCEL);
   });
 }
