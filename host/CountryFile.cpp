@@ -49,7 +49,7 @@ class Parser {
   explicit Parser(std::string_view text) : text_(text) {}
 
   template <class Add>
-  std::size_t run(Add add) {
+  void run(Add add) {
     std::size_t entities = 0;
     std::size_t pos = 0;
     while ((pos = text_.find_first_not_of(kBlanks, pos)) != std::string_view::npos) {
@@ -85,7 +85,6 @@ class Parser {
       ++entities;
     }
     if (entities == 0) fail(0, "no entities: this is not a country file in the cty.dat format");
-    return entities;
   }
 
  private:
@@ -133,7 +132,7 @@ class Parser {
 CountryFile CountryFile::parse(std::string_view text) {
   CountryFile file;
   // Where an entry is listed twice, the first one counts.
-  file.entityCount_ = Parser(text).run([&file](bool exact, const std::string& key, Country country) {
+  Parser(text).run([&file](bool exact, const std::string& key, Country country) {
     (exact ? file.exactCalls_ : file.prefixes_).emplace(key, std::move(country));
   });
   return file;

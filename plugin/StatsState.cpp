@@ -1,6 +1,7 @@
 #include "plugin/StatsState.h"
 
 #include "report/HeaderSetup.h"
+#include "store/OleDate.h"
 
 namespace norvel {
 
@@ -13,7 +14,7 @@ void resetStats(StatsState& state, const ResetArgs& args) {
   state.ownCall = args.ownCall;
   state.reportMode = args.reportMode;
   if (state.reportMode != 0) {
-    setUpHeader(state.header, state.platform.settings, state.platform.dialog, args.ownCall, args.start, args.end);
+    setUpHeader(state.header, state.platform.settings, state.platform.dialog, args.ownCall);
   }
 }
 
@@ -35,7 +36,7 @@ namespace norvel {
 
 const std::string& getResult(StatsState& state) {
   const bool hadQsos = !state.qsos.empty();
-  const OwnStation own{state.ownCall, state.ownCountry, state.ownContinent, state.yearText};
+  const SummaryStation own{state.ownCall, state.ownCountry, state.ownContinent, state.yearText};
   Score score = summarize(state.bands, state.qsos, own, state.reportMode == 0 && hadQsos);
   state.summaryText = std::move(score.text);
   state.platform.settings.write(station::kClaimed, std::to_string(score.score));

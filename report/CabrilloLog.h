@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "plugin/StatsApi.h"
-#include "store/OleDate.h"
 
 namespace norvel {
 
@@ -21,8 +19,6 @@ struct CCabrilloLog {
   std::string operators;
   std::string category;
   std::string fileBase;
-  COleDateTime contestStart = kNullDate;
-  COleDateTime contestEnd = kNullDate;
   std::vector<std::string> qsoLines;
 };
 

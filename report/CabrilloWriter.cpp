@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "store/OleDate.h"
 #include "text/Printf.h"
 
 namespace norvel {

@@ -56,10 +56,7 @@ std::string printForm(std::string_view stored, std::string_view tag) {
   return ReplaceAll(ReplaceAll(stored, "<CR>", "\r\n" + std::string(tag)), "<LF>", "");
 }
 
-bool setUpHeader(CCabrilloLog& header, SettingsStore& settings, HeaderDialog& dialog, std::string_view ownCall,
-                 const COleDateTime& start, const COleDateTime& end) {
-  header.contestStart = start;
-  header.contestEnd = end;
+bool setUpHeader(CCabrilloLog& header, SettingsStore& settings, HeaderDialog& dialog, std::string_view ownCall) {
   header.callsign = ownCall;
   header.fileBase = reportFileBase(header.callsign);
   header.operators = settings.read(station::kOperators, header.callsign);

@@ -20,10 +20,10 @@ CallStatus checkCall(const CQsoArray& qsos, const CheckArgs& args) {
     return kOtherBand;
   }
   // An unknown country is never worth a warning, not even for a duplicate.
-  if (args.country.empty()) return kValidQso;
+  if (args.country.empty()) return kOrdinaryQso;
   const std::string_view band = args.band ? std::string_view(*args.band) : std::string_view();
   if (qsos.find(args.call, band)) return kDuplicate;
-  if (qsos.hasCountryOnBand(band, args.country)) return kValidQso;
+  if (qsos.hasCountryOnBand(band, args.country)) return kOrdinaryQso;
   return kNewMultiplier;
 }
 

@@ -113,7 +113,6 @@ class ReportRun : public ::testing::Test {
     args.reportMode = 1;
     args.ownCall = ownCall;
     args.start = {45343.0, kOleDateValid};
-    args.end = {45344.0, kOleDateValid};
     args.ownCountry = "UA";
     args.ownContinent = "EU";
     fake.dialog.confirm = confirm;

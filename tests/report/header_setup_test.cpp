@@ -87,14 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
 class HeaderSetupTest : public ::testing::Test {
  protected:
   bool setUp(const char* ownCall = "UA3XYZ") {
-    return setUpHeader(header, fake.settings, fake.dialog, ownCall, start, end);
+    return setUpHeader(header, fake.settings, fake.dialog, ownCall);
   }
   const HeaderDialogFields& shown() const { return fake.dialog.shown.at(0); }
 
   testing::FakePlatform fake;
   CCabrilloLog header;
-  COleDateTime start{45343.5, kOleDateValid};
-  COleDateTime end{45344.5, kOleDateValid};
 };
 
 TEST_F(HeaderSetupTest, ShowsTheSavedStationWithThisContestAndTheUsualCategory) {
@@ -116,9 +114,6 @@ TEST_F(HeaderSetupTest, ShowsTheSavedStationWithThisContestAndTheUsualCategory) 
   EXPECT_EQ(f.email, "ivan@example.org");
   EXPECT_EQ(f.club, "RRC");
   EXPECT_EQ(f.soapbox, "Fun\r\n73");
-  // Copies: the record is packed to 4 bytes, and a reference to its double would be misaligned.
-  EXPECT_EQ(double(header.contestStart.dayCount), double(start.dayCount));
-  EXPECT_EQ(double(header.contestEnd.dayCount), double(end.dayCount));
 }
 
 TEST_F(HeaderSetupTest, WithoutSettingsTheOperatorIsTheOwnCall) {

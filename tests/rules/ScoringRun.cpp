@@ -25,13 +25,13 @@ class CoreRun final : public ScoringRun {
   CoreRun() { fake.settings.values[station::kClaimed] = kStale; }
   const char* name() const override { return "core"; }
 
-  void reset(const OwnStation& own) override {
+  void reset(const RunStart& own) override {
     ResetArgs args;
     args.reportMode = own.reportMode;
     args.ownCall = own.call;
     args.ownCountry = own.country;
     args.ownContinent = own.continent;
-    args.start = args.end = kStart;
+    args.start = kStart;
     resetStats(state, args);
   }
   void add(const Qso& q) override {
@@ -61,7 +61,7 @@ class PluginRun final : public ScoringRun {
   PluginRun() : plugin(pluginPath()) { hostPlatform().settings.write(station::kClaimed, kStale); }
   const char* name() const override { return "plug-in"; }
 
-  void reset(const OwnStation& own) override {
+  void reset(const RunStart& own) override {
     host::resetStats(api(), {own.reportMode, own.call.c_str(), &start, &start, own.country.c_str(),
                              own.continent.c_str()});
   }
