@@ -7,6 +7,9 @@
 
 namespace norvel::settings_line {
 
+// Longest value a read returns, as the profile service's buffer less its terminator.
+inline constexpr std::size_t kReadBufferSize = 10000;
+
 inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 inline bool fitsOnOneLine(std::string_view text) {

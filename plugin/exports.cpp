@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "plugin/HostPlatform.h"
 #include "plugin/StatsApi.h"
 #include "plugin/StatsState.h"
 #include "rules/CallCheck.h"

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/SettingsLine.h"
-#include "report/StationSettings.h"
 
 namespace norvel {
 namespace ini {
@@ -207,8 +206,8 @@ bool replaceWhole(const std::filesystem::path& file, std::string_view text) {
 
 }  // namespace
 
-std::filesystem::path IniSettings::inWorkingFolder() {
-  std::string relative = station::kFileName;
+std::filesystem::path IniSettings::inWorkingFolder(std::string_view relativeName) {
+  std::string relative(relativeName);
   std::replace(relative.begin(), relative.end(), '\\', '/');
   std::error_code error;  // a working folder that is gone leaves the name relative
   const std::filesystem::path folder = std::filesystem::current_path(error);
@@ -218,10 +217,10 @@ std::filesystem::path IniSettings::inWorkingFolder() {
 std::string IniSettings::read(const std::string& key, const std::string& fallback) {
   std::string text;
   std::optional<std::string> stored;
-  if (readWhole(file_, text) == FileRead::Read) stored = ini::findValue(text, station::kSection, key);
+  if (readWhole(file_, text) == FileRead::Read) stored = ini::findValue(text, section_, key);
   std::string value(stored ? settings_line::readForm(*stored) : settings_line::defaultForm(fallback));
   // As the profile service fills a buffer of this size, terminator included.
-  if (value.size() >= station::kReadBufferSize) value.resize(station::kReadBufferSize - 1);
+  if (value.size() >= settings_line::kReadBufferSize) value.resize(settings_line::kReadBufferSize - 1);
   return value;
 }
 
@@ -233,7 +232,7 @@ bool IniSettings::write(const std::string& key, const std::string& value) {
   // A file that exists but cannot be read is left alone: rewriting it would lose its keys.
   const FileRead existing = readWhole(file_, text);
   if (existing == FileRead::Failed) return false;
-  const std::string updated = ini::withValue(text, station::kSection, key, settings_line::storedForm(value));
+  const std::string updated = ini::withValue(text, section_, key, settings_line::storedForm(value));
   // Every score refresh writes the claimed score, mostly the same one: a file that already
   // says so is not rewritten (and synced to disk) again.
   if (existing == FileRead::Read && updated == text) return true;

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "report/HeaderSetup.h"
-
 namespace norvel {
 namespace {
 
@@ -36,8 +34,8 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-std::vector<std::string> sortedCategories() {
-  std::vector<std::string> list(kEntryCategories.begin(), kEntryCategories.end());
+std::vector<std::string> sortedCategories(const HeaderDialogOffer& offer) {
+  std::vector<std::string> list(offer.categories);
   std::sort(list.begin(), list.end());
   return list;
 }
@@ -130,10 +128,10 @@ void writeFd(int fd, std::string_view text) {
 
 }  // namespace
 
-bool runHeaderForm(HeaderDialogFields& fields, const FormIo& io) {
-  const auto categories = sortedCategories();
+bool runHeaderForm(HeaderDialogFields& fields, const HeaderDialogOffer& offer, const FormIo& io) {
+  const auto categories = sortedCategories(offer);
   HeaderDialogFields edited = fields;
-  io.write(std::string(kContestName) + "\nEnter keeps a value, \"-\" empties it.\n");
+  io.write(offer.title + "\nEnter keeps a value, \"-\" empties it.\n");
   for (const FormField& f : kForm) {
     if (!askField(io, f, edited.*f.field, categories)) return false;
   }
@@ -152,7 +150,7 @@ bool runHeaderForm(HeaderDialogFields& fields, const FormIo& io) {
 bool TerminalDialog::edit(HeaderDialogFields& fields) {
   if (!::isatty(inputFd_)) return false;
   const FormIo io{[this] { return readFdLine(inputFd_); }, [this](std::string_view text) { writeFd(outputFd_, text); }};
-  return runHeaderForm(fields, io);
+  return runHeaderForm(fields, offer_, io);
 }
 
 }  // namespace norvel

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "plugin/HostPlatform.h"
 #include "plugin/StatsState.h"
 #include "report/StationSettings.h"
 #include "rules/CallCheck.h"
