@@ -5,8 +5,8 @@
 #include <cctype>
 #include <vector>
 
-#include "host/AsciiText.h"
 #include "host/TextFile.h"
+#include "text/Text.h"
 
 namespace norvel::host {
 namespace {
@@ -61,7 +61,7 @@ class Parser {
         if (colon == std::string_view::npos || raw.find_first_of(";\n") != std::string_view::npos) {
           fail(entityAt, "an entity line needs eight fields, each ended by ':'");
         }
-        field = trim(raw);
+        field = trimmed(raw);
         pos = colon + 1;
       }
       Country country{std::string(fields[kPrefixField]), std::string(fields[kContinentField])};
@@ -92,7 +92,7 @@ class Parser {
   // <lat/long> {continent} ~UTC offset~ overrides; only the continent matters for scoring.
   template <class Add>
   void alias(std::size_t at, std::string_view raw, const Country& entity, Add& add) {
-    std::string_view entry = trim(raw);
+    std::string_view entry = trimmed(raw);
     if (entry.empty()) return;
     at += raw.find_first_not_of(kBlanks);  // so that the line named is the entry's own
     const bool exact = entry.front() == '=';
@@ -114,7 +114,7 @@ class Parser {
       }
       pos = closeAt + 1;
     }
-    const std::string key = upper(trim(entry.substr(0, overrides)));
+    const std::string key = asciiUpper(trimmed(entry.substr(0, overrides)));
     if (key.empty()) fail(at, "an entry of " + entity.prefix + " has no prefix");
     add(exact, key, std::move(country));
   }
@@ -147,7 +147,7 @@ CountryFile CountryFile::load(const std::string& path) {
 }
 
 std::optional<Country> CountryFile::resolve(std::string_view call) const {
-  const std::string whole = upper(trim(call));
+  const std::string whole = asciiUpper(trimmed(call));
   if (whole.empty()) return std::nullopt;
   if (const auto it = exactCalls_.find(whole); it != exactCalls_.end()) return it->second;
 

@@ -1,32 +1,17 @@
 #include "report/HeaderSetup.h"
 
 #include <algorithm>
-#include <cctype>
 
-#include "report/ReplaceAll.h"
 #include "report/StationSettings.h"
+#include "text/Text.h"
 
 namespace norvel {
 namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 // Bytes a Windows file name cannot hold: a drive or stream colon, wildcards, redirections
 // and control characters.
 bool unfitForFileName(char c) {
   return static_cast<unsigned char>(c) < 0x20 || std::string_view("<>:\"|?*").find(c) != std::string_view::npos;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
 }
 
 // Windows opens a device for such a name whatever extension follows it ("CON.cbr",
@@ -35,17 +20,17 @@ std::size_t deviceNameLength(std::string_view name) {
   std::string_view stem = name.substr(0, name.find('.'));
   while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
   for (const char* device : {"CON", "PRN", "AUX", "NUL"}) {
-    if (equalsIgnoringCase(stem, device)) return stem.size();
+    if (equalsIgnoringAsciiCase(stem, device)) return stem.size();
   }
   const bool port = stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9' &&
-                    (equalsIgnoringCase(stem.substr(0, 3), "COM") || equalsIgnoringCase(stem.substr(0, 3), "LPT"));
+                    (equalsIgnoringAsciiCase(stem.substr(0, 3), "COM") || equalsIgnoringAsciiCase(stem.substr(0, 3), "LPT"));
   return port ? stem.size() : 0;
 }
 
 }  // namespace
 
 std::string reportFileBase(std::string_view callsign) {
-  std::string base(trimmed(ReplaceAll(ReplaceAll(callsign, "/", "_"), "\\", "_")));
+  std::string base(trimmed(ReplaceAll(ReplaceAll(callsign, "/", "_"), "\\", "_"), kWhiteSpace));
   std::replace_if(base.begin(), base.end(), unfitForFileName, '_');
   if (base.empty()) return "TOLKA";
   if (const std::size_t device = deviceNameLength(base)) base.insert(device, "_");

@@ -2,16 +2,10 @@
 
 #include <algorithm>
 
+#include "text/Text.h"
+
 namespace norvel {
 namespace {
-
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Locale-free on purpose: only ASCII letters fold, bytes above 127 compare as they are.
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
-}
 
 }  // namespace
 

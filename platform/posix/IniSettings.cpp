@@ -9,25 +9,14 @@
 #include <vector>
 
 #include "platform/SettingsLine.h"
+#include "text/Text.h"
 
 namespace norvel {
 namespace ini {
 namespace {
 
-using settings_line::isBlank;
-
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
-}
+// The blanks a line of the file may carry around its names and values.
+std::string_view trimBlanks(std::string_view s) { return trimmed(s, settings_line::kBlanks); }
 
 struct Line {
   std::size_t begin;  // first byte of the line
@@ -81,8 +70,8 @@ std::optional<std::string> findValue(std::string_view text, std::string_view sec
   bool inSection = false;
   for (const Line& line : splitLines(text)) {
     const Parsed p = parse(text.substr(line.begin, line.end - line.begin));
-    if (p.kind == Kind::Heading) inSection = sameName(p.name, section);
-    if (p.kind == Kind::Entry && inSection && sameName(p.name, key)) return std::string(p.value);
+    if (p.kind == Kind::Heading) inSection = equalsIgnoringAsciiCase(p.name, section);
+    if (p.kind == Kind::Entry && inSection && equalsIgnoringAsciiCase(p.name, key)) return std::string(p.value);
   }
   return std::nullopt;
 }
@@ -98,11 +87,11 @@ std::string withValue(std::string_view text, std::string_view section, std::stri
   for (const Line& line : splitLines(text)) {
     const Parsed p = parse(text.substr(line.begin, line.end - line.begin));
     if (p.kind == Kind::Heading) {
-      inSection = sameName(p.name, section);
+      inSection = equalsIgnoringAsciiCase(p.name, section);
       inFirstSection = inSection && !insertAt;
       if (inFirstSection) insertAt = line.next;
     } else if (p.kind == Kind::Entry && inSection) {
-      if (sameName(p.name, key)) {
+      if (equalsIgnoringAsciiCase(p.name, key)) {
         return std::string(text.substr(0, line.begin)).append(entry).append(text.substr(line.end));
       }
       if (inFirstSection) insertAt = line.next;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "text/Text.h"
+
 namespace norvel {
 namespace {
 
@@ -27,12 +29,6 @@ constexpr FormField kForm[] = {
 };
 
 constexpr std::string_view kEmpties = "-";
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::vector<std::string> sortedCategories(const HeaderDialogOffer& offer) {
   std::vector<std::string> list(offer.categories);
@@ -139,7 +135,7 @@ bool runHeaderForm(HeaderDialogFields& fields, const HeaderDialogOffer& offer, c
     io.write("OK or Cancel [OK]: ");
     const auto answer = io.readLine();
     if (!answer) return false;
-    const std::string choice = lower(*answer);
+    const std::string choice = asciiLower(*answer);
     if (choice.empty() || choice == "ok" || choice == "o") break;
     if (choice == "cancel" || choice == "c") return false;
   }

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "report/HeaderSetup.h"
-#include "report/ReplaceAll.h"
+#include "text/Text.h"
 #include "support/CaseName.h"
 #include "support/FakePlatform.h"
 
