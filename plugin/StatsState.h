@@ -6,8 +6,7 @@
 
 #include "platform/Platform.h"
 #include "report/CabrilloLog.h"
-#include "store/BandList.h"
-#include "store/QsoArray.h"
+#include "store/QsoStore.h"
 
 namespace norvel {
 
@@ -19,8 +18,7 @@ struct StatsState {
   std::string ownContinent;
   std::string yearText;
   std::int32_t reportMode = 0;
-  CBandList bands;
-  CQsoArray qsos;
+  CQsoStore store;
   std::int32_t claimedScore = 0;
   std::string summaryText;
   CCabrilloLog header;

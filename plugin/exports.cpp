@@ -89,10 +89,8 @@ STATS_EXPORT int STATS_CALL AddData0(Text, Text call, Date time, Date, Date, Dat
                                      Text country, int, int, int, double, double, Text, Text continent, Text,
                                      Text band, Text) {
   return guarded(1, [&] {
-    StatsState& s = state();
-    norvel::addQso(s.bands, s.qsos,
-                   qsoRecord(call, time, frequencyHz, mode, sentReport, rcvdReport, sentExchange, rcvdExchange,
-                             country, continent, band));
+    state().store.add(qsoRecord(call, time, frequencyHz, mode, sentReport, rcvdReport, sentExchange,
+                                rcvdExchange, country, continent, band));
     return 1;
   });
 }
@@ -101,7 +99,7 @@ STATS_EXPORT int STATS_CALL RemoveData0(Text, Text call, Date, Date, Date, Date,
                                         Text, Text, Text, Text, Text, Text, Text, Text, Text, Text, Text, Text,
                                         Text, int, int, int, double, double, Text, Text, Text, Text band, Text) {
   return guarded(1, [&] {
-    norvel::removeQso(state().qsos, text(call), text(band));
+    state().store.remove(text(call), text(band));
     return 1;
   });
 }
@@ -111,7 +109,7 @@ STATS_EXPORT int STATS_CALL CheckCall0(Text call, unsigned, unsigned, Text, Text
                                        Text, Text, Text, Text band, Text comparisonBand, char*, char*) {
   return guarded(static_cast<int>(norvel::kOrdinaryQso), [&] {
     const norvel::CheckArgs args{text(call), text(country), optionalText(band), optionalText(comparisonBand)};
-    return static_cast<int>(norvel::checkCall(state().qsos, args));
+    return static_cast<int>(norvel::checkCall(state().store.qsos, args));
   });
 }
 

@@ -41,11 +41,11 @@ class CoreRun final : public ScoringRun {
     r.band = q.band;
     r.country = q.country;
     r.continent = q.continent;
-    addQso(state.bands, state.qsos, r);
+    state.store.add(r);
   }
-  void remove(const std::string& call, const std::string& band) override { removeQso(state.qsos, call, band); }
+  void remove(const std::string& call, const std::string& band) override { state.store.remove(call, band); }
   int checkCall(const host::CheckCallArgs& a) override {
-    return norvel::checkCall(state.qsos,
+    return norvel::checkCall(state.store.qsos,
                              {orEmpty(a.call), orEmpty(a.country), optional(a.band), optional(a.comparisonBand)});
   }
   int isValidExchange(const char* exchange) override { return norvel::isValidExchange(orEmpty(exchange)) ? 1 : 0; }
