@@ -1,6 +1,7 @@
 #include "report/HeaderSetup.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "report/StationSettings.h"
 #include "text/Text.h"
@@ -55,29 +56,13 @@ bool setUpHeader(CCabrilloLog& header, SettingsStore& settings, HeaderDialog& di
   header.club = settings.read(station::kClub, "");
   header.soapbox = station::decodeLines(settings.read(station::kSoapBox, ""));
 
-  HeaderDialogFields fields;
-  fields.callsign = header.callsign;
-  fields.operators = header.operators;
-  fields.category = header.category;
-  fields.name = header.name;
-  fields.address = header.address;
-  fields.claimed = header.claimed;
-  fields.contest = header.contest;
-  fields.email = header.email;
-  fields.club = header.club;
-  fields.soapbox = header.soapbox;
-  const bool confirmed = dialog.edit(fields);
+  // The dialog edits a copy, so that a cancelled one leaves the header as loaded.
+  HeaderDialogFields edited = header;
+  const bool confirmed = dialog.edit(edited);
   if (confirmed) {
     // CLAIMED is shown for information: the score is the one the run computes.
-    header.callsign = fields.callsign;
-    header.operators = fields.operators;
-    header.category = fields.category;
-    header.name = fields.name;
-    header.address = fields.address;
-    header.contest = fields.contest;
-    header.email = fields.email;
-    header.club = fields.club;
-    header.soapbox = fields.soapbox;
+    edited.claimed = header.claimed;
+    static_cast<HeaderDialogFields&>(header) = std::move(edited);
   }
 
   const std::string address = station::encodeLines(header.address);
@@ -95,7 +80,6 @@ bool setUpHeader(CCabrilloLog& header, SettingsStore& settings, HeaderDialog& di
   // A cancelled dialog still leads to a report, whose lines must all be tagged.
   header.soapbox = printForm(soapbox, "SOAPBOX: ");
   header.address = printForm(address, "ADDRESS: ");
-  header.qsoLines.clear();
   return confirmed;
 }
 

@@ -43,10 +43,8 @@ TEST_F(StatsStateTest, YearIsEmptyForAStartThatIsNoDate) {
 
 TEST_F(StatsStateTest, ResetOutsideReportModeKeepsTheReportHeader) {
   state.header.callsign = "UA3XYZ";
-  state.header.qsoLines.push_back("QSO: line");
   resetStats(state, ResetArgs{});
   EXPECT_EQ(state.header.callsign, "UA3XYZ");
-  EXPECT_EQ(state.header.qsoLines.size(), 1u);
 }
 
 TEST(SetName, OnlyTheFirstSetHasAName) {

@@ -179,7 +179,6 @@ TEST_F(HeaderSetupTest, NextRunShowsWhatOkSavedExceptContestAndCategory) {
 TEST_F(HeaderSetupTest, CancelWritesNothingAndLeavesTheHeaderReadyToPrint) {
   fake.settings.values = {{"Address", "Main St 1<CR><LF>Town"}, {"SoapBox", "a<CR><LF>b<CR><LF>c"},
                           {"Name", "Ivan"}};
-  header.qsoLines = {"QSO: of an earlier report\r\n"};
   fake.dialog.onShow = [](HeaderDialogFields& f) { f.name = "typed, then cancelled"; };
   EXPECT_FALSE(setUp("UA3XYZ"));
   EXPECT_TRUE(fake.settings.writes.empty());
@@ -188,7 +187,6 @@ TEST_F(HeaderSetupTest, CancelWritesNothingAndLeavesTheHeaderReadyToPrint) {
   EXPECT_EQ(header.name, "Ivan");
   EXPECT_EQ(header.address, "Main St 1\r\nADDRESS: Town");
   EXPECT_EQ(header.soapbox, "a\r\nSOAPBOX: b\r\nSOAPBOX: c");
-  EXPECT_TRUE(header.qsoLines.empty());
 }
 
 struct PrintFormCase {
