@@ -20,6 +20,7 @@
 #include "fuzz/Fault.h"
 #include "fuzz/HostModel.h"
 #include "fuzz/SummaryCheck.h"
+#include "loader/ProgramFolder.h"
 #include "reliability/EntryPointArgs.h"
 #include "report/CabrilloWriter.h"
 #include "report/HeaderSetup.h"
@@ -40,9 +41,7 @@ void require(bool holds, const char* what) {
 
 // The plug-in beside this program, loaded before the first input so that its coverage counts.
 const norvel::StatsEntryPoints& plugin() {
-  static norvel::PluginLibrary library(
-      (std::filesystem::read_symlink("/proc/self/exe").parent_path() / norvel::PluginLibrary::defaultFileName())
-          .string());
+  static norvel::PluginLibrary library(norvel::pluginBesideProgram());
   return library.api();
 }
 
