@@ -19,15 +19,12 @@
 #include "bench/References.h"
 #include "bench/Sizes.h"
 #include "loader/HostCalls.h"
+#include "loader/ProgramFolder.h"
 
 namespace norvel::bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string pluginPath() {
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / PluginLibrary::defaultFileName()).string();
-}
 
 const GeneratedLog& logOf(std::size_t n) {
   static std::map<std::size_t, std::unique_ptr<GeneratedLog>> logs;
@@ -39,7 +36,7 @@ const GeneratedLog& logOf(std::size_t n) {
 // Each benchmark loads the plug-in afresh, so that no run inherits a store grown by another.
 class Plugin {
  public:
-  Plugin() : library_(pluginPath()) {}
+  Plugin() : library_(pluginBesideProgram()) {}
   const StatsEntryPoints& api() const { return library_.api(); }
 
   void rescore(const GeneratedLog& log) const {

@@ -20,6 +20,7 @@
 #include "fuzz/Fault.h"
 #include "fuzz/HostModel.h"
 #include "fuzz/SummaryCheck.h"
+#include "loader/ProgramFolder.h"
 #include "reliability/EntryPointArgs.h"
 #include "report/CabrilloWriter.h"
 #include "report/HeaderSetup.h"
@@ -40,9 +41,7 @@ void require(bool holds, const char* what) {
 
 // The plug-in beside this program, loaded before the first input so that its coverage counts.
 const norvel::StatsEntryPoints& plugin() {
-  static norvel::PluginLibrary library(
-      (std::filesystem::read_symlink("/proc/self/exe").parent_path() / norvel::PluginLibrary::defaultFileName())
-          .string());
+  static norvel::PluginLibrary library(norvel::pluginBesideProgram());
   return library.api();
 }
 
@@ -137,8 +136,7 @@ class Session {
     model_.reset(str(args.text[ResetArgList::kOwnCall]), str(args.text[ResetArgList::kOwnCountry]),
                  str(args.text[ResetArgList::kOwnContinent]), args.number[ResetArgList::kReportMode]);
     year_ = yearShown(args.date[ResetArgList::kStart]);
-    mirrorQsos_.clear();
-    mirrorBands_.clear();
+    mirror_.clear();
   }
 
   void addOrRemove(Decoder& in, bool adding) {
@@ -176,10 +174,10 @@ class Session {
       r.frequencyKHz = norvel::kiloHertz(hertz);
       const COleDateTime* time = args.date[QsoArgList::kTime];
       r.time = time ? *time : norvel::kNullDate;
-      norvel::addQso(mirrorBands_, mirrorQsos_, std::move(r));
+      mirror_.add(std::move(r));
     } else {
       model_.remove(call, band);
-      norvel::removeQso(mirrorQsos_, call, band);
+      mirror_.remove(call, band);
     }
     checkMirror();
   }
@@ -238,7 +236,7 @@ class Session {
     const std::string report{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     require(report.rfind("START-OF-LOG: 2.0\r\nCALLSIGN: " + model_.ownCall + "\r\n", 0) == 0, "report header");
     std::string lines;
-    for (const norvel::CQsoRecord& q : mirrorQsos_) lines += norvel::qsoLine(q, model_.ownCall);
+    for (const norvel::CQsoRecord& q : mirror_.qsos) lines += norvel::qsoLine(q, model_.ownCall);
     lines += "END-OF-LOG:\r\n";
     require(report.size() >= lines.size() && report.compare(report.size() - lines.size(), lines.size(), lines) == 0,
             "the report's QSO lines are the store's, in order");
@@ -246,20 +244,19 @@ class Session {
 
   // The core's store holds what the model holds, in the same order, each (call, band) once.
   void checkMirror() const {
-    require(mirrorQsos_.size() == model_.qsos.size(), "store size");
+    require(mirror_.qsos.size() == model_.qsos.size(), "store size");
     for (std::size_t i = 0; i < model_.qsos.size(); ++i) {
       const fz::ModelQso& q = model_.qsos[i];
-      require(mirrorQsos_[i].call == q.call && mirrorQsos_[i].band == q.band, "store order of first addition");
-      require(mirrorQsos_.find(q.call, q.band) == &mirrorQsos_[i], "store index finds each (call, band) once");
-      require(mirrorQsos_.hasCountryOnBand(q.band, q.country), "store index of countries per band");
+      require(mirror_.qsos[i].call == q.call && mirror_.qsos[i].band == q.band, "store order of first addition");
+      require(mirror_.qsos.find(q.call, q.band) == &mirror_.qsos[i], "store index finds each (call, band) once");
+      require(mirror_.qsos.hasCountryOnBand(q.band, q.country), "store index of countries per band");
     }
-    require(mirrorBands_.texts() == model_.bands, "band list in order of first appearance");
+    require(mirror_.bands.texts() == model_.bands, "band list in order of first appearance");
   }
 
   fz::HostModel model_;
   fz::YearShown year_ = fz::YearShown::None;
-  norvel::CQsoArray mirrorQsos_;
-  norvel::CBandList mirrorBands_;
+  norvel::CQsoStore mirror_;
 };
 
 // The plug-in writes its files relative to the working folder, so each input runs in a

@@ -13,6 +13,7 @@
 #include "platform/SettingsLine.h"
 #include "platform/posix/IniSettings.h"
 #include "report/StationSettings.h"
+#include "text/Text.h"
 
 namespace {
 
@@ -20,11 +21,7 @@ void require(bool holds, const char* what) {
   if (!holds) norvel::fuzz::fail("settings file", what);
 }
 
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && norvel::settings_line::isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && norvel::settings_line::isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
+std::string_view trimBlanks(std::string_view s) { return norvel::trimmed(s, norvel::settings_line::kBlanks); }
 
 // Section and key names as a reader of the text might meet them, found the simple way.
 void namesIn(std::string_view text, std::vector<std::string>& sections, std::vector<std::string>& keys) {

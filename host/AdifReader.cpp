@@ -4,8 +4,8 @@
 #include <cctype>
 #include <charconv>
 
-#include "host/AsciiText.h"
 #include "host/TextFile.h"
+#include "text/Text.h"
 
 namespace norvel::host {
 namespace {
@@ -36,7 +36,7 @@ class Parser {
     if (name.empty() || !std::all_of(name.begin(), name.end(), isNameChar)) {
       fail(at, "\"<" + std::string(inside) + ">\" is not a field tag");
     }
-    const std::string upperName = upper(name);
+    const std::string upperName = asciiUpper(name);
     if (upperName == "EOR") {
       endRecord();
       return close + 1;

@@ -5,8 +5,8 @@
 #include <cctype>
 #include <vector>
 
-#include "host/AsciiText.h"
 #include "host/TextFile.h"
+#include "text/Text.h"
 
 namespace norvel::host {
 namespace {
@@ -49,7 +49,7 @@ class Parser {
   explicit Parser(std::string_view text) : text_(text) {}
 
   template <class Add>
-  std::size_t run(Add add) {
+  void run(Add add) {
     std::size_t entities = 0;
     std::size_t pos = 0;
     while ((pos = text_.find_first_not_of(kBlanks, pos)) != std::string_view::npos) {
@@ -61,7 +61,7 @@ class Parser {
         if (colon == std::string_view::npos || raw.find_first_of(";\n") != std::string_view::npos) {
           fail(entityAt, "an entity line needs eight fields, each ended by ':'");
         }
-        field = trim(raw);
+        field = trimmed(raw);
         pos = colon + 1;
       }
       Country country{std::string(fields[kPrefixField]), std::string(fields[kContinentField])};
@@ -85,7 +85,6 @@ class Parser {
       ++entities;
     }
     if (entities == 0) fail(0, "no entities: this is not a country file in the cty.dat format");
-    return entities;
   }
 
  private:
@@ -93,7 +92,7 @@ class Parser {
   // <lat/long> {continent} ~UTC offset~ overrides; only the continent matters for scoring.
   template <class Add>
   void alias(std::size_t at, std::string_view raw, const Country& entity, Add& add) {
-    std::string_view entry = trim(raw);
+    std::string_view entry = trimmed(raw);
     if (entry.empty()) return;
     at += raw.find_first_not_of(kBlanks);  // so that the line named is the entry's own
     const bool exact = entry.front() == '=';
@@ -115,7 +114,7 @@ class Parser {
       }
       pos = closeAt + 1;
     }
-    const std::string key = upper(trim(entry.substr(0, overrides)));
+    const std::string key = asciiUpper(trimmed(entry.substr(0, overrides)));
     if (key.empty()) fail(at, "an entry of " + entity.prefix + " has no prefix");
     add(exact, key, std::move(country));
   }
@@ -133,7 +132,7 @@ class Parser {
 CountryFile CountryFile::parse(std::string_view text) {
   CountryFile file;
   // Where an entry is listed twice, the first one counts.
-  file.entityCount_ = Parser(text).run([&file](bool exact, const std::string& key, Country country) {
+  Parser(text).run([&file](bool exact, const std::string& key, Country country) {
     (exact ? file.exactCalls_ : file.prefixes_).emplace(key, std::move(country));
   });
   return file;
@@ -148,7 +147,7 @@ CountryFile CountryFile::load(const std::string& path) {
 }
 
 std::optional<Country> CountryFile::resolve(std::string_view call) const {
-  const std::string whole = upper(trim(call));
+  const std::string whole = asciiUpper(trimmed(call));
   if (whole.empty()) return std::nullopt;
   if (const auto it = exactCalls_.find(whole); it != exactCalls_.end()) return it->second;
 

@@ -31,7 +31,6 @@ class CountryFile {
   // (UA3XYZ/9 as UA9XYZ); /MM and /AM are at sea or in the air, in no country.
   std::optional<Country> resolve(std::string_view call) const;
 
-  std::size_t entityCount() const { return entityCount_; }
 
  private:
   std::optional<Country> exactOrLongestPrefix(const std::string& call) const;
@@ -39,7 +38,6 @@ class CountryFile {
 
   std::unordered_map<std::string, Country> exactCalls_;
   std::unordered_map<std::string, Country> prefixes_;
-  std::size_t entityCount_ = 0;
 };
 
 }  // namespace norvel::host

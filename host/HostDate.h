@@ -3,11 +3,9 @@
 
 #include <string_view>
 
-#include "plugin/StatsApi.h"
+#include "api/HostTypes.h"
 
 namespace norvel::host {
-
-inline constexpr COleDateTime kNoDate{0.0, kOleDateNull};
 
 // The record for a UTC moment; the fraction of the day count is the time of day.
 COleDateTime hostDate(int year, int month, int day, int hour, int minute, int second);

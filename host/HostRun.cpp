@@ -47,7 +47,7 @@ std::optional<CountryFile> countryFile(const Options& o, std::string& notes) {
 std::string pluginPath(const Options& o) {
   // A bare file name would send the loader through the library search path.
   if (!o.pluginPath.empty()) return fs::absolute(o.pluginPath).string();
-  return (programFolder() / PluginLibrary::defaultFileName()).string();
+  return pluginBesideProgram();
 }
 
 std::string printed(const Options& o, const RunResult& run) {

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "host/AsciiText.h"
+#include "text/Text.h"
 
 namespace norvel::host {
 namespace {
 
 std::string firstField(const AdifLog& log, std::string_view name) {
   for (const AdifRecord& r : log.records) {
-    if (const std::string* value = r.find(name); value && !trim(*value).empty()) return std::string(trim(*value));
+    if (const std::string* value = r.find(name); value && !trimmed(*value).empty()) return std::string(trimmed(*value));
   }
   return {};
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "host/AsciiText.h"
+#include "text/Text.h"
 
 namespace norvel::host {
 namespace {
@@ -23,8 +23,8 @@ std::string field(const AdifRecord& record, std::string_view name) {
 
 std::string requiredField(const AdifRecord& record, std::string_view name) {
   const std::string* value = record.find(name);
-  if (!value || trim(*value).empty()) throw std::invalid_argument("no " + std::string(name) + " field");
-  return std::string(trim(*value));
+  if (!value || trimmed(*value).empty()) throw std::invalid_argument("no " + std::string(name) + " field");
+  return std::string(trimmed(*value));
 }
 
 // STX_STRING or SRX_STRING where given (it keeps leading zeros), else STX or SRX.
@@ -36,7 +36,7 @@ std::string exchange(const AdifRecord& record, std::string_view text, std::strin
 }  // namespace
 
 unsigned frequencyHertz(std::string_view megahertz) {
-  const std::string_view text = trim(megahertz);
+  const std::string_view text = trimmed(megahertz);
   const std::size_t dot = text.find('.');
   const std::string_view whole = text.substr(0, dot);
   const std::string_view fraction = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
@@ -59,14 +59,14 @@ unsigned frequencyHertz(std::string_view megahertz) {
 }
 
 std::string hostMode(std::string_view mode, std::string_view submode) {
-  const std::string_view given = trim(submode).empty() ? trim(mode) : trim(submode);
-  const std::string key = upper(given);
+  const std::string_view given = trimmed(submode).empty() ? trimmed(mode) : trimmed(submode);
+  const std::string key = asciiUpper(given);
   if (key == "PSK31" || key == "PSK63" || key == "PSK125") return "B" + key;
   return std::string(given);
 }
 
 std::string hostBand(std::string_view adifBand) {
-  const std::string_view band = trim(adifBand);
+  const std::string_view band = trimmed(adifBand);
   const std::size_t unit = band.find_last_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
   return std::string(band.substr(0, unit == std::string_view::npos ? 0 : unit + 1));
 }
@@ -90,9 +90,9 @@ HostQso hostQso(const AdifRecord& record, const CountryFile* countries) {
         q.continent = std::move(country->continent);
       }
     } else {
-      q.country = std::string(trim(field(record, "DXCC")));
+      q.country = std::string(trimmed(field(record, "DXCC")));
       if (q.country == "0") q.country.clear();  // entity 0: at sea or in the air, no country
-      q.continent = upper(trim(field(record, "CONT")));
+      q.continent = asciiUpper(trimmed(field(record, "CONT")));
     }
     return q;
   } catch (const std::invalid_argument& e) {

@@ -12,12 +12,9 @@
 
 namespace norvel::host {
 
-// What CheckCall0 answers for a callsign on a band.
-enum CallStatus : int { kDuplicate = 0, kOrdinaryQso = 1, kNewMultiplier = 2, kOtherBand = 4 };
-
 struct OwnStation {
   std::string call, country, continent;
-  COleDateTime start = kNoDate, end = kNoDate;
+  COleDateTime start = kNullDate, end = kNullDate;
 };
 
 struct QsoCheck {

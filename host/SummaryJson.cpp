@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "host/AsciiText.h"
+#include "text/Text.h"
 
 namespace norvel::host {
 namespace {
@@ -19,7 +19,7 @@ std::vector<std::string_view> split(std::string_view text, std::string_view sepa
 }
 
 std::optional<int> number(std::string_view text) {
-  const std::string_view digits = trim(text);
+  const std::string_view digits = trimmed(text);
   int value = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;

@@ -35,7 +35,7 @@ struct QsoCall {
 // into it (valid while the QSO lives and is not changed).
 struct HeldQso {
   std::string call;
-  COleDateTime time{0.0, kOleDateNull};
+  COleDateTime time = kNullDate;
   unsigned frequencyHz = 0;
   std::string mode;
   std::string sentReport, rcvdReport;

@@ -4,6 +4,8 @@
 #include <windows.h>
 #endif
 
+#include "loader/PluginLibrary.h"
+
 namespace norvel {
 
 std::filesystem::path programFolder() {
@@ -18,5 +20,7 @@ std::filesystem::path programFolder() {
 #endif
   return std::filesystem::current_path(error);
 }
+
+std::string pluginBesideProgram() { return (programFolder() / PluginLibrary::defaultFileName()).string(); }
 
 }  // namespace norvel

@@ -3,10 +3,14 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace norvel {
 
 // Absolute; the working folder when the system cannot say.
 std::filesystem::path programFolder();
+
+// Full path of the plug-in (Stats.dll or libStats.so) in the program's folder.
+std::string pluginBesideProgram();
 
 }  // namespace norvel

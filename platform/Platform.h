@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace norvel {
 
@@ -18,16 +19,23 @@ class SettingsStore {
 
 // The texts of the Cabrillo header dialog, one per control.
 struct HeaderDialogFields {
-  std::string callsign;   // 1010
-  std::string claimed;    // 1008
-  std::string club;       // 1005
-  std::string category;   // 1013
-  std::string contest;    // 1009
-  std::string email;      // 1004
-  std::string name;       // 1007
-  std::string operators;  // 1006
-  std::string soapbox;    // 1001, several lines
-  std::string address;    // 1002, several lines
+  std::string callsign;
+  std::string claimed;
+  std::string club;
+  std::string category;
+  std::string contest;
+  std::string email;
+  std::string name;
+  std::string operators;
+  std::string soapbox;  // several lines
+  std::string address;  // several lines
+};
+
+// What the dialog offers beside the fields: its title (the Windows template has its own) and
+// the entry categories it lists.
+struct HeaderDialogOffer {
+  std::string title;
+  std::vector<std::string> categories;
 };
 
 class HeaderDialog {
@@ -57,8 +65,5 @@ struct Platform {
   HeaderDialog& dialog;
   MessageSink& messages;
 };
-
-// The services of the platform this module was built for, alive for the whole process.
-Platform& hostPlatform();
 
 }  // namespace norvel

@@ -7,7 +7,11 @@
 
 namespace norvel::settings_line {
 
-inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
+// Longest value a read returns, as the profile service's buffer less its terminator.
+inline constexpr std::size_t kReadBufferSize = 10000;
+
+inline constexpr std::string_view kBlanks = " \t";
+inline bool isBlank(char c) { return kBlanks.find(c) != std::string_view::npos; }
 
 inline bool fitsOnOneLine(std::string_view text) {
   return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;

@@ -1,8 +1,8 @@
-// The plug-in's C boundary as the host sees it: the date record it passes, the calling
-// convention, the entry-point signatures and the names they are exported under.
+// The plug-in's C boundary as the host sees it: the calling convention, the entry-point
+// signatures and the names they are exported under.
 #pragma once
 
-#include <cstdint>
+#include "api/HostTypes.h"
 
 #if defined(_WIN32)
 #define STATS_CALL __cdecl
@@ -10,22 +10,7 @@
 #define STATS_CALL
 #endif
 
-// The host's date-time record, passed by pointer and copied whole: a day count since
-// midnight of 30 December 1899 (the fraction is the time of day) and a status.
-#pragma pack(push, 4)
-struct COleDateTime {
-  double dayCount;
-  std::int32_t status;
-};
-#pragma pack(pop)
-static_assert(sizeof(COleDateTime) == 12, "the host's date record is 12 bytes");
-
-enum OleDateStatus : std::int32_t { kOleDateValid = 0, kOleDateInvalid = 1, kOleDateNull = 2 };
-
 namespace stats_api {
-
-using Text = const char*;
-using Date = COleDateTime*;
 
 using ResetStats0Fn = int(STATS_CALL*)(Text, int, Text, Date, Date, Text, Text, Text, Text, Text, Text,
                                        Text, Text, Text, Text, int, int, int, double, double, Text, Text,

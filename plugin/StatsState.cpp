@@ -1,19 +1,19 @@
 #include "plugin/StatsState.h"
 
 #include "report/HeaderSetup.h"
+#include "store/OleDate.h"
 
 namespace norvel {
 
 void resetStats(StatsState& state, const ResetArgs& args) {
   state.yearText = yearText(args.start);
-  state.qsos.clear();
-  state.bands.clear();
+  state.store.clear();
   state.ownCountry = args.ownCountry;
   state.ownContinent = args.ownContinent;
   state.ownCall = args.ownCall;
   state.reportMode = args.reportMode;
   if (state.reportMode != 0) {
-    setUpHeader(state.header, state.platform.settings, state.platform.dialog, args.ownCall, args.start, args.end);
+    setUpHeader(state.header, state.platform.settings, state.platform.dialog, args.ownCall);
   }
 }
 
@@ -34,13 +34,13 @@ void setupSet(StatsState& state) {
 namespace norvel {
 
 const std::string& getResult(StatsState& state) {
-  const bool hadQsos = !state.qsos.empty();
-  const OwnStation own{state.ownCall, state.ownCountry, state.ownContinent, state.yearText};
-  Score score = summarize(state.bands, state.qsos, own, state.reportMode == 0 && hadQsos);
+  const bool hadQsos = !state.store.qsos.empty();
+  const SummaryStation own{state.ownCall, state.ownCountry, state.ownContinent, state.yearText};
+  Score score = summarize(state.store.bands, state.store.qsos, own, state.reportMode == 0 && hadQsos);
   state.summaryText = std::move(score.text);
   state.platform.settings.write(station::kClaimed, std::to_string(score.score));
   state.claimedScore = score.score;
-  if (state.reportMode != 0) produceReport(state.header, state.qsos, state.claimedScore, state.platform.messages);
+  if (state.reportMode != 0) produceReport(state.header, state.store.qsos, state.claimedScore, state.platform.messages);
   return state.summaryText;
 }
 

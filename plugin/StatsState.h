@@ -6,8 +6,7 @@
 
 #include "platform/Platform.h"
 #include "report/CabrilloLog.h"
-#include "store/BandList.h"
-#include "store/QsoArray.h"
+#include "store/QsoStore.h"
 
 namespace norvel {
 
@@ -19,8 +18,7 @@ struct StatsState {
   std::string ownContinent;
   std::string yearText;
   std::int32_t reportMode = 0;
-  CBandList bands;
-  CQsoArray qsos;
+  CQsoStore store;
   std::int32_t claimedScore = 0;
   std::string summaryText;
   CCabrilloLog header;
@@ -32,7 +30,6 @@ struct ResetArgs {
   std::int32_t reportMode = 0;
   std::string ownCall;
   COleDateTime start = kNullDate;
-  COleDateTime end = kNullDate;
   std::string ownCountry;
   std::string ownContinent;
 };
@@ -41,7 +38,9 @@ struct ResetArgs {
 // report mode prepares the Cabrillo header.
 void resetStats(StatsState& state, const ResetArgs& args);
 
-inline constexpr int kNumberOfSets = 1;
+// One rule set, asking one exchange. The Windows export table serves GetExchgCount0 with
+// GetNumberOfSets' body, so the two counts are one constant.
+inline constexpr int kSetAndExchangeCount = 1;
 // The rule set's name for index 0, the empty text for any other.
 const char* setName(int index);
 // The plug-in has nothing to set up; it says so.

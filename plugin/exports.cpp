@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "plugin/HostPlatform.h"
 #include "plugin/StatsApi.h"
 #include "plugin/StatsState.h"
 #include "rules/CallCheck.h"
@@ -67,7 +68,7 @@ norvel::CQsoRecord qsoRecord(Text call, Date time, unsigned frequencyHz, Text mo
 
 extern "C" {
 
-STATS_EXPORT int STATS_CALL ResetStats0(Text, int reportMode, Text ownCall, Date start, Date end, Text, Text,
+STATS_EXPORT int STATS_CALL ResetStats0(Text, int reportMode, Text ownCall, Date start, Date, Text, Text,
                                         Text, Text, Text, Text, Text, Text, Text, Text ownCountry, int, int,
                                         int, double, double, Text, Text ownContinent, Text) {
   return guarded(1, [&] {
@@ -75,7 +76,6 @@ STATS_EXPORT int STATS_CALL ResetStats0(Text, int reportMode, Text ownCall, Date
     args.reportMode = reportMode;
     args.ownCall = text(ownCall);
     args.start = date(start);
-    args.end = date(end);
     args.ownCountry = text(ownCountry);
     args.ownContinent = text(ownContinent);
     norvel::resetStats(state(), args);
@@ -89,10 +89,8 @@ STATS_EXPORT int STATS_CALL AddData0(Text, Text call, Date time, Date, Date, Dat
                                      Text country, int, int, int, double, double, Text, Text continent, Text,
                                      Text band, Text) {
   return guarded(1, [&] {
-    StatsState& s = state();
-    norvel::addQso(s.bands, s.qsos,
-                   qsoRecord(call, time, frequencyHz, mode, sentReport, rcvdReport, sentExchange, rcvdExchange,
-                             country, continent, band));
+    state().store.add(qsoRecord(call, time, frequencyHz, mode, sentReport, rcvdReport, sentExchange,
+                                rcvdExchange, country, continent, band));
     return 1;
   });
 }
@@ -101,7 +99,7 @@ STATS_EXPORT int STATS_CALL RemoveData0(Text, Text call, Date, Date, Date, Date,
                                         Text, Text, Text, Text, Text, Text, Text, Text, Text, Text, Text, Text,
                                         Text, int, int, int, double, double, Text, Text, Text, Text band, Text) {
   return guarded(1, [&] {
-    norvel::removeQso(state().qsos, text(call), text(band));
+    state().store.remove(text(call), text(band));
     return 1;
   });
 }
@@ -109,9 +107,9 @@ STATS_EXPORT int STATS_CALL RemoveData0(Text, Text call, Date, Date, Date, Date,
 STATS_EXPORT int STATS_CALL CheckCall0(Text call, unsigned, unsigned, Text, Text, Text, Text, Text, Text, Text,
                                        Text, Text, Text, Text country, int, int, int, double, double, Text, Text,
                                        Text, Text, Text, Text band, Text comparisonBand, char*, char*) {
-  return guarded(static_cast<int>(norvel::kValidQso), [&] {
+  return guarded(static_cast<int>(norvel::kOrdinaryQso), [&] {
     const norvel::CheckArgs args{text(call), text(country), optionalText(band), optionalText(comparisonBand)};
-    return static_cast<int>(norvel::checkCall(state().qsos, args));
+    return static_cast<int>(norvel::checkCall(state().store.qsos, args));
   });
 }
 
@@ -121,7 +119,7 @@ STATS_EXPORT int STATS_CALL IsValidExchg0(Text exchange, Text, Text, Text, int, 
 
 // GetExchgCount0 is exported as another name of this body: both answer 1, whatever the
 // arguments, and under cdecl the caller removes the three it pushed.
-STATS_EXPORT int STATS_CALL GetNumberOfSets() { return norvel::kNumberOfSets; }
+STATS_EXPORT int STATS_CALL GetNumberOfSets() { return norvel::kSetAndExchangeCount; }
 
 STATS_EXPORT Text STATS_CALL GetResult0(int* status) {
   Text summary = guarded(static_cast<Text>(""), [&] { return norvel::getResult(state()).c_str(); });
@@ -142,5 +140,5 @@ STATS_EXPORT void STATS_CALL SetupSet0() {
 
 #if !defined(_WIN32)
 // The native library has no export-alias table, so the shared body gets its own symbol.
-extern "C" STATS_EXPORT int GetExchgCount0(Text, Text, Text) { return norvel::kExchangeCount; }
+extern "C" STATS_EXPORT int GetExchgCount0(Text, Text, Text) { return norvel::kSetAndExchangeCount; }
 #endif

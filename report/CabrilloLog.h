@@ -1,29 +1,15 @@
-// The Cabrillo header the operator edits, and the QSO lines of the report being written.
+// The Cabrillo header the operator edits.
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "plugin/StatsApi.h"
-#include "store/OleDate.h"
+#include "platform/Platform.h"
 
 namespace norvel {
 
-struct CCabrilloLog {
-  std::string callsign;
-  std::string name;
-  std::string address;
-  std::string claimed;
-  std::string contest;
-  std::string email;
-  std::string club;
-  std::string soapbox;
-  std::string operators;
-  std::string category;
+// The dialog's fields as the report prints them, and the report file's base name.
+struct CCabrilloLog : HeaderDialogFields {
   std::string fileBase;
-  COleDateTime contestStart = kNullDate;
-  COleDateTime contestEnd = kNullDate;
-  std::vector<std::string> qsoLines;
 };
 
 }  // namespace norvel

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "store/OleDate.h"
 #include "text/Printf.h"
 
 namespace norvel {
@@ -98,7 +99,8 @@ std::string qsoLine(const CQsoRecord& qso, std::string_view sentCall) {
   return line;
 }
 
-std::string cabrilloLog(const CCabrilloLog& header, std::int32_t claimedScore, std::string_view templateBytes) {
+std::string cabrilloLog(const CCabrilloLog& header, const CQsoArray& qsos, std::int32_t claimedScore,
+                        std::string_view templateBytes) {
   std::string log = "START-OF-LOG: 2.0\r\n";
   appendLine(log, "CALLSIGN: ", header.callsign);
   appendLine(log, "CATEGORY: ", header.category);
@@ -113,17 +115,16 @@ std::string cabrilloLog(const CCabrilloLog& header, std::int32_t claimedScore, s
   appendLine(log, "EMAIL: ", header.email);
   appendLine(log, "SOAPBOX: ", header.soapbox);
   log += templateBytes;
-  for (const std::string& line : header.qsoLines) log += line;
+  for (const CQsoRecord& qso : qsos) log += qsoLine(qso, header.callsign);
   log += "END-OF-LOG:\r\n";
   return log;
 }
 
-bool produceReport(CCabrilloLog& header, const CQsoArray& qsos, std::int32_t claimedScore, MessageSink& messages) {
-  header.qsoLines.clear();
-  for (const CQsoRecord& qso : qsos) header.qsoLines.push_back(qsoLine(qso, header.callsign));
+bool produceReport(const CCabrilloLog& header, const CQsoArray& qsos, std::int32_t claimedScore,
+                   MessageSink& messages) {
   const std::string fileName = header.fileBase + ".cbr";
   const std::string templateBytes = readTemplate();
-  const bool written = writeFile(fileName, cabrilloLog(header, claimedScore, templateBytes));
+  const bool written = writeFile(fileName, cabrilloLog(header, qsos, claimedScore, templateBytes));
   if (written) {
     messages.show("File produced: " + fileName, "Output", MessageKind::Information);
   } else {

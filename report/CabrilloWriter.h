@@ -25,10 +25,11 @@ std::string cabrilloDateTime(const COleDateTime& time);
 std::string qsoLine(const CQsoRecord& qso, std::string_view sentCall);
 
 // The whole file: the header lines, the template's bytes as they are, the QSO lines.
-std::string cabrilloLog(const CCabrilloLog& header, std::int32_t claimedScore, std::string_view templateBytes);
+std::string cabrilloLog(const CCabrilloLog& header, const CQsoArray& qsos, std::int32_t claimedScore,
+                        std::string_view templateBytes);
 
-// Rebuilds header.qsoLines from qsos as they are now, writes fileBase.cbr in the working
-// folder and names it to the operator, or says it could not be written. True when written.
-bool produceReport(CCabrilloLog& header, const CQsoArray& qsos, std::int32_t claimedScore, MessageSink& messages);
+// Writes fileBase.cbr with qsos as they are now in the working folder and names it to the
+// operator, or says it could not be written. True when written.
+bool produceReport(const CCabrilloLog& header, const CQsoArray& qsos, std::int32_t claimedScore, MessageSink& messages);
 
 }  // namespace norvel

@@ -1,32 +1,18 @@
 #include "report/HeaderSetup.h"
 
 #include <algorithm>
-#include <cctype>
+#include <utility>
 
-#include "report/ReplaceAll.h"
 #include "report/StationSettings.h"
+#include "text/Text.h"
 
 namespace norvel {
 namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 // Bytes a Windows file name cannot hold: a drive or stream colon, wildcards, redirections
 // and control characters.
 bool unfitForFileName(char c) {
   return static_cast<unsigned char>(c) < 0x20 || std::string_view("<>:\"|?*").find(c) != std::string_view::npos;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
 }
 
 // Windows opens a device for such a name whatever extension follows it ("CON.cbr",
@@ -35,17 +21,17 @@ std::size_t deviceNameLength(std::string_view name) {
   std::string_view stem = name.substr(0, name.find('.'));
   while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
   for (const char* device : {"CON", "PRN", "AUX", "NUL"}) {
-    if (equalsIgnoringCase(stem, device)) return stem.size();
+    if (equalsIgnoringAsciiCase(stem, device)) return stem.size();
   }
   const bool port = stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9' &&
-                    (equalsIgnoringCase(stem.substr(0, 3), "COM") || equalsIgnoringCase(stem.substr(0, 3), "LPT"));
+                    (equalsIgnoringAsciiCase(stem.substr(0, 3), "COM") || equalsIgnoringAsciiCase(stem.substr(0, 3), "LPT"));
   return port ? stem.size() : 0;
 }
 
 }  // namespace
 
 std::string reportFileBase(std::string_view callsign) {
-  std::string base(trimmed(ReplaceAll(ReplaceAll(callsign, "/", "_"), "\\", "_")));
+  std::string base(trimmed(ReplaceAll(ReplaceAll(callsign, "/", "_"), "\\", "_"), kWhiteSpace));
   std::replace_if(base.begin(), base.end(), unfitForFileName, '_');
   if (base.empty()) return "TOLKA";
   if (const std::size_t device = deviceNameLength(base)) base.insert(device, "_");
@@ -56,10 +42,7 @@ std::string printForm(std::string_view stored, std::string_view tag) {
   return ReplaceAll(ReplaceAll(stored, "<CR>", "\r\n" + std::string(tag)), "<LF>", "");
 }
 
-bool setUpHeader(CCabrilloLog& header, SettingsStore& settings, HeaderDialog& dialog, std::string_view ownCall,
-                 const COleDateTime& start, const COleDateTime& end) {
-  header.contestStart = start;
-  header.contestEnd = end;
+bool setUpHeader(CCabrilloLog& header, SettingsStore& settings, HeaderDialog& dialog, std::string_view ownCall) {
   header.callsign = ownCall;
   header.fileBase = reportFileBase(header.callsign);
   header.operators = settings.read(station::kOperators, header.callsign);
@@ -73,29 +56,13 @@ bool setUpHeader(CCabrilloLog& header, SettingsStore& settings, HeaderDialog& di
   header.club = settings.read(station::kClub, "");
   header.soapbox = station::decodeLines(settings.read(station::kSoapBox, ""));
 
-  HeaderDialogFields fields;
-  fields.callsign = header.callsign;
-  fields.operators = header.operators;
-  fields.category = header.category;
-  fields.name = header.name;
-  fields.address = header.address;
-  fields.claimed = header.claimed;
-  fields.contest = header.contest;
-  fields.email = header.email;
-  fields.club = header.club;
-  fields.soapbox = header.soapbox;
-  const bool confirmed = dialog.edit(fields);
+  // The dialog edits a copy, so that a cancelled one leaves the header as loaded.
+  HeaderDialogFields edited = header;
+  const bool confirmed = dialog.edit(edited);
   if (confirmed) {
     // CLAIMED is shown for information: the score is the one the run computes.
-    header.callsign = fields.callsign;
-    header.operators = fields.operators;
-    header.category = fields.category;
-    header.name = fields.name;
-    header.address = fields.address;
-    header.contest = fields.contest;
-    header.email = fields.email;
-    header.club = fields.club;
-    header.soapbox = fields.soapbox;
+    edited.claimed = header.claimed;
+    static_cast<HeaderDialogFields&>(header) = std::move(edited);
   }
 
   const std::string address = station::encodeLines(header.address);
@@ -113,7 +80,6 @@ bool setUpHeader(CCabrilloLog& header, SettingsStore& settings, HeaderDialog& di
   // A cancelled dialog still leads to a report, whose lines must all be tagged.
   header.soapbox = printForm(soapbox, "SOAPBOX: ");
   header.address = printForm(address, "ADDRESS: ");
-  header.qsoLines.clear();
   return confirmed;
 }
 

@@ -33,7 +33,6 @@ std::string printForm(std::string_view stored, std::string_view tag);
 // Loads the header for ownCall from the settings, shows it in the dialog and, when the
 // operator confirms, keeps and saves the edits. True when confirmed. Either way the header
 // is left ready to print.
-bool setUpHeader(CCabrilloLog& header, SettingsStore& settings, HeaderDialog& dialog, std::string_view ownCall,
-                 const COleDateTime& start, const COleDateTime& end);
+bool setUpHeader(CCabrilloLog& header, SettingsStore& settings, HeaderDialog& dialog, std::string_view ownCall);
 
 }  // namespace norvel

@@ -1,6 +1,6 @@
 #include "report/StationSettings.h"
 
-#include "report/ReplaceAll.h"
+#include "text/Text.h"
 
 namespace norvel::station {
 

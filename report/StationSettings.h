@@ -10,8 +10,6 @@ namespace norvel::station {
 // Relative to the host's working folder; the platform layer resolves it.
 inline constexpr const char* kFileName = "Plugins\\TOLKA.ini";
 inline constexpr const char* kSection = "Settings";
-// Longest value a read returns, as the profile service's buffer less its terminator.
-inline constexpr std::size_t kReadBufferSize = 10000;
 
 inline constexpr const char* kOperators = "Operators";
 inline constexpr const char* kName = "Name";

@@ -2,16 +2,10 @@
 
 #include <algorithm>
 
+#include "text/Text.h"
+
 namespace norvel {
 namespace {
-
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Locale-free on purpose: only ASCII letters fold, bytes above 127 compare as they are.
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
-}
 
 }  // namespace
 
@@ -20,10 +14,10 @@ CallStatus checkCall(const CQsoArray& qsos, const CheckArgs& args) {
     return kOtherBand;
   }
   // An unknown country is never worth a warning, not even for a duplicate.
-  if (args.country.empty()) return kValidQso;
+  if (args.country.empty()) return kOrdinaryQso;
   const std::string_view band = args.band ? std::string_view(*args.band) : std::string_view();
   if (qsos.find(args.call, band)) return kDuplicate;
-  if (qsos.hasCountryOnBand(band, args.country)) return kValidQso;
+  if (qsos.hasCountryOnBand(band, args.country)) return kOrdinaryQso;
   return kNewMultiplier;
 }
 

@@ -6,16 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "api/HostTypes.h"
 #include "store/QsoArray.h"
 
 namespace norvel {
-
-enum CallStatus : int {
-  kDuplicate = 0,      // the callsign is stored on this band already
-  kValidQso = 1,       // counts, but brings no new multiplier (or the country is unknown)
-  kNewMultiplier = 2,  // the first QSO with this country on this band
-  kOtherBand = 4,      // the band and the comparison band differ
-};
 
 // What CheckCall0 reads of its arguments. A band the host left out (null) is not the
 // same as an empty one: only a present band takes part in the band comparison.
@@ -30,7 +24,5 @@ CallStatus checkCall(const CQsoArray& qsos, const CheckArgs& args);
 
 // Three or four decimal digits, other than the report "599".
 bool isValidExchange(std::string_view exchange);
-
-inline constexpr int kExchangeCount = 1;
 
 }  // namespace norvel

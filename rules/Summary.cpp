@@ -25,7 +25,7 @@ struct BandTally {
   std::unordered_set<std::string_view> countries;
 };
 
-int qsoPoints(const CQsoRecord& q, const OwnStation& own) {
+int qsoPoints(const CQsoRecord& q, const SummaryStation& own) {
   if (q.country == own.country) return 1;
   if (q.continent == own.continent) return 2;
   return 4;
@@ -50,7 +50,7 @@ void sortBands(CBandList& bands) {
   }
 }
 
-Score summarize(CBandList& bands, const CQsoArray& qsos, const OwnStation& own, bool withCredit) {
+Score summarize(CBandList& bands, const CQsoArray& qsos, const SummaryStation& own, bool withCredit) {
   Score result;
   std::string& out = result.text;
   appendf(out, "   NORVEL WW DX CONTEST  %s \r\n      Contestant: %s\r\nBand\tQSOs\tPoints\tDXCC\r\n",

@@ -9,7 +9,8 @@
 
 namespace norvel {
 
-struct OwnStation {
+// The own station as the summary reads it.
+struct SummaryStation {
   std::string call;
   std::string country;
   std::string continent;
@@ -26,6 +27,6 @@ void sortBands(CBandList& bands);
 
 // Sorts the bands, then counts the stored QSOs by the contest's rules. The credit line is
 // added only when asked for (the host shows it outside report runs with QSOs).
-Score summarize(CBandList& bands, const CQsoArray& qsos, const OwnStation& own, bool withCredit);
+Score summarize(CBandList& bands, const CQsoArray& qsos, const SummaryStation& own, bool withCredit);
 
 }  // namespace norvel

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "plugin/StatsApi.h"
+#include "api/HostTypes.h"
 
 namespace norvel {
 
@@ -19,7 +19,5 @@ std::optional<CivilTime> toCivilTime(const COleDateTime& date);
 
 // The year as four digits, or the empty text where toCivilTime yields nothing.
 std::string yearText(const COleDateTime& date);
-
-inline constexpr COleDateTime kNullDate{0.0, kOleDateNull};
 
 }  // namespace norvel

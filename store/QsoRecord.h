@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "plugin/StatsApi.h"
-#include "store/OleDate.h"
+#include "api/HostTypes.h"
 
 namespace norvel {
 

@@ -4,11 +4,9 @@
 
 namespace norvel {
 
-void addQso(CBandList& bands, CQsoArray& qsos, CQsoRecord record) {
+void CQsoStore::add(CQsoRecord record) {
   bands.add(record.band);
   qsos.add(std::move(record));
 }
-
-void removeQso(CQsoArray& qsos, std::string_view call, std::string_view band) { qsos.remove(call, band); }
 
 }  // namespace norvel

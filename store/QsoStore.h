@@ -1,4 +1,5 @@
-// The store's two operations as AddData0 and RemoveData0 perform them.
+// The QSOs of the current run and the bands they came on, changed as AddData0 and
+// RemoveData0 change them.
 #pragma once
 
 #include <string_view>
@@ -8,11 +9,21 @@
 
 namespace norvel {
 
-// Registers the record's band, then stores the record unless its (call, band) is stored
-// already, in which case the first record stays as it was.
-void addQso(CBandList& bands, CQsoArray& qsos, CQsoRecord record);
+struct CQsoStore {
+  CQsoArray qsos;
+  CBandList bands;
 
-// Removes the stored QSO with this (call, band), if any; the band list is left alone.
-void removeQso(CQsoArray& qsos, std::string_view call, std::string_view band);
+  // Registers the record's band, then stores the record unless its (call, band) is stored
+  // already, in which case the first record stays as it was.
+  void add(CQsoRecord record);
+
+  // Removes the stored QSO with this (call, band), if any; the band list is left alone.
+  void remove(std::string_view call, std::string_view band) { qsos.remove(call, band); }
+
+  void clear() {
+    qsos.clear();
+    bands.clear();
+  }
+};
 
 }  // namespace norvel

@@ -9,26 +9,14 @@
 #include <vector>
 
 #include "platform/SettingsLine.h"
-#include "report/StationSettings.h"
+#include "text/Text.h"
 
 namespace norvel {
 namespace ini {
 namespace {
 
-using settings_line::isBlank;
-
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
-}
+// The blanks a line of the file may carry around its names and values.
+std::string_view trimBlanks(std::string_view s) { return trimmed(s, settings_line::kBlanks); }
 
 struct Line {
   std::size_t begin;  // first byte of the line
@@ -82,8 +70,8 @@ std::optional<std::string> findValue(std::string_view text, std::string_view sec
   bool inSection = false;
   for (const Line& line : splitLines(text)) {
     const Parsed p = parse(text.substr(line.begin, line.end - line.begin));
-    if (p.kind == Kind::Heading) inSection = sameName(p.name, section);
-    if (p.kind == Kind::Entry && inSection && sameName(p.name, key)) return std::string(p.value);
+    if (p.kind == Kind::Heading) inSection = equalsIgnoringAsciiCase(p.name, section);
+    if (p.kind == Kind::Entry && inSection && equalsIgnoringAsciiCase(p.name, key)) return std::string(p.value);
   }
   return std::nullopt;
 }
@@ -99,11 +87,11 @@ std::string withValue(std::string_view text, std::string_view section, std::stri
   for (const Line& line : splitLines(text)) {
     const Parsed p = parse(text.substr(line.begin, line.end - line.begin));
     if (p.kind == Kind::Heading) {
-      inSection = sameName(p.name, section);
+      inSection = equalsIgnoringAsciiCase(p.name, section);
       inFirstSection = inSection && !insertAt;
       if (inFirstSection) insertAt = line.next;
     } else if (p.kind == Kind::Entry && inSection) {
-      if (sameName(p.name, key)) {
+      if (equalsIgnoringAsciiCase(p.name, key)) {
         return std::string(text.substr(0, line.begin)).append(entry).append(text.substr(line.end));
       }
       if (inFirstSection) insertAt = line.next;
@@ -207,8 +195,8 @@ bool replaceWhole(const std::filesystem::path& file, std::string_view text) {
 
 }  // namespace
 
-std::filesystem::path IniSettings::inWorkingFolder() {
-  std::string relative = station::kFileName;
+std::filesystem::path IniSettings::inWorkingFolder(std::string_view relativeName) {
+  std::string relative(relativeName);
   std::replace(relative.begin(), relative.end(), '\\', '/');
   std::error_code error;  // a working folder that is gone leaves the name relative
   const std::filesystem::path folder = std::filesystem::current_path(error);
@@ -218,10 +206,10 @@ std::filesystem::path IniSettings::inWorkingFolder() {
 std::string IniSettings::read(const std::string& key, const std::string& fallback) {
   std::string text;
   std::optional<std::string> stored;
-  if (readWhole(file_, text) == FileRead::Read) stored = ini::findValue(text, station::kSection, key);
+  if (readWhole(file_, text) == FileRead::Read) stored = ini::findValue(text, section_, key);
   std::string value(stored ? settings_line::readForm(*stored) : settings_line::defaultForm(fallback));
   // As the profile service fills a buffer of this size, terminator included.
-  if (value.size() >= station::kReadBufferSize) value.resize(station::kReadBufferSize - 1);
+  if (value.size() >= settings_line::kReadBufferSize) value.resize(settings_line::kReadBufferSize - 1);
   return value;
 }
 
@@ -233,7 +221,7 @@ bool IniSettings::write(const std::string& key, const std::string& value) {
   // A file that exists but cannot be read is left alone: rewriting it would lose its keys.
   const FileRead existing = readWhole(file_, text);
   if (existing == FileRead::Failed) return false;
-  const std::string updated = ini::withValue(text, station::kSection, key, settings_line::storedForm(value));
+  const std::string updated = ini::withValue(text, section_, key, settings_line::storedForm(value));
   // Every score refresh writes the claimed score, mostly the same one: a file that already
   // says so is not rewritten (and synced to disk) again.
   if (existing == FileRead::Read && updated == text) return true;

@@ -28,11 +28,13 @@ std::string withValue(std::string_view text, std::string_view section, std::stri
 
 class IniSettings final : public SettingsStore {
  public:
-  explicit IniSettings(std::filesystem::path file) : file_(std::move(file)) {}
+  // The settings live in one section of file.
+  IniSettings(std::filesystem::path file, std::string section)
+      : file_(std::move(file)), section_(std::move(section)) {}
 
-  // Plugins/TOLKA.ini under the working folder as it is now, as a full path, so that a
-  // later change of working folder does not move the file.
-  static std::filesystem::path inWorkingFolder();
+  // relativeName (Windows separators allowed) under the working folder as it is now, as a
+  // full path, so that a later change of working folder does not move the file.
+  static std::filesystem::path inWorkingFolder(std::string_view relativeName);
 
   const std::filesystem::path& file() const { return file_; }
 
@@ -43,6 +45,7 @@ class IniSettings final : public SettingsStore {
 
  private:
   std::filesystem::path file_;
+  std::string section_;
 };
 
 }  // namespace norvel

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "report/HeaderSetup.h"
+#include "text/Text.h"
 
 namespace norvel {
 namespace {
@@ -30,14 +30,8 @@ constexpr FormField kForm[] = {
 
 constexpr std::string_view kEmpties = "-";
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::vector<std::string> sortedCategories() {
-  std::vector<std::string> list(kEntryCategories.begin(), kEntryCategories.end());
+std::vector<std::string> sortedCategories(const HeaderDialogOffer& offer) {
+  std::vector<std::string> list(offer.categories);
   std::sort(list.begin(), list.end());
   return list;
 }
@@ -130,10 +124,10 @@ void writeFd(int fd, std::string_view text) {
 
 }  // namespace
 
-bool runHeaderForm(HeaderDialogFields& fields, const FormIo& io) {
-  const auto categories = sortedCategories();
+bool runHeaderForm(HeaderDialogFields& fields, const HeaderDialogOffer& offer, const FormIo& io) {
+  const auto categories = sortedCategories(offer);
   HeaderDialogFields edited = fields;
-  io.write(std::string(kContestName) + "\nEnter keeps a value, \"-\" empties it.\n");
+  io.write(offer.title + "\nEnter keeps a value, \"-\" empties it.\n");
   for (const FormField& f : kForm) {
     if (!askField(io, f, edited.*f.field, categories)) return false;
   }
@@ -141,7 +135,7 @@ bool runHeaderForm(HeaderDialogFields& fields, const FormIo& io) {
     io.write("OK or Cancel [OK]: ");
     const auto answer = io.readLine();
     if (!answer) return false;
-    const std::string choice = lower(*answer);
+    const std::string choice = asciiLower(*answer);
     if (choice.empty() || choice == "ok" || choice == "o") break;
     if (choice == "cancel" || choice == "c") return false;
   }
@@ -152,7 +146,7 @@ bool runHeaderForm(HeaderDialogFields& fields, const FormIo& io) {
 bool TerminalDialog::edit(HeaderDialogFields& fields) {
   if (!::isatty(inputFd_)) return false;
   const FormIo io{[this] { return readFdLine(inputFd_); }, [this](std::string_view text) { writeFd(outputFd_, text); }};
-  return runHeaderForm(fields, io);
+  return runHeaderForm(fields, offer_, io);
 }
 
 }  // namespace norvel

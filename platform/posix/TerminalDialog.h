@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <unistd.h>
 
@@ -22,17 +23,18 @@ struct FormIo {
 // ADDRESS and SOAPBOX take lines up to an empty one, CATEGORY also takes the number of a
 // listed entry; then OK or Cancel. True on OK, with the edits in fields; false on Cancel
 // or at end of input, with fields as they were.
-bool runHeaderForm(HeaderDialogFields& fields, const FormIo& io);
+bool runHeaderForm(HeaderDialogFields& fields, const HeaderDialogOffer& offer, const FormIo& io);
 
 class TerminalDialog final : public HeaderDialog {
  public:
-  explicit TerminalDialog(int inputFd = STDIN_FILENO, int outputFd = STDERR_FILENO)
-      : inputFd_(inputFd), outputFd_(outputFd) {}
+  explicit TerminalDialog(HeaderDialogOffer offer, int inputFd = STDIN_FILENO, int outputFd = STDERR_FILENO)
+      : offer_(std::move(offer)), inputFd_(inputFd), outputFd_(outputFd) {}
   // When the input is no terminal (a pipe, a file, a service) nobody can answer: the
   // dialog counts as one that could not be shown.
   bool edit(HeaderDialogFields& fields) override;
 
  private:
+  HeaderDialogOffer offer_;
   int inputFd_;
   int outputFd_;
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/Platform.h"
 
@@ -9,11 +10,12 @@ namespace norvel {
 
 class ProfileSettings final : public SettingsStore {
  public:
-  explicit ProfileSettings(std::string file);
+  // The settings live in one section of file.
+  ProfileSettings(std::string file, std::string section);
 
-  // Plugins\TOLKA.ini under the working folder as it is now, as a full path. Handed a bare
+  // relativeName under the working folder as it is now, as a full path. Handed a bare
   // relative name, the service would look in the Windows folder instead.
-  static std::string inWorkingFolder();
+  static std::string inWorkingFolder(std::string_view relativeName);
 
   const std::string& file() const { return file_; }
 
@@ -24,6 +26,7 @@ class ProfileSettings final : public SettingsStore {
 
  private:
   std::string file_;
+  std::string section_;
   std::string folder_;
 };
 

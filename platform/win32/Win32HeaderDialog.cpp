@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "report/HeaderSetup.h"
 #include "res/resource.h"
 
 // The base of the image this code is linked into: Stats.dll, where the template is, and
@@ -27,10 +26,16 @@ constexpr Binding kBindings[] = {
     {IDC_SOAPBOX, &HeaderDialogFields::soapbox},   {IDC_ADDRESS, &HeaderDialogFields::address},
 };
 
-void showFields(HWND dialog, const HeaderDialogFields& fields) {
+// What the dialog procedure is handed: the fields it edits and what it offers.
+struct DialogData {
+  HeaderDialogFields& fields;
+  const HeaderDialogOffer& offer;
+};
+
+void showFields(HWND dialog, const HeaderDialogFields& fields, const HeaderDialogOffer& offer) {
   HWND categories = GetDlgItem(dialog, IDC_CATEGORY);
-  for (const char* category : kEntryCategories) {
-    SendMessageA(categories, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(category));
+  for (const std::string& category : offer.categories) {
+    SendMessageA(categories, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(category.c_str()));
   }
   for (const Binding& b : kBindings) {
     const std::string& text = fields.*b.field;
@@ -59,11 +64,12 @@ INT_PTR CALLBACK headerDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
   try {
     if (message == WM_INITDIALOG) {
       SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-      showFields(dialog, *reinterpret_cast<const HeaderDialogFields*>(lParam));
+      const auto& data = *reinterpret_cast<const DialogData*>(lParam);
+      showFields(dialog, data.fields, data.offer);
       return TRUE;  // the focus goes to the first tab stop, SOAPBOX
     }
     if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
-      auto& fields = *reinterpret_cast<HeaderDialogFields*>(GetWindowLongPtrA(dialog, DWLP_USER));
+      auto& fields = reinterpret_cast<DialogData*>(GetWindowLongPtrA(dialog, DWLP_USER))->fields;
       HeaderDialogFields edited;
       for (const Binding& b : kBindings) edited.*b.field = controlText(dialog, b.id);
       fields = std::move(edited);
@@ -86,8 +92,9 @@ INT_PTR CALLBACK headerDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 bool Win32HeaderDialog::edit(HeaderDialogFields& fields) {
   const auto module = reinterpret_cast<HINSTANCE>(&__ImageBase);
   // The host calls from its user-interface thread, so its active window is this thread's.
+  DialogData data{fields, offer_};
   const INT_PTR result = DialogBoxParamA(module, MAKEINTRESOURCEA(IDD_HEADER), GetActiveWindow(), headerDialogProc,
-                                         reinterpret_cast<LPARAM>(&fields));
+                                         reinterpret_cast<LPARAM>(&data));
   return result == IDOK;
 }
 

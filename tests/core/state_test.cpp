@@ -17,7 +17,7 @@ TEST_F(StatsStateTest, ResetStartsARunForTheOwnStation) {
   CQsoRecord old;
   old.call = "DL1ABC";
   old.band = "20";
-  addQso(state.bands, state.qsos, old);
+  state.store.add(old);
 
   ResetArgs args;
   args.ownCall = "UA3XYZ";
@@ -26,8 +26,8 @@ TEST_F(StatsStateTest, ResetStartsARunForTheOwnStation) {
   args.start = {45343.6146, kOleDateValid};
   resetStats(state, args);
 
-  EXPECT_TRUE(state.qsos.empty());
-  EXPECT_EQ(state.bands.size(), 0u);
+  EXPECT_TRUE(state.store.qsos.empty());
+  EXPECT_EQ(state.store.bands.size(), 0u);
   EXPECT_EQ(state.ownCall, "UA3XYZ");
   EXPECT_EQ(state.ownCountry, "UA");
   EXPECT_EQ(state.ownContinent, "EU");
@@ -43,10 +43,8 @@ TEST_F(StatsStateTest, YearIsEmptyForAStartThatIsNoDate) {
 
 TEST_F(StatsStateTest, ResetOutsideReportModeKeepsTheReportHeader) {
   state.header.callsign = "UA3XYZ";
-  state.header.qsoLines.push_back("QSO: line");
   resetStats(state, ResetArgs{});
   EXPECT_EQ(state.header.callsign, "UA3XYZ");
-  EXPECT_EQ(state.header.qsoLines.size(), 1u);
 }
 
 TEST(SetName, OnlyTheFirstSetHasAName) {

@@ -85,15 +85,14 @@ TEST(QsoArray, ClearForgetsEverything) {
 }
 
 TEST(QsoStore, BandsAreListedOnceInOrderAndNeverPruned) {
-  CBandList bands;
-  CQsoArray qsos;
-  addQso(bands, qsos, qso("A1", "20"));
-  addQso(bands, qsos, qso("A1", "40"));
-  addQso(bands, qsos, qso("A1", "20"));  // duplicate QSO still looks at its band
-  addQso(bands, qsos, qso("B2", "20m"));
-  removeQso(qsos, "A1", "40");
-  EXPECT_EQ(bands.texts(), (std::vector<std::string>{"20", "40", "20m"}));
-  EXPECT_EQ(qsos.size(), 2u);
+  CQsoStore store;
+  store.add(qso("A1", "20"));
+  store.add(qso("A1", "40"));
+  store.add(qso("A1", "20"));  // duplicate QSO still looks at its band
+  store.add(qso("B2", "20m"));
+  store.remove("A1", "40");
+  EXPECT_EQ(store.bands.texts(), (std::vector<std::string>{"20", "40", "20m"}));
+  EXPECT_EQ(store.qsos.size(), 2u);
 }
 
 TEST(QsoRecord, FrequencyIsCutToWholeKilohertz) {

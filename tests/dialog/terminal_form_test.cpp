@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix/TerminalDialog.h"
+#include "plugin/HostPlatform.h"
 #include "support/CaseName.h"
 
 namespace norvel {
@@ -69,7 +70,7 @@ TEST_P(HeaderFormTest, EditsTheFieldsInTheDialogsOrder) {
                   },
                   [&](std::string_view text) { screen += text; }};
   HeaderDialogFields fields = loaded();
-  EXPECT_EQ(runHeaderForm(fields, io), c.confirmed) << screen;
+  EXPECT_EQ(runHeaderForm(fields, headerDialogOffer(), io), c.confirmed) << screen;
   EXPECT_EQ(values(fields), values(c.expected()));
 }
 
@@ -138,7 +139,7 @@ TEST(HeaderForm, ShowsEachValueAndTheCategories) {
   const FormIo io{[&] { return std::optional<std::string>(lines[next++]); },
                   [&](std::string_view text) { screen += text; }};
   HeaderDialogFields fields = loaded();
-  runHeaderForm(fields, io);
+  runHeaderForm(fields, headerDialogOffer(), io);
   std::size_t at = 0;
   for (const char* shown : {"CONTEST [NORVEL WW DX CONTEST]: ", "CALLSIGN [UA3XYZ]: ", "CLAIMED [123]: ",
                             "  1 MO\n", "  3 SO-HP 15\n", "  15 SOAB-LP 24\n", "CATEGORY [SOAB-HP 24]: ",
@@ -176,7 +177,7 @@ TEST(TerminalDialog, AnswersOnATerminal) {
 
   Pipe screen;  // the prompts, kept apart from the echo of what was typed
   HeaderDialogFields fields = loaded();
-  EXPECT_TRUE(TerminalDialog(terminal, screen.writeEnd()).edit(fields));
+  EXPECT_TRUE(TerminalDialog(headerDialogOffer(), terminal, screen.writeEnd()).edit(fields));
   EXPECT_EQ(fields.callsign, "UA3XYZ/P");
   EXPECT_EQ(fields.contest, "NORVEL WW DX CONTEST");
   char shown[64] = {};
@@ -192,7 +193,7 @@ TEST(TerminalDialog, WithoutATerminalItCannotBeShown) {
   ASSERT_EQ(::write(input.writeEnd(), typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
   HeaderDialogFields fields = loaded();
   fields.callsign = "unchanged";
-  EXPECT_FALSE(TerminalDialog(input.readEnd(), input.writeEnd()).edit(fields));
+  EXPECT_FALSE(TerminalDialog(headerDialogOffer(), input.readEnd(), input.writeEnd()).edit(fields));
   EXPECT_EQ(fields.callsign, "unchanged");
   char left = 0;
   EXPECT_EQ(::read(input.readEnd(), &left, 1), 1) << "nothing is read from the pipe";

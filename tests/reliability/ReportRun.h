@@ -64,7 +64,7 @@ class ReportRun : public ::testing::Test {
     q.time = start;
     return q;
   }
-  void add(const CQsoRecord& q) { addQso(state.bands, state.qsos, q); }
+  void add(const CQsoRecord& q) { state.store.add(q); }
 
   const COleDateTime start{45343.6146, kOleDateValid};
   const std::filesystem::path folder =

@@ -147,7 +147,7 @@ class NullArgument : public LoadedPlugin, public ::testing::WithParamInterface<N
   // empty text would reach a different one of them.
   static constexpr std::pair<const char*, const char*> kProbes[] = {
       {"DL1ABC", "20"}, {"DL1ABC", ""}, {"", "20"}, {"", ""}};
-  static inline COleDateTime nullDate{0.0, kOleDateNull};
+  static inline COleDateTime nullDate = kNullDate;
 };
 
 TEST_P(NullArgument, ActsAsTheEmptyTextOrTheNullDate) {

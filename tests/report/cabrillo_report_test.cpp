@@ -113,12 +113,11 @@ class ReportRun : public ::testing::Test {
     args.reportMode = 1;
     args.ownCall = ownCall;
     args.start = {45343.0, kOleDateValid};
-    args.end = {45344.0, kOleDateValid};
     args.ownCountry = "UA";
     args.ownContinent = "EU";
     fake.dialog.confirm = confirm;
     resetStats(state, args);
-    for (const CQsoRecord& q : log) addQso(state.bands, state.qsos, q);
+    for (const CQsoRecord& q : log) state.store.add(q);
     for (int i = 0; i < reports; ++i) getResult(state);
   }
 
@@ -182,7 +181,7 @@ TEST_F(ReportRun, AReportThatCannotBeWrittenIsNotAnnouncedAsProduced) {
 
 TEST_F(ReportRun, OutsideReportModeThereIsNoDialogAndNoReport) {
   resetStats(state, ResetArgs{});
-  for (const CQsoRecord& q : readLog("one_qso.log")) addQso(state.bands, state.qsos, q);
+  for (const CQsoRecord& q : readLog("one_qso.log")) state.store.add(q);
   getResult(state);
   EXPECT_TRUE(fake.dialog.shown.empty());
   EXPECT_TRUE(fake.messages.shown.empty());

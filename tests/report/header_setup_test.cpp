@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "report/HeaderSetup.h"
-#include "report/ReplaceAll.h"
+#include "text/Text.h"
 #include "support/CaseName.h"
 #include "support/FakePlatform.h"
 
@@ -87,14 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
 class HeaderSetupTest : public ::testing::Test {
  protected:
   bool setUp(const char* ownCall = "UA3XYZ") {
-    return setUpHeader(header, fake.settings, fake.dialog, ownCall, start, end);
+    return setUpHeader(header, fake.settings, fake.dialog, ownCall);
   }
   const HeaderDialogFields& shown() const { return fake.dialog.shown.at(0); }
 
   testing::FakePlatform fake;
   CCabrilloLog header;
-  COleDateTime start{45343.5, kOleDateValid};
-  COleDateTime end{45344.5, kOleDateValid};
 };
 
 TEST_F(HeaderSetupTest, ShowsTheSavedStationWithThisContestAndTheUsualCategory) {
@@ -116,9 +114,6 @@ TEST_F(HeaderSetupTest, ShowsTheSavedStationWithThisContestAndTheUsualCategory) 
   EXPECT_EQ(f.email, "ivan@example.org");
   EXPECT_EQ(f.club, "RRC");
   EXPECT_EQ(f.soapbox, "Fun\r\n73");
-  // Copies: the record is packed to 4 bytes, and a reference to its double would be misaligned.
-  EXPECT_EQ(double(header.contestStart.dayCount), double(start.dayCount));
-  EXPECT_EQ(double(header.contestEnd.dayCount), double(end.dayCount));
 }
 
 TEST_F(HeaderSetupTest, WithoutSettingsTheOperatorIsTheOwnCall) {
@@ -184,7 +179,6 @@ TEST_F(HeaderSetupTest, NextRunShowsWhatOkSavedExceptContestAndCategory) {
 TEST_F(HeaderSetupTest, CancelWritesNothingAndLeavesTheHeaderReadyToPrint) {
   fake.settings.values = {{"Address", "Main St 1<CR><LF>Town"}, {"SoapBox", "a<CR><LF>b<CR><LF>c"},
                           {"Name", "Ivan"}};
-  header.qsoLines = {"QSO: of an earlier report\r\n"};
   fake.dialog.onShow = [](HeaderDialogFields& f) { f.name = "typed, then cancelled"; };
   EXPECT_FALSE(setUp("UA3XYZ"));
   EXPECT_TRUE(fake.settings.writes.empty());
@@ -193,7 +187,6 @@ TEST_F(HeaderSetupTest, CancelWritesNothingAndLeavesTheHeaderReadyToPrint) {
   EXPECT_EQ(header.name, "Ivan");
   EXPECT_EQ(header.address, "Main St 1\r\nADDRESS: Town");
   EXPECT_EQ(header.soapbox, "a\r\nSOAPBOX: b\r\nSOAPBOX: c");
-  EXPECT_TRUE(header.qsoLines.empty());
 }
 
 struct PrintFormCase {

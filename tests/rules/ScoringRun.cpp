@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "plugin/HostPlatform.h"
 #include "plugin/StatsState.h"
 #include "report/StationSettings.h"
 #include "rules/CallCheck.h"
@@ -25,13 +26,13 @@ class CoreRun final : public ScoringRun {
   CoreRun() { fake.settings.values[station::kClaimed] = kStale; }
   const char* name() const override { return "core"; }
 
-  void reset(const OwnStation& own) override {
+  void reset(const RunStart& own) override {
     ResetArgs args;
     args.reportMode = own.reportMode;
     args.ownCall = own.call;
     args.ownCountry = own.country;
     args.ownContinent = own.continent;
-    args.start = args.end = kStart;
+    args.start = kStart;
     resetStats(state, args);
   }
   void add(const Qso& q) override {
@@ -40,11 +41,11 @@ class CoreRun final : public ScoringRun {
     r.band = q.band;
     r.country = q.country;
     r.continent = q.continent;
-    addQso(state.bands, state.qsos, r);
+    state.store.add(r);
   }
-  void remove(const std::string& call, const std::string& band) override { removeQso(state.qsos, call, band); }
+  void remove(const std::string& call, const std::string& band) override { state.store.remove(call, band); }
   int checkCall(const host::CheckCallArgs& a) override {
-    return norvel::checkCall(state.qsos,
+    return norvel::checkCall(state.store.qsos,
                              {orEmpty(a.call), orEmpty(a.country), optional(a.band), optional(a.comparisonBand)});
   }
   int isValidExchange(const char* exchange) override { return norvel::isValidExchange(orEmpty(exchange)) ? 1 : 0; }
@@ -61,7 +62,7 @@ class PluginRun final : public ScoringRun {
   PluginRun() : plugin(pluginPath()) { hostPlatform().settings.write(station::kClaimed, kStale); }
   const char* name() const override { return "plug-in"; }
 
-  void reset(const OwnStation& own) override {
+  void reset(const RunStart& own) override {
     host::resetStats(api(), {own.reportMode, own.call.c_str(), &start, &start, own.country.c_str(),
                              own.continent.c_str()});
   }

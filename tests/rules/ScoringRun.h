@@ -11,7 +11,8 @@
 
 namespace norvel::testing {
 
-struct OwnStation {
+// The own station and the mode a run is started with.
+struct RunStart {
   std::string call, country, continent;
   int reportMode = 0;
 };
@@ -25,7 +26,7 @@ class ScoringRun {
   virtual ~ScoringRun() = default;
   virtual const char* name() const = 0;
 
-  virtual void reset(const OwnStation& own) = 0;
+  virtual void reset(const RunStart& own) = 0;
   virtual void add(const Qso& qso) = 0;
   virtual void remove(const std::string& call, const std::string& band) = 0;
   // Null texts in the arguments stand for what the host leaves out.

@@ -9,6 +9,7 @@
 
 #include "SettingsFiles.h"
 #include "platform/posix/IniSettings.h"
+#include "report/StationSettings.h"
 
 namespace norvel {
 namespace {
@@ -19,7 +20,7 @@ using testing::writeFileText;
 
 class IniFile : public testing::SettingsFolder {
  protected:
-  IniSettings store{file};
+  IniSettings store{file, station::kSection};
 };
 
 TEST_F(IniFile, AWriteReplacesTheFileAndNeverChangesTheOldOne) {

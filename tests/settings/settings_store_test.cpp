@@ -26,7 +26,7 @@ using testing::fileText;
 
 class SettingsStore : public testing::SettingsFolder {
  protected:
-  PlatformSettings store{file.string()};
+  PlatformSettings store{file.string(), station::kSection};
 };
 
 struct ReadCase {
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedWrite, ::testing::ValuesIn(kRefusedCases)
 TEST_F(SettingsStore, TheWorkingFolderFileStaysWhereItWasResolved) {
   const fs::path before = fs::current_path();
   fs::current_path(folder);
-  PlatformSettings resolved(PlatformSettings::inWorkingFolder());
+  PlatformSettings resolved(PlatformSettings::inWorkingFolder(station::kFileName), station::kSection);
   fs::create_directories(folder / "elsewhere");
   fs::current_path(folder / "elsewhere");
   const bool written = resolved.write(station::kClaimed, "7");

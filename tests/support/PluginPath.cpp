@@ -1,12 +1,11 @@
 #include "support/PluginPath.h"
 
-#include "loader/PluginLibrary.h"
 #include "loader/ProgramFolder.h"
 
 namespace norvel::testing {
 
 std::string besideExecutable(const std::string& name) { return (programFolder() / name).string(); }
 
-std::string pluginPath() { return besideExecutable(PluginLibrary::defaultFileName()); }
+std::string pluginPath() { return pluginBesideProgram(); }
 
 }  // namespace norvel::testing
