@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -24,6 +22,7 @@
 #include "report/CabrilloWriter.h"
 #include "report/HeaderSetup.h"
 #include "store/QsoStore.h"
+#include "support/FileBytes.h"
 
 namespace {
 
@@ -233,9 +232,8 @@ class Session {
   // The report names the own call and lists every stored QSO once, in order of first addition.
   void checkReport() const {
     const std::string name = norvel::reportFileBase(model_.ownCall) + ".cbr";
-    std::ifstream in(name, std::ios::binary);
-    require(in.good(), "the report is written under the own call's name");
-    const std::string report{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    require(std::filesystem::is_regular_file(name), "the report is written under the own call's name");
+    const std::string report = norvel::testing::fileBytes(name);
     require(report.rfind("START-OF-LOG: 2.0\r\nCALLSIGN: " + model_.ownCall + "\r\n", 0) == 0, "report header");
     std::string lines;
     for (const norvel::CQsoRecord& q : mirrorQsos_) lines += norvel::qsoLine(q, model_.ownCall);

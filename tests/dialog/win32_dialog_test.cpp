@@ -20,7 +20,7 @@
 
 #include "WindowShot.h"
 #include "loader/HostCalls.h"
-#include "report/FileBytes.h"
+#include "support/FileBytes.h"
 #include "support/GoldenFile.h"
 #include "support/PluginPath.h"
 

@@ -9,7 +9,7 @@
 
 #include "reliability/LoadedPlugin.h"
 #include "reliability/PlatformSettings.h"
-#include "report/FileBytes.h"
+#include "support/FileBytes.h"
 
 namespace norvel::testing {
 

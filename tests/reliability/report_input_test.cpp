@@ -6,7 +6,7 @@
 
 #include "reliability/ReportRun.h"
 #include "report/CabrilloWriter.h"
-#include "report/FileBytes.h"
+#include "support/FileBytes.h"
 
 namespace norvel::testing {
 namespace {

@@ -12,7 +12,7 @@
 #include <windows.h>
 #endif
 
-#include "FileBytes.h"
+#include "support/FileBytes.h"
 #include "plugin/StatsState.h"
 #include "report/CabrilloWriter.h"
 #include "support/GoldenFile.h"
