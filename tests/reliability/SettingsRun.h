@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "reliability/LoadedPlugin.h"
+#include "support/LoadedPlugin.h"
 #include "reliability/PlatformSettings.h"
 #include "support/FileBytes.h"
 

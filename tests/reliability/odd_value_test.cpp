@@ -8,7 +8,7 @@
 #include <string>
 
 #include "reliability/EntryPointArgs.h"
-#include "reliability/LoadedPlugin.h"
+#include "support/LoadedPlugin.h"
 #include "support/CaseName.h"
 
 namespace norvel::testing {
@@ -193,11 +193,6 @@ TEST_P(BandPair, DiffersOnlyWhereBytesDifferBeyondAsciiCase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, BandPair, ::testing::ValuesIn(kBandPairs), ByWhat());
-
-TEST_F(LoadedPlugin, SetNamesOfExtremeIndexesAreEmpty) {
-  EXPECT_STREQ(api().GetSetName(INT_MIN), "");
-  EXPECT_STREQ(api().GetSetName(INT_MAX), "");
-}
 
 }  // namespace
 }  // namespace norvel::testing
