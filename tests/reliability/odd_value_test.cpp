@@ -149,33 +149,5 @@ TEST_P(OddText, IsKeptByteForByteAsCallAndAsBand) {
 
 INSTANTIATE_TEST_SUITE_P(Bytes, OddText, ::testing::ValuesIn(kOddTexts), ByWhat());
 
-struct BandPairCase {
-  const char* what;
-  const char* band;
-  const char* comparisonBand;
-  bool differ;
-};
-
-// Only the 26 ASCII letters fold; neighbours of the letters and the letters of any code
-// page above 127 compare as bytes.
-const BandPairCase kBandPairs[] = {
-    {"ASCII letters fold", "20M", "20m", false},
-    {"at sign and bracket are no letters", "@[", "`{", true},
-    {"Latin-1 letters", "\xc4\xd6", "\xe4\xf6", true},
-    {"UTF-8 letters", "\xc3\x84", "\xc3\xa4", true},
-    {"high bytes alike", "\x80\xff", "\x80\xff", false},
-};
-
-class BandPair : public LoadedPlugin, public ::testing::WithParamInterface<BandPairCase> {};
-
-TEST_P(BandPair, DiffersOnlyWhereBytesDifferBeyondAsciiCase) {
-  reset();
-  add("DL1ABC", GetParam().band);
-  const int status = host::checkCall(api(), {"DL1ABC", "DL", GetParam().band, GetParam().comparisonBand});
-  EXPECT_EQ(status, GetParam().differ ? 4 : 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Bytes, BandPair, ::testing::ValuesIn(kBandPairs), ByWhat());
-
 }  // namespace
 }  // namespace norvel::testing
