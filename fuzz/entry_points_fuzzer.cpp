@@ -160,13 +160,11 @@ class Session {
 
     const std::string call = str(args.text[QsoArgList::kCall]), band = str(args.text[QsoArgList::kBand]);
     if (adding) {
-      const fz::ModelQso q{call, band, str(args.text[QsoArgList::kCountry]), str(args.text[QsoArgList::kContinent])};
-      model_.add(q);
       norvel::CQsoRecord r;
-      r.call = q.call;
-      r.band = q.band;
-      r.country = q.country;
-      r.continent = q.continent;
+      r.call = call;
+      r.band = band;
+      r.country = str(args.text[QsoArgList::kCountry]);
+      r.continent = str(args.text[QsoArgList::kContinent]);
       r.mode = str(args.text[QsoArgList::kMode]);
       r.sentReport = str(args.text[QsoArgList::kSentReport]);
       r.rcvdReport = str(args.text[QsoArgList::kRcvdReport]);
@@ -175,9 +173,10 @@ class Session {
       r.frequencyKHz = norvel::kiloHertz(hertz);
       const COleDateTime* time = args.date[QsoArgList::kTime];
       r.time = time ? *time : norvel::kNullDate;
+      model_.store.add(r);
       norvel::addQso(mirrorBands_, mirrorQsos_, std::move(r));
     } else {
-      model_.remove(call, band);
+      model_.store.remove(call, band);
       norvel::removeQso(mirrorQsos_, call, band);
     }
     checkMirror();
@@ -211,7 +210,7 @@ class Session {
     const char* text = plugin().GetResult0(withPointer ? &status : nullptr);
     require(text != nullptr, "GetResult0 returns a text");
     require(!withPointer || status == -1, "GetResult0 writes -1");
-    const std::string fault = fz::summaryFault(text, model_, year_, !reporting && !model_.qsos.empty());
+    const std::string fault = fz::summaryFault(text, model_, year_, !reporting && !model_.store.records.empty());
     if (!fault.empty()) fail("summary: " + fault + "\n" + text);
     if (reporting) checkReport();
   }
@@ -244,14 +243,15 @@ class Session {
 
   // The core's store holds what the model holds, in the same order, each (call, band) once.
   void checkMirror() const {
-    require(mirrorQsos_.size() == model_.qsos.size(), "store size");
-    for (std::size_t i = 0; i < model_.qsos.size(); ++i) {
-      const fz::ModelQso& q = model_.qsos[i];
+    const auto& records = model_.store.records;
+    require(mirrorQsos_.size() == records.size(), "store size");
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const norvel::CQsoRecord& q = records[i];
       require(mirrorQsos_[i].call == q.call && mirrorQsos_[i].band == q.band, "store order of first addition");
       require(mirrorQsos_.find(q.call, q.band) == &mirrorQsos_[i], "store index finds each (call, band) once");
       require(mirrorQsos_.hasCountryOnBand(q.band, q.country), "store index of countries per band");
     }
-    require(mirrorBands_.texts() == model_.bands, "band list in order of first appearance");
+    require(mirrorBands_.texts() == model_.store.bands, "band list in order of first appearance");
   }
 
   fz::HostModel model_;
