@@ -54,7 +54,8 @@ class StoreModel : public ::testing::TestWithParam<ModelRun> {
     }
     for (const auto& band : bands) {
       for (const auto& country : countries) {
-        ASSERT_EQ(store.hasCountryOnBand(band, country), model.hasCountryOnBand(band, country)) << band << " " << country;
+        ASSERT_EQ(store.hasCountryOnBand(band, country), model.hasCountryOnBand(band, country))
+            << band << " " << country;
       }
     }
     ASSERT_EQ(bandList.texts(), model.bands);

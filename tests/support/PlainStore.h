@@ -48,8 +48,8 @@ struct PlainStore {
   }
 
   bool remove(std::string_view call, std::string_view band) {
-    const auto at =
-        std::find_if(records.begin(), records.end(), [&](const CQsoRecord& r) { return r.call == call && r.band == band; });
+    const auto at = std::find_if(records.begin(), records.end(),
+                                 [&](const CQsoRecord& r) { return r.call == call && r.band == band; });
     if (at == records.end()) return false;
     records.erase(at);
     return true;
