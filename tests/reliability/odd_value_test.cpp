@@ -6,8 +6,8 @@
 #include <string>
 
 #include "reliability/EntryPointArgs.h"
-#include "support/LoadedPlugin.h"
 #include "support/CaseName.h"
+#include "support/LoadedPlugin.h"
 
 namespace norvel::testing {
 namespace {
