@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "support/LoadedPlugin.h"
 #include "reliability/PlatformSettings.h"
 #include "support/FileBytes.h"
+#include "support/LoadedPlugin.h"
 
 namespace norvel::testing {
 
