@@ -1,6 +1,5 @@
 #include "bench/References.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "text/Printf.h"
@@ -12,12 +11,6 @@ constexpr const char* kColumnHeads = "Band\tQSOs\tPoints\tDXCC\r\n";
 
 std::string bandKey(const std::string& band) {
   return band.size() >= 20 ? band : std::string(20 - band.size(), '0') + band;
-}
-
-int points(const CQsoRecord& r, const std::string& ownCountry, const std::string& ownContinent) {
-  if (r.country == ownCountry) return 1;
-  if (r.continent == ownContinent) return 2;
-  return 4;
 }
 
 }  // namespace
@@ -49,7 +42,7 @@ int FloorRescore::run(const GeneratedLog& log) {
   const std::string ownCountry = GeneratedLog::kOwn.country, ownContinent = GeneratedLog::kOwn.continent;
   int total = 0;
   for (const auto& r : records_) {
-    if (!r.call.empty()) total += points(r, ownCountry, ownContinent);
+    if (!r.call.empty()) total += testing::plainPoints(r, ownCountry, ownContinent);
   }
   return total;
 }
@@ -57,50 +50,28 @@ int FloorRescore::run(const GeneratedLog& log) {
 void LiteralStore::reset(const OwnStationArgs& own) {
   ownCountry_ = own.country;
   ownContinent_ = own.continent;
-  bands_.clear();
-  records_.clear();
+  store_.clear();
 }
 
-void LiteralStore::add(const host::QsoCall& q) {
-  if (std::find(bands_.begin(), bands_.end(), q.band) == bands_.end()) bands_.emplace_back(q.band);
-  CQsoRecord record = recordOf(q);
-  for (const auto& r : records_) {
-    if (r.call == record.call && r.band == record.band) return;
-  }
-  records_.push_back(std::move(record));
-}
+void LiteralStore::add(const host::QsoCall& q) { store_.add(recordOf(q)); }
 
-void LiteralStore::remove(const char* call, const char* band) {
-  for (auto at = records_.begin(); at != records_.end(); ++at) {
-    if (at->call == call && at->band == band) {
-      records_.erase(at);
-      return;
-    }
-  }
-}
+void LiteralStore::remove(const char* call, const char* band) { store_.remove(call, band); }
 
 std::string LiteralStore::summary() {
-  for (std::size_t i = 0; i + 1 < bands_.size(); ++i) {
-    for (std::size_t j = i + 1; j < bands_.size(); ++j) {
-      if (bandKey(bands_[i]) < bandKey(bands_[j])) std::swap(bands_[i], bands_[j]);
+  std::vector<std::string>& bands = store_.bands;
+  for (std::size_t i = 0; i + 1 < bands.size(); ++i) {
+    for (std::size_t j = i + 1; j < bands.size(); ++j) {
+      if (bandKey(bands[i]) < bandKey(bands[j])) std::swap(bands[i], bands[j]);
     }
   }
   std::string out = kColumnHeads;
   int totalQsos = 0, totalPoints = 0, totalMultipliers = 0;
-  for (const auto& band : bands_) {
-    int qsos = 0, bandPoints = 0;
-    std::vector<std::string> countries;
-    for (const auto& r : records_) {
-      if (r.band != band || r.call.empty()) continue;
-      ++qsos;
-      bandPoints += points(r, ownCountry_, ownContinent_);
-      if (std::find(countries.begin(), countries.end(), r.country) == countries.end()) countries.push_back(r.country);
-    }
-    const int multipliers = static_cast<int>(countries.size());
-    appendf(out, "%s\t %i\t %i\t %i\r\n", band.c_str(), qsos, bandPoints, multipliers);
-    totalQsos += qsos;
-    totalPoints += bandPoints;
-    totalMultipliers += multipliers;
+  for (const auto& band : bands) {
+    const testing::BandTally t = store_.tally(band, ownCountry_, ownContinent_);
+    appendf(out, "%s\t %i\t %i\t %i\r\n", band.c_str(), t.qsos, t.points, t.multipliers);
+    totalQsos += t.qsos;
+    totalPoints += t.points;
+    totalMultipliers += t.multipliers;
   }
   const int score = totalPoints + totalMultipliers;
   appendf(out, "Total\t %i\t %i\t %i\r\nScore = %i + %i = %i \r\n", totalQsos, totalPoints, totalMultipliers,

@@ -8,6 +8,7 @@
 
 #include "bench/GeneratedLog.h"
 #include "store/QsoRecord.h"
+#include "tests/support/PlainStore.h"
 
 namespace norvel::bench {
 
@@ -37,8 +38,7 @@ class LiteralStore {
 
  private:
   std::string ownCountry_, ownContinent_;
-  std::vector<std::string> bands_;
-  std::vector<CQsoRecord> records_;
+  testing::PlainStore store_;
 };
 
 // The part of a summary both stores produce: from the column heads to the score line.

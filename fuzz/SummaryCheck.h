@@ -91,8 +91,8 @@ inline std::string summaryFault(std::string_view s, const HostModel& m, YearShow
 
   std::vector<std::string> lines;
   long long sumQ = 0, sumP = 0, sumX = 0;
-  for (const std::string& band : m.bands) {
-    const BandTally b = m.tally(band);
+  for (const std::string& band : m.store.bands) {
+    const testing::BandTally b = m.tally(band);
     lines.push_back(band + "\t " + std::to_string(b.qsos) + "\t " + std::to_string(b.points) + "\t " +
                     std::to_string(b.multipliers) + "\r\n");
     sumQ += b.qsos;
@@ -104,7 +104,7 @@ inline std::string summaryFault(std::string_view s, const HostModel& m, YearShow
   int budget = 100000;
   if (matchLines(s.substr(at, totalAt - at), 0, lines, used, order, budget)) {
     for (std::size_t i = 1; i < order.size(); ++i) {
-      if (bandKey(m.bands[order[i - 1]]) < bandKey(m.bands[order[i]])) return "band order";
+      if (bandKey(m.store.bands[order[i - 1]]) < bandKey(m.store.bands[order[i]])) return "band order";
     }
   } else if (budget >= 0) {
     return "band lines";  // out of budget happens only for band texts built to look like band lines

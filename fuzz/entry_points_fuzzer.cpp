@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -25,6 +23,7 @@
 #include "report/CabrilloWriter.h"
 #include "report/HeaderSetup.h"
 #include "store/QsoStore.h"
+#include "support/FileBytes.h"
 
 namespace {
 
@@ -159,13 +158,11 @@ class Session {
 
     const std::string call = str(args.text[QsoArgList::kCall]), band = str(args.text[QsoArgList::kBand]);
     if (adding) {
-      const fz::ModelQso q{call, band, str(args.text[QsoArgList::kCountry]), str(args.text[QsoArgList::kContinent])};
-      model_.add(q);
       norvel::CQsoRecord r;
-      r.call = q.call;
-      r.band = q.band;
-      r.country = q.country;
-      r.continent = q.continent;
+      r.call = call;
+      r.band = band;
+      r.country = str(args.text[QsoArgList::kCountry]);
+      r.continent = str(args.text[QsoArgList::kContinent]);
       r.mode = str(args.text[QsoArgList::kMode]);
       r.sentReport = str(args.text[QsoArgList::kSentReport]);
       r.rcvdReport = str(args.text[QsoArgList::kRcvdReport]);
@@ -174,9 +171,10 @@ class Session {
       r.frequencyKHz = norvel::kiloHertz(hertz);
       const COleDateTime* time = args.date[QsoArgList::kTime];
       r.time = time ? *time : norvel::kNullDate;
+      model_.store.add(r);
       mirror_.add(std::move(r));
     } else {
-      model_.remove(call, band);
+      model_.store.remove(call, band);
       mirror_.remove(call, band);
     }
     checkMirror();
@@ -210,7 +208,7 @@ class Session {
     const char* text = plugin().GetResult0(withPointer ? &status : nullptr);
     require(text != nullptr, "GetResult0 returns a text");
     require(!withPointer || status == -1, "GetResult0 writes -1");
-    const std::string fault = fz::summaryFault(text, model_, year_, !reporting && !model_.qsos.empty());
+    const std::string fault = fz::summaryFault(text, model_, year_, !reporting && !model_.store.records.empty());
     if (!fault.empty()) fail("summary: " + fault + "\n" + text);
     if (reporting) checkReport();
   }
@@ -231,9 +229,8 @@ class Session {
   // The report names the own call and lists every stored QSO once, in order of first addition.
   void checkReport() const {
     const std::string name = norvel::reportFileBase(model_.ownCall) + ".cbr";
-    std::ifstream in(name, std::ios::binary);
-    require(in.good(), "the report is written under the own call's name");
-    const std::string report{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    require(std::filesystem::is_regular_file(name), "the report is written under the own call's name");
+    const std::string report = norvel::testing::fileBytes(name);
     require(report.rfind("START-OF-LOG: 2.0\r\nCALLSIGN: " + model_.ownCall + "\r\n", 0) == 0, "report header");
     std::string lines;
     for (const norvel::CQsoRecord& q : mirror_.qsos) lines += norvel::qsoLine(q, model_.ownCall);
@@ -244,14 +241,15 @@ class Session {
 
   // The core's store holds what the model holds, in the same order, each (call, band) once.
   void checkMirror() const {
-    require(mirror_.qsos.size() == model_.qsos.size(), "store size");
-    for (std::size_t i = 0; i < model_.qsos.size(); ++i) {
-      const fz::ModelQso& q = model_.qsos[i];
+    const auto& records = model_.store.records;
+    require(mirror_.qsos.size() == records.size(), "store size");
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const norvel::CQsoRecord& q = records[i];
       require(mirror_.qsos[i].call == q.call && mirror_.qsos[i].band == q.band, "store order of first addition");
       require(mirror_.qsos.find(q.call, q.band) == &mirror_.qsos[i], "store index finds each (call, band) once");
       require(mirror_.qsos.hasCountryOnBand(q.band, q.country), "store index of countries per band");
     }
-    require(mirror_.bands.texts() == model_.bands, "band list in order of first appearance");
+    require(mirror_.bands.texts() == model_.store.bands, "band list in order of first appearance");
   }
 
   fz::HostModel model_;

@@ -1,4 +1,5 @@
 // The export table of the built plug-in, checked the way the host finds its entry points.
+#include <climits>
 #include <set>
 #include <string>
 
@@ -25,12 +26,25 @@ TEST(Exports, SmallEntryPointsAnswer) {
   PluginLibrary plugin(testing::pluginPath());
   const auto& api = plugin.api();
   EXPECT_EQ(api.GetNumberOfSets(), 1);
-  EXPECT_STREQ(api.GetSetName(0), "NORVEL PSK125");
-  EXPECT_STREQ(api.GetSetName(1), "");
-  EXPECT_STREQ(api.GetSetName(-1), "");
   EXPECT_EQ(api.GetExchgCount0("599", "001", nullptr), 1);
   EXPECT_EQ(api.GetExchgCount0(nullptr, nullptr, nullptr), 1);
 }
+
+struct SetNameCase {
+  int index;
+  const char* name;
+};
+
+class SetName : public ::testing::TestWithParam<SetNameCase> {};
+
+TEST_P(SetName, OnlyTheFirstSetHasAName) {
+  PluginLibrary plugin(testing::pluginPath());
+  EXPECT_STREQ(plugin.api().GetSetName(GetParam().index), GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Indexes, SetName,
+                         ::testing::Values(SetNameCase{0, "NORVEL PSK125"}, SetNameCase{1, ""}, SetNameCase{-1, ""},
+                                           SetNameCase{INT_MIN, ""}, SetNameCase{INT_MAX, ""}));
 
 #if defined(_WIN32)
 

@@ -1,4 +1,7 @@
-#include <cmath>
+// Every edge of reading the host's date record, tabled once here; the tests at the plug-in's
+// and the report's boundary keep only the rows that show the record crossing them.
+#include <cfloat>
+#include <climits>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -38,6 +41,7 @@ TEST_P(OleDateTest, ReadsCalendarTime) {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kDenormMin = std::numeric_limits<double>::denorm_min();
 
 INSTANTIATE_TEST_SUITE_P(
     Dates, OleDateTest,
@@ -48,15 +52,22 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"negative day, time runs forward", {-1.25, kOleDateValid}, true, {1899, 12, 29, 6, 0, 0}},
         DateCase{"rounds up into next day", {0.9999999, kOleDateValid}, true, {1899, 12, 31, 0, 0, 0}},
         DateCase{"half second rounds up", {0.5 + 0.5 / 86400.0, kOleDateValid}, true, {1899, 12, 30, 12, 0, 1}},
+        DateCase{"smallest positive number", {kDenormMin, kOleDateValid}, true, {1899, 12, 30, 0, 0, 0}},
         DateCase{"first day of year 100", {-657434.0, kOleDateValid}, true, {100, 1, 1, 0, 0, 0}},
         DateCase{"last second of 9999", {2958465.0 + 86399.0 / 86400.0, kOleDateValid}, true,
                  {9999, 12, 31, 23, 59, 59}},
         DateCase{"before year 100", {-657435.0, kOleDateValid}, false, {}},
         DateCase{"rounds past 9999", {2958465.9999999, kOleDateValid}, false, {}},
         DateCase{"after 9999", {2958466.0, kOleDateValid}, false, {}},
+        DateCase{"largest number", {DBL_MAX, kOleDateValid}, false, {}},
+        DateCase{"most negative number", {-DBL_MAX, kOleDateValid}, false, {}},
         DateCase{"invalid status", {45343.5, kOleDateInvalid}, false, {}},
         DateCase{"null status", {45343.5, kOleDateNull}, false, {}},
         DateCase{"unknown status", {45343.5, 7}, false, {}},
+        DateCase{"status 3", {45343.5, 3}, false, {}},
+        DateCase{"status minus 1", {45343.5, -1}, false, {}},
+        DateCase{"status INT_MIN", {45343.5, INT_MIN}, false, {}},
+        DateCase{"status INT_MAX", {45343.5, INT_MAX}, false, {}},
         DateCase{"NaN", {kNaN, kOleDateValid}, false, {}},
         DateCase{"infinity", {kInf, kOleDateValid}, false, {}},
         DateCase{"minus infinity", {-kInf, kOleDateValid}, false, {}}),

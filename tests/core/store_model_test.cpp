@@ -1,8 +1,7 @@
-// The store against a plain model of it (records in a vector, searched front to back) over
-// long random runs of adds, removes and resets. Few distinct keys make index slots collide
-// and removals pull probe runs back; texts around 4, 8 and 16 bytes meet every path of
-// hashing and of moving a record's strings into place.
-#include <algorithm>
+// The store and its band list against the plain model of them (records in a vector,
+// searched front to back) over long random runs of adds, removes and resets. Few distinct
+// keys make index slots collide and removals pull probe runs back; texts around 4, 8 and 16
+// bytes meet every path of hashing and of moving a record's strings into place.
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "store/BandList.h"
 #include "store/QsoArray.h"
 #include "support/CaseName.h"
+#include "support/PlainStore.h"
 
 namespace norvel {
 namespace {
@@ -45,29 +45,25 @@ std::vector<std::string> texts(const char* stem, std::size_t count) {
 class StoreModel : public ::testing::TestWithParam<ModelRun> {
  protected:
   void expectSameAsModel() {
-    ASSERT_EQ(store.size(), model.size());
+    ASSERT_EQ(store.size(), model.records.size());
     std::size_t i = 0;
     for (const CQsoRecord& r : store) {
-      const CQsoRecord& m = model[i++];
+      const CQsoRecord& m = model.records[i++];
       ASSERT_EQ(r.call + "|" + r.band + "|" + r.country + "|" + r.mode, m.call + "|" + m.band + "|" + m.country + "|" + m.mode)
           << "at position " << i - 1;
     }
     for (const auto& band : bands) {
       for (const auto& country : countries) {
-        const bool inModel = std::any_of(model.begin(), model.end(), [&](const CQsoRecord& m) {
-          return m.band == band && m.country == country;
-        });
-        ASSERT_EQ(store.hasCountryOnBand(band, country), inModel) << band << " " << country;
+        ASSERT_EQ(store.hasCountryOnBand(band, country), model.hasCountryOnBand(band, country))
+            << band << " " << country;
       }
     }
-  }
-
-  std::vector<CQsoRecord>::iterator inModel(const std::string& call, const std::string& band) {
-    return std::find_if(model.begin(), model.end(), [&](const CQsoRecord& m) { return m.call == call && m.band == band; });
+    ASSERT_EQ(bandList.texts(), model.bands);
   }
 
   CQsoArray store;
-  std::vector<CQsoRecord> model;
+  CBandList bandList;
+  testing::PlainStore model;
   std::vector<std::string> calls, bands, countries;
 };
 
@@ -87,6 +83,7 @@ TEST_P(StoreModel, AgreesWithAPlainScanThroughout) {
     const int roll = std::uniform_int_distribution<int>(0, 999)(random);
     if (roll == 0) {
       store.clear();
+      bandList.clear();
       model.clear();
     } else if (roll < 600) {
       CQsoRecord r;
@@ -94,18 +91,14 @@ TEST_P(StoreModel, AgreesWithAPlainScanThroughout) {
       r.band = band;
       r.country = pick(countries);
       r.mode = std::to_string(step);  // tells the first record of a key from later ones
-      const bool fresh = inModel(call, band) == model.end();
-      if (fresh) model.push_back(r);
-      ASSERT_EQ(store.add(r), fresh) << "step " << step;
+      bandList.add(band);
+      ASSERT_EQ(store.add(r), model.add(r)) << "step " << step;
     } else {
-      const auto at = inModel(call, band);
-      const bool present = at != model.end();
-      if (present) model.erase(at);
-      ASSERT_EQ(store.remove(call, band), present) << "step " << step;
+      ASSERT_EQ(store.remove(call, band), model.remove(call, band)) << "step " << step;
     }
-    const auto expected = inModel(call, band);
+    const CQsoRecord* expected = model.find(call, band);
     const CQsoRecord* found = store.find(call, band);
-    ASSERT_EQ(found != nullptr, expected != model.end()) << "step " << step;
+    ASSERT_EQ(found != nullptr, expected != nullptr) << "step " << step;
     if (found) {
       EXPECT_EQ(found->mode, expected->mode);
     }

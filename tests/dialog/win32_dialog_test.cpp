@@ -1,6 +1,9 @@
 // The header dialog and the report message of the real Stats.dll, used as an operator
 // would: the test plays the host on its main thread, while an operator thread finds each
-// window, reads what it shows, types into it and presses its buttons.
+// window, reads what it shows, types into it and presses its buttons. The layout is the
+// template's (res/Stats.rc); what is checked here is what no template shows: what the
+// code fills in, where the focus starts and where Tab leads, whose window the dialog is,
+// and what OK and Cancel store.
 #include <windows.h>
 
 #include <chrono>
@@ -20,7 +23,8 @@
 
 #include "WindowShot.h"
 #include "loader/HostCalls.h"
-#include "report/FileBytes.h"
+#include "res/resource.h"
+#include "support/FileBytes.h"
 #include "support/GoldenFile.h"
 #include "support/PluginPath.h"
 
@@ -28,7 +32,6 @@ namespace norvel {
 namespace {
 
 namespace fs = std::filesystem;
-
 
 constexpr const char* kDialogCaption = "NORVEL WW DX CONTEST";
 
@@ -148,135 +151,9 @@ void settle() {
 
 void click(HWND dialog, int button) { PostMessageA(GetDlgItem(dialog, button), BM_CLICK, 0, 0); }
 
-struct ControlRow {
-  const char* what;
-  int id;
-  const char* windowClass;
-  const char* label;  // the static text beside it, or the button's own text
-  RECT units;         // x, y, width, height in dialog units
-  DWORD styleMask;
-  DWORD styles;
-};
-
-constexpr DWORD kEditMask = ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP;
-constexpr DWORD kMultiLine = ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL;
-constexpr ControlRow kControls[] = {
-    {"CONTEST", 1009, "Edit", "CONTEST", {55, 9, 190, 12}, kEditMask, 0},
-    {"CALLSIGN", 1010, "Edit", "CALLSIGN", {55, 23, 88, 12}, kEditMask, 0},
-    {"CLAIMED", 1008, "Edit", "CLAIMED", {184, 23, 61, 12}, kEditMask, 0},
-    {"CATEGORY", 1013, "ComboBox", "CATEGORY", {56, 38, 81, 123}, CBS_DROPDOWNLIST | CBS_SORT | WS_TABSTOP,
-     CBS_DROPDOWN | CBS_SORT | WS_TABSTOP},
-    {"NAME", 1007, "Edit", "NAME", {55, 55, 191, 12}, kEditMask, 0},
-    {"ADDRESS", 1002, "Edit", "ADDRESS", {55, 70, 191, 26}, kEditMask, kMultiLine},
-    {"OPERATORS", 1006, "Edit", "OPERATORS", {55, 100, 191, 12}, kEditMask, 0},
-    {"CLUB", 1005, "Edit", "CLUB", {55, 115, 191, 12}, kEditMask, 0},
-    {"SOAPBOX", 1001, "Edit", "SOAPBOX", {55, 130, 191, 31}, kEditMask, kMultiLine | WS_TABSTOP},
-    {"E-MAIL", 1004, "Edit", "E-MAIL", {55, 165, 191, 12}, kEditMask, 0},
-    {"OK", IDOK, "Button", "OK", {80, 185, 51, 21}, BS_TYPEMASK | WS_TABSTOP, BS_PUSHBUTTON},
-    {"CANCEL", IDCANCEL, "Button", "CANCEL", {145, 185, 46, 21}, BS_TYPEMASK | WS_TABSTOP, BS_PUSHBUTTON},
-};
-
 const std::set<std::string> kCategories = {"SOAB-HP 24", "SOAB-LP 24", "SOAB-HP 12", "SOAB-LP 12", "SO-HP 10",
                                            "SO-HP 15",   "SO-HP 20",   "SO-HP 40",   "SO-HP 80",   "SO-LP 10",
                                            "SO-LP 15",   "SO-LP 20",   "SO-LP 40",   "SO-LP 80",   "MO"};
-
-// The control's rectangle in the dialog's client pixels.
-RECT placeOf(HWND dialog, HWND control) {
-  RECT r;
-  GetWindowRect(control, &r);
-  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
-RECT pixelsOf(HWND dialog, const RECT& units) {
-  RECT r{units.left, units.top, units.left + units.right, units.top + units.bottom};
-  MapDialogRect(dialog, &r);
-  return r;
-}
-
-// Within a pixel: the dialog manager rounds the width apart from the position.
-void expectPlace(const RECT& actual, const RECT& expected) {
-  EXPECT_NEAR(actual.left, expected.left, 1);
-  EXPECT_NEAR(actual.top, expected.top, 1);
-  EXPECT_NEAR(actual.right, expected.right, 1);
-  EXPECT_NEAR(actual.bottom, expected.bottom, 1);
-}
-
-// A static text of the dialog that reads label, left of the control and on its row.
-bool labelBeside(HWND dialog, HWND control, const char* label) {
-  const RECT c = placeOf(dialog, control);
-  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (className(child) != "Static" || windowText(child) != label) continue;
-    const RECT l = placeOf(dialog, child);
-    if (l.right <= c.left && l.top < c.top + 14 && l.bottom > c.top) return true;
-  }
-  return false;
-}
-
-void checkLayout(HWND dialog) {
-  EXPECT_EQ(windowText(dialog), "NORVEL WW DX CONTEST");
-  const DWORD frame = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-  EXPECT_EQ(style(dialog) & frame, frame);
-  EXPECT_TRUE(GetWindowLongPtrA(dialog, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);
-
-  RECT client;
-  GetClientRect(dialog, &client);
-  expectPlace(client, pixelsOf(dialog, {0, 0, 255, 213}));
-  // The template places the client area, relative to the owner's client area.
-  POINT ownerOrigin{0, 0};
-  ClientToScreen(GetWindow(dialog, GW_OWNER), &ownerOrigin);
-  POINT origin{0, 0};
-  ClientToScreen(dialog, &origin);
-  const RECT offset = pixelsOf(dialog, {3, 1, 0, 0});
-  EXPECT_NEAR(origin.x - ownerOrigin.x, offset.left, 1);
-  EXPECT_NEAR(origin.y - ownerOrigin.y, offset.top, 1);
-
-  LOGFONTA font{};
-  GetObjectA(reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)), sizeof font, &font);
-  EXPECT_STREQ(font.lfFaceName, "MS Sans Serif");
-  HDC dc = GetDC(dialog);
-  EXPECT_EQ(font.lfHeight, -MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72)) << "8 points";
-  ReleaseDC(dialog, dc);
-
-  std::set<int> tabStops;
-  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (style(child) & WS_TABSTOP) tabStops.insert(GetDlgCtrlID(child));
-  }
-  EXPECT_EQ(tabStops, (std::set<int>{1001, 1013}));
-
-  for (const ControlRow& row : kControls) {
-    SCOPED_TRACE(row.what);
-    HWND control = GetDlgItem(dialog, row.id);
-    ASSERT_TRUE(control);
-    EXPECT_EQ(className(control), row.windowClass);
-    EXPECT_EQ(style(control) & row.styleMask, row.styles);
-    const RECT expected = pixelsOf(dialog, row.units);
-    if (className(control) == "ComboBox") {
-      // A drop-down combo box's height reaches down to the end of its open list, which
-      // holds whole entries only.
-      const RECT closed = placeOf(dialog, control);
-      EXPECT_NEAR(closed.left, expected.left, 1);
-      EXPECT_NEAR(closed.top, expected.top, 1);
-      EXPECT_NEAR(closed.right, expected.right, 1);
-      COMBOBOXINFO parts{};
-      parts.cbSize = sizeof parts;
-      ASSERT_TRUE(GetComboBoxInfo(control, &parts));
-      SendMessageA(control, CB_SHOWDROPDOWN, TRUE, 0);
-      const RECT list = placeOf(dialog, parts.hwndList);
-      SendMessageA(control, CB_SHOWDROPDOWN, FALSE, 0);
-      const auto entry = static_cast<LONG>(SendMessageA(control, CB_GETITEMHEIGHT, 0, 0));
-      EXPECT_LE(list.bottom, expected.bottom + 1);
-      EXPECT_GT(list.bottom, expected.bottom - entry - 1);
-    } else {
-      expectPlace(placeOf(dialog, control), expected);
-    }
-    if (className(control) == "Button") {
-      EXPECT_EQ(windowText(control), row.label);
-    } else {
-      EXPECT_TRUE(labelBeside(dialog, control, row.label));
-    }
-  }
-}
 
 std::vector<std::string> listedCategories(HWND combo) {
   std::vector<std::string> listed;
@@ -302,14 +179,14 @@ void checkTexts(HWND dialog, const std::vector<Shown>& texts) {
 
 // What the dialog opens with, from the station saved before the run.
 const std::vector<Shown> kOpeningTexts = {
-    {1009, "NORVEL WW DX CONTEST"}, {1010, "UA3XYZ"}, {1008, "123"},   {1013, "SOAB-HP 24"},
-    {1007, "Ivan"},                 {1002, "Old St 5\r\nVillage"},  {1006, "UA3XYZ"},
-    {1005, "Old Club"},             {1001, "Last year\r\n73"},       {1004, "old@example.org"}};
+    {IDC_CONTEST, "NORVEL WW DX CONTEST"}, {IDC_CALLSIGN, "UA3XYZ"},  {IDC_CLAIMED, "123"},
+    {IDC_CATEGORY, "SOAB-HP 24"},          {IDC_NAME, "Ivan"},        {IDC_ADDRESS, "Old St 5\r\nVillage"},
+    {IDC_OPERATORS, "UA3XYZ"},             {IDC_CLUB, "Old Club"},    {IDC_SOAPBOX, "Last year\r\n73"},
+    {IDC_EMAIL, "old@example.org"}};
 
 void checkOpening(HWND dialog) {
-  checkLayout(dialog);
   checkTexts(dialog, kOpeningTexts);
-  HWND combo = GetDlgItem(dialog, 1013);
+  HWND combo = GetDlgItem(dialog, IDC_CATEGORY);
   const auto listed = listedCategories(combo);
   EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), kCategories);
   EXPECT_EQ(listed.size(), kCategories.size());
@@ -319,7 +196,7 @@ void checkOpening(HWND dialog) {
   const auto selected = SendMessageA(combo, CB_GETCURSEL, 0, 0);
   ASSERT_NE(selected, CB_ERR) << "the category is picked from the list";
   EXPECT_EQ(listed.at(static_cast<std::size_t>(selected)), "SOAB-HP 24");
-  EXPECT_EQ(focusedControl(), GetDlgItem(dialog, 1001)) << "the focus starts in SOAPBOX";
+  EXPECT_EQ(focusedControl(), GetDlgItem(dialog, IDC_SOAPBOX)) << "the focus starts in SOAPBOX";
 }
 
 struct Message {

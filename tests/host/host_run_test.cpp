@@ -1,6 +1,8 @@
 // norvel-host from command line to output, in process: the options that steer the run,
 // and the failures, which must exit non-zero with nothing on standard output.
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,11 @@ TEST_P(HostRunFailure, SaysWhyAndPrintsNoScore) {
   writeFile("cut.adi", std::string(kLog).substr(0, 223));
   writeFile("nocall.adi", std::string(kLog) + "<QSO_DATE:8>20240217<TIME_ON:4>1400<BAND:3>20m<EOR>");
   writeFile("bad-cty.dat", "Germany: 14: 28: EU: 51.0\n");
+  std::filesystem::create_directories("folder");
+  std::minstd_rand bytes(3);
+  std::string binary(4096, '\0');
+  for (char& c : binary) c = static_cast<char>(bytes() & 0xff);
+  writeFile("binary.adi", binary);
   const HostOutput result = run(GetParam().args);
   EXPECT_EQ(result.exitCode, GetParam().exitCode);
   EXPECT_EQ(result.out, "");
@@ -105,10 +112,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"both country sources", {"--no-cty", "--cty", "cty.dat", "log.adi"}, kExitUsage, "exclude each other"},
         FailCase{"bad start", {"--start", "2024-02-30", "log.adi"}, kExitUsage, "--start: \"2024-02-30\" is not a date"},
         FailCase{"missing log", {"--cty", "cty.dat", "none.adi"}, kExitFailed, "cannot open none.adi"},
+        // A folder fails under another wording on Windows; it must fail all the same.
+        FailCase{"log is a folder", {"--cty", "cty.dat", "folder"}, kExitFailed, "folder"},
+        FailCase{"log is binary", {"--cty", "cty.dat", "binary.adi"}, kExitFailed, "binary.adi: byte "},
         FailCase{"cut log", {"--cty", "cty.dat", "cut.adi"}, kExitFailed, "cut.adi: byte 208, line 2: field SRX_STRING announces 3 bytes but only 1 follow"},
         FailCase{"record without call", {"--cty", "cty.dat", "nocall.adi"}, kExitFailed,
                  "nocall.adi: record 3 (byte 252): no CALL field"},
         FailCase{"bad country file", {"--cty", "bad-cty.dat", "log.adi"}, kExitFailed, "bad-cty.dat: line 1:"},
+        FailCase{"country file is a folder", {"--cty", "folder", "log.adi"}, kExitFailed, "folder"},
         FailCase{"own call not in the country file", {"--call", "ZZ1ZZ", "--cty", "cty.dat", "log.adi"}, kExitFailed,
                  "own callsign ZZ1ZZ has no country in the country file"},
         FailCase{"own continent unknown without country file", {"--no-cty", "log.adi"}, kExitFailed,

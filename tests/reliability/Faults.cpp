@@ -4,7 +4,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "report/FileBytes.h"
+#include "support/FileBytes.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <string>
 
-#include "reliability/LoadedPlugin.h"
 #include "reliability/PlatformSettings.h"
-#include "report/FileBytes.h"
 #include "report/StationSettings.h"
+#include "support/FileBytes.h"
+#include "support/LoadedPlugin.h"
 
 namespace norvel::testing {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "reliability/EntryPointArgs.h"
-#include "reliability/LoadedPlugin.h"
+#include "support/LoadedPlugin.h"
 
 namespace norvel::testing {
 namespace {

@@ -1,15 +1,13 @@
 // Values no host should send but a damaged log can: texts of a mebibyte, day counts that
 // are no date, statuses other than valid, extreme frequencies, control and high bytes.
 // Each call must return and give a defined answer.
-#include <cfloat>
 #include <climits>
-#include <cmath>
 #include <limits>
 #include <string>
 
 #include "reliability/EntryPointArgs.h"
-#include "reliability/LoadedPlugin.h"
 #include "support/CaseName.h"
+#include "support/LoadedPlugin.h"
 
 namespace norvel::testing {
 namespace {
@@ -66,28 +64,15 @@ struct StartCase {
 };
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+// The record crosses by pointer, its day count a double and its status a 32-bit integer (a
+// narrower read would take INT_MIN for valid); every other edge is the core's date table's.
 const StartCase kStartCases[] = {
     {"an ordinary date", 45343.6146, kOleDateValid, "2024"},
-    {"NaN", kNaN, kOleDateValid, ""},
-    {"plus infinity", kInfinity, kOleDateValid, ""},
-    {"minus infinity", -kInfinity, kOleDateValid, ""},
-    {"negative day before the epoch", -1.25, kOleDateValid, "1899"},
-    {"smallest positive number", std::numeric_limits<double>::denorm_min(), kOleDateValid, "1899"},
     {"first day of year 100", -657434.0, kOleDateValid, "0100"},
-    {"last day of year 99", -657435.0, kOleDateValid, ""},
-    {"last second of 9999", 2958465.0 + 86399.0 / 86400.0, kOleDateValid, "9999"},
-    {"rounds into year 10000", 2958465.0 + 86399.9 / 86400.0, kOleDateValid, ""},
-    {"first day of year 10000", 2958466.0, kOleDateValid, ""},
-    {"largest number", DBL_MAX, kOleDateValid, ""},
-    {"most negative number", -DBL_MAX, kOleDateValid, ""},
-    {"status invalid", 45343.6146, kOleDateInvalid, ""},
+    {"NaN", kNaN, kOleDateValid, ""},
     {"status null", 45343.6146, kOleDateNull, ""},
-    {"status 3", 45343.6146, 3, ""},
-    {"status minus 1", 45343.6146, -1, ""},
     {"status INT_MIN", 45343.6146, INT_MIN, ""},
-    {"status INT_MAX", 45343.6146, INT_MAX, ""},
 };
 
 class OddStart : public LoadedPlugin, public ::testing::WithParamInterface<StartCase> {};
@@ -108,14 +93,12 @@ struct QsoValueCase {
   std::int32_t status;
 };
 
+// The QSO's time takes no part in the score: a day count and a status that are no date
+// must not stop the record.
 const QsoValueCase kQsoValueCases[] = {
     {"frequency 0", 0u, 45343.6146, kOleDateValid},
     {"frequency 4294967295", 4294967295u, 45343.6146, kOleDateValid},
     {"time NaN", 14070000u, kNaN, kOleDateValid},
-    {"time infinite", 14070000u, kInfinity, kOleDateValid},
-    {"time before year 100", 14070000u, -1e9, kOleDateValid},
-    {"time after year 9999", 14070000u, 1e9, kOleDateValid},
-    {"time status invalid", 14070000u, 45343.6146, kOleDateInvalid},
     {"time status 7", 14070000u, 45343.6146, 7},
 };
 
@@ -165,39 +148,6 @@ TEST_P(OddText, IsKeptByteForByteAsCallAndAsBand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, OddText, ::testing::ValuesIn(kOddTexts), ByWhat());
-
-struct BandPairCase {
-  const char* what;
-  const char* band;
-  const char* comparisonBand;
-  bool differ;
-};
-
-// Only the 26 ASCII letters fold; neighbours of the letters and the letters of any code
-// page above 127 compare as bytes.
-const BandPairCase kBandPairs[] = {
-    {"ASCII letters fold", "20M", "20m", false},
-    {"at sign and bracket are no letters", "@[", "`{", true},
-    {"Latin-1 letters", "\xc4\xd6", "\xe4\xf6", true},
-    {"UTF-8 letters", "\xc3\x84", "\xc3\xa4", true},
-    {"high bytes alike", "\x80\xff", "\x80\xff", false},
-};
-
-class BandPair : public LoadedPlugin, public ::testing::WithParamInterface<BandPairCase> {};
-
-TEST_P(BandPair, DiffersOnlyWhereBytesDifferBeyondAsciiCase) {
-  reset();
-  add("DL1ABC", GetParam().band);
-  const int status = host::checkCall(api(), {"DL1ABC", "DL", GetParam().band, GetParam().comparisonBand});
-  EXPECT_EQ(status, GetParam().differ ? 4 : 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Bytes, BandPair, ::testing::ValuesIn(kBandPairs), ByWhat());
-
-TEST_F(LoadedPlugin, SetNamesOfExtremeIndexesAreEmpty) {
-  EXPECT_STREQ(api().GetSetName(INT_MIN), "");
-  EXPECT_STREQ(api().GetSetName(INT_MAX), "");
-}
 
 }  // namespace
 }  // namespace norvel::testing

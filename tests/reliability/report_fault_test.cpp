@@ -11,7 +11,7 @@
 #include "reliability/Faults.h"
 #include "reliability/ReportRun.h"
 #include "report/CabrilloWriter.h"
-#include "report/FileBytes.h"
+#include "support/FileBytes.h"
 
 namespace norvel::testing {
 namespace {

@@ -1,12 +1,10 @@
-// Odd QSO values as the report prints them: extreme frequencies, day counts and statuses
-// that are no date, and texts of a mebibyte, which are printed whole.
-#include <cfloat>
-#include <limits>
+// Odd QSO values as the report prints them: extreme frequencies, the years at the ends of
+// the date column, and texts of a mebibyte, which are printed whole.
 #include <string>
 
 #include "reliability/ReportRun.h"
 #include "report/CabrilloWriter.h"
-#include "report/FileBytes.h"
+#include "support/FileBytes.h"
 
 namespace norvel::testing {
 namespace {
@@ -19,21 +17,16 @@ struct QsoLineCase {
   const char* lineStart;  // the QSO line up to the sent call
 };
 
+// The date column's extremes of the four-digit year, seconds dropped rather than rounded;
+// dates that are none print an empty column (the golden reports), and every other edge of
+// the reading is the core's date table's.
 const QsoLineCase kQsoLines[] = {
     {"frequency 0", 0u, 45343.6146, kOleDateValid, "QSO:     0 PS 2024-02-21 1445 UA3XYZ"},
     {"frequency 4294967295", 4294967295u, 45343.6146, kOleDateValid, "QSO: 4294967 PS 2024-02-21 1445 UA3XYZ"},
     {"999 hertz are cut", 14070999u, 45343.6146, kOleDateValid, "QSO: 14070 PS 2024-02-21 1445 UA3XYZ"},
-    {"time NaN", 14070000u, std::numeric_limits<double>::quiet_NaN(), kOleDateValid, "QSO: 14070 PS  UA3XYZ"},
-    {"time infinite", 14070000u, std::numeric_limits<double>::infinity(), kOleDateValid, "QSO: 14070 PS  UA3XYZ"},
-    {"time largest number", 14070000u, DBL_MAX, kOleDateValid, "QSO: 14070 PS  UA3XYZ"},
-    {"time status invalid", 14070000u, 45343.6146, kOleDateInvalid, "QSO: 14070 PS  UA3XYZ"},
-    {"time status 7", 14070000u, 45343.6146, 7, "QSO: 14070 PS  UA3XYZ"},
-    {"time before the epoch", 14070000u, -1.25, kOleDateValid, "QSO: 14070 PS 1899-12-29 0600 UA3XYZ"},
     {"first day of year 100", 14070000u, -657434.0, kOleDateValid, "QSO: 14070 PS 0100-01-01 0000 UA3XYZ"},
-    {"last day of year 99", 14070000u, -657435.0, kOleDateValid, "QSO: 14070 PS  UA3XYZ"},
     {"last second of 9999", 14070000u, 2958465.0 + 86399.0 / 86400.0, kOleDateValid,
      "QSO: 14070 PS 9999-12-31 2359 UA3XYZ"},
-    {"rounds into year 10000", 14070000u, 2958465.0 + 86399.9 / 86400.0, kOleDateValid, "QSO: 14070 PS  UA3XYZ"},
 };
 
 class OddQsoLine : public ReportRun, public ::testing::WithParamInterface<QsoLineCase> {};

@@ -12,13 +12,13 @@
 #include <windows.h>
 #endif
 
-#include "FileBytes.h"
 #include "plugin/StatsState.h"
 #include "report/CabrilloWriter.h"
-#include "support/GoldenFile.h"
 #include "store/QsoStore.h"
 #include "support/CaseName.h"
 #include "support/FakePlatform.h"
+#include "support/FileBytes.h"
+#include "support/GoldenFile.h"
 #include "support/PluginPath.h"
 
 namespace norvel {

@@ -61,6 +61,7 @@ const GoldenCase kGoldenCases[] = {
     {"every QSO removed", "every-qso-removed", "0"},
     {"only a QSO without a call", "only-an-empty-call", "0"},
     {"empty countries", "empty-countries", "3"},
+    {"a second run forgets the first", "second-run", "3"},
     // Report runs open the header dialog and write a report: only with scripted services.
     {"report mode", "report-mode", "8", testing::Through::CoreOnly},
 };

@@ -1,22 +1,17 @@
-// Scratch files for the settings tests: a folder per test, and whole-file reads and writes
-// in binary, so line ends are seen as they are on disk.
+// Scratch files for the settings tests: a folder per test, and whole-file writes in binary,
+// so line ends are put on disk as they are written.
 #pragma once
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "support/CaseName.h"
+#include "support/FileBytes.h"
 
 namespace norvel::testing {
-
-inline std::string fileText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 inline void writeFileText(const std::filesystem::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary) << text;

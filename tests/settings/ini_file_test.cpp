@@ -15,7 +15,7 @@ namespace norvel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::fileText;
+using testing::fileBytes;
 using testing::writeFileText;
 
 class IniFile : public testing::SettingsFolder {
@@ -32,8 +32,8 @@ TEST_F(IniFile, AWriteReplacesTheFileAndNeverChangesTheOldOne) {
 
   ASSERT_TRUE(store.write("Claimed", "12"));
 
-  EXPECT_EQ(fileText(folder / "old.ini"), before);
-  EXPECT_EQ(fileText(file), "[Settings]\nName=Ivan\nClaimed=12\n");
+  EXPECT_EQ(fileBytes(folder / "old.ini"), before);
+  EXPECT_EQ(fileBytes(file), "[Settings]\nName=Ivan\nClaimed=12\n");
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::mask, fs::perms(0640));
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(plugins)) names.push_back(entry.path().filename().string());
@@ -49,7 +49,7 @@ TEST_F(IniFile, AValueTheFileHoldsAlreadyIsNotRewritten) {
 
   ASSERT_TRUE(store.write("Claimed", "13"));
   EXPECT_FALSE(fs::equivalent(file, folder / "same.ini"));
-  EXPECT_EQ(fileText(file), "[Settings]\r\nClaimed=13\r\n");
+  EXPECT_EQ(fileBytes(file), "[Settings]\r\nClaimed=13\r\n");
 }
 
 TEST_F(IniFile, AFolderInTheFilesPlaceIsLeftAlone) {
@@ -72,7 +72,7 @@ TEST_F(IniFile, AFileInThePluginsFolderPlaceIsLeftAlone) {
   writeFileText(plugins, "not a folder");
   EXPECT_FALSE(store.write("Claimed", "12"));
   EXPECT_EQ(store.read("Claimed", "(default)"), "(default)");
-  EXPECT_EQ(fileText(plugins), "not a folder");
+  EXPECT_EQ(fileBytes(plugins), "not a folder");
 }
 
 }  // namespace

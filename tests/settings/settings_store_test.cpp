@@ -22,7 +22,7 @@ namespace norvel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::fileText;
+using testing::fileBytes;
 
 class SettingsStore : public testing::SettingsFolder {
  protected:
@@ -96,7 +96,7 @@ TEST_F(SettingsStore, AWriteKeepsOtherKeysSectionsAndComments) {
   EXPECT_EQ(store.read(station::kName, ""), "Ivan");
   EXPECT_EQ(store.read(station::kClub, ""), "New club");
   EXPECT_EQ(store.read(station::kEmail, ""), "ua3xyz@example.org");
-  const std::string text = fileText(file);
+  const std::string text = fileBytes(file);
   for (const char* kept : {"; station data\r\n", "[Other]\r\nName=Elsewhere\r\n", "[Tail]\r\nKey=Value\r\n"}) {
     EXPECT_NE(text.find(kept), std::string::npos) << kept << " is gone from:\n" << text;
   }
@@ -156,7 +156,7 @@ TEST_P(MultiLineValue, IsStoredOnOneLineAndReadBackDecoded) {
   const MultiLineCase& c = GetParam();
   ASSERT_TRUE(store.write(station::kAddress, station::encodeLines(c.value)));
   ASSERT_TRUE(store.write(station::kClub, "After"));
-  const std::string text = fileText(file);
+  const std::string text = fileBytes(file);
   EXPECT_NE(text.find(std::string("Address=") + c.storedAs + "\r\nClub=After"), std::string::npos) << text;
   EXPECT_EQ(station::decodeLines(store.read(station::kAddress, "")), c.readBack);
 }
@@ -188,7 +188,7 @@ TEST_P(RefusedWrite, LeavesTheFileAsItWas) {
   const std::string before = "[Settings]\r\nName=Ivan\r\n";
   storeFile(before);
   EXPECT_FALSE(store.write(GetParam().key, GetParam().value));
-  EXPECT_EQ(fileText(file), before);
+  EXPECT_EQ(fileBytes(file), before);
   EXPECT_EQ(store.read(station::kName, ""), "Ivan");
 }
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 
+#include "support/FileBytes.h"
 #include "support/PluginPath.h"
 
 namespace norvel::testing {
@@ -40,9 +40,9 @@ std::string around(const std::string& text, std::size_t at) {
 }  // namespace
 
 std::string goldenFile(const std::string& name) {
-  std::ifstream in(besideExecutable("rules-golden/" + name), std::ios::binary);
-  if (!in) return "(no golden file " + name + ")";
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const std::string path = besideExecutable("rules-golden/" + name);
+  if (!std::filesystem::is_regular_file(path)) return "(no golden file " + name + ")";
+  return fileBytes(path);
 }
 
 std::string firstDifference(const std::string& expected, const std::string& actual) {

@@ -1,4 +1,5 @@
-// A whole file as bytes, for comparing what the plug-in wrote with what was expected.
+// A whole file as bytes, for comparing what was written with what was expected; binary, so
+// line ends are seen as they are on disk.
 #pragma once
 
 #include <filesystem>
