@@ -3,8 +3,9 @@
 
 namespace norvel::host::follow {
 
-LogFollower::LogFollower(std::filesystem::path log, const StopSignal& stop, WatchMethod method)
-    : stop_(stop), tail_(log), watcher_(log, method) {}
+LogFollower::LogFollower(std::filesystem::path log, const StopSignal& stop, WatchMethod method,
+                         std::chrono::milliseconds pollInterval)
+    : stop_(stop), tail_(log), watcher_(log, method, pollInterval) {}
 
 LogUpdate LogFollower::current() { return update(tail_.refresh()); }
 

@@ -21,7 +21,9 @@ struct LogUpdate {
 
 class LogFollower {
  public:
-  LogFollower(std::filesystem::path log, const StopSignal& stop, WatchMethod method = WatchMethod::kNotification);
+  // pollInterval: how often size and time are compared besides the notification.
+  LogFollower(std::filesystem::path log, const StopSignal& stop, WatchMethod method = WatchMethod::kNotification,
+              std::chrono::milliseconds pollInterval = std::chrono::milliseconds(250));
 
   // The log as it stands now (kUnchanged for a file with no complete record yet).
   LogUpdate current();

@@ -1,6 +1,7 @@
 // Complete records and the kind of change between two looks at a log.
 #include "host/follow/LogTail.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iterator>
@@ -35,7 +36,12 @@ std::size_t completeRecordsLength(std::string_view adif) {
     const std::size_t colon = tag.find(':');
     std::size_t next = close + 1;
     if (colon == std::string_view::npos) {
-      if (namedEor(tag)) complete = next;
+      if (namedEor(tag)) {
+        // The line end after the record belongs to it, so that appended text starts
+        // with the next record.
+        next = std::min(adif.find_first_not_of(" \t\r\n", next), adif.size());
+        complete = next;
+      }
     } else {
       // The data's length in bytes; a tag without a number in its place is text, not a tag.
       std::size_t length = 0;
@@ -69,7 +75,12 @@ LogChange LogTail::refresh() {
   }
   missing_ = false;
   std::string complete = contents->substr(0, completeRecordsLength(*contents));
-  const LogChange change = classifyChange(text_, complete);
+  LogChange change = classifyChange(text_, complete);
+  // A line end written after the last record is no record more.
+  if (change == LogChange::kAppended && complete.find_first_not_of(" \t\r\n", text_.size()) == std::string::npos) {
+    text_ = std::move(complete);
+    return LogChange::kUnchanged;
+  }
   if (change == LogChange::kAppended) appendedFrom_ = text_.size();
   if (change == LogChange::kRewritten) appendedFrom_ = 0;
   if (change != LogChange::kUnchanged) text_ = std::move(complete);

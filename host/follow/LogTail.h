@@ -16,8 +16,9 @@ enum class LogChange {
   kMissing,    // the file went away (an editor's save); its last text is kept
 };
 
-// The length of the text up to and including the last end of record (<EOR> in any case).
-// Field data is skipped by its length, so a comment that reads "<eor>" ends nothing.
+// The length of the text up to and including the last end of record (<EOR> in any case)
+// and the line end after it. Field data is skipped by its length, so a comment that
+// reads "<eor>" ends nothing.
 std::size_t completeRecordsLength(std::string_view adif);
 
 LogChange classifyChange(std::string_view before, std::string_view now);

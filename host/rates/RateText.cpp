@@ -24,6 +24,8 @@ std::string perHour(const std::optional<RecentRate>& rate) {
   return rate ? printed("%.0f/h", std::round(rate->perHour)) : std::string("-");
 }
 
+std::string qsoCount(long long count) { return std::to_string(count) + (count == 1 ? " QSO" : " QSOs"); }
+
 // An empty cell as a dot, so that the hours with QSOs stand out.
 std::string cell(long long count, int width) {
   return count == 0 ? printed("%*s", width, ".") : printed("%*lld", width, count);
@@ -45,11 +47,11 @@ std::string rateTable(const RateReport& report) {
   text += cell(report.qsos, 6) + printed("%9lld\n\n", report.finalScore);
 
   if (report.qsos == 0) return text + "No QSOs.\n";
-  text += printed("Best 60 minutes: %d QSOs from %s\n", report.best60.qsos, utcDateMinute(report.best60.start).c_str());
-  text += printed("Best 10 minutes: %d QSOs from %s (%.0f/h)\n", report.best10.qsos,
-                  utcDateMinute(report.best10.start).c_str(), report.best10.perHour);
-  text += printed("Last hour: %d QSOs; last 10 QSOs: %s; last 100 QSOs: %s\n", report.lastHourQsos,
-                  perHour(report.last10).c_str(), perHour(report.last100).c_str());
+  text += "Best 60 minutes: " + qsoCount(report.best60.qsos) + " from " + utcDateMinute(report.best60.start) + "\n";
+  text += "Best 10 minutes: " + qsoCount(report.best10.qsos) + " from " + utcDateMinute(report.best10.start) +
+          printed(" (%.0f/h)\n", report.best10.perHour);
+  text += "Last hour: " + qsoCount(report.lastHourQsos) + "; last 10 QSOs: " + perHour(report.last10) +
+          "; last 100 QSOs: " + perHour(report.last100) + "\n";
   text += "Operating time: " + hoursMinutes(report.operatingSeconds) + "\n";
   text += printed("Breaks of %d minutes or more: %zu\n", report.breakMinutes, report.breaks.size());
   for (const Break& pause : report.breaks)
