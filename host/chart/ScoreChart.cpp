@@ -167,13 +167,18 @@ std::string scoreChartSvg(const rates::RateReport& report, const ChartTitle& tit
     }
   }
 
-  // Hours along the bottom, thinned out so that labels do not touch; a date under each
-  // midnight and under the first hour.
-  const std::size_t every = static_cast<std::size_t>(std::ceil(26.0 / std::max(slot, 1.0)));
+  // Hours along the bottom, every so many that labels do not touch, where that many
+  // divides the day (so midnight is one of them); a date under each midnight and under
+  // the first hour.
+  int every = 1;
+  for (int divisor : {1, 2, 3, 4, 6, 8, 12, 24}) {
+    every = divisor;
+    if (slot * divisor >= 26) break;
+  }
   for (std::size_t hour = 0; hour < report.hours.size(); ++hour) {
     const std::string when = rates::utcDateMinute(report.hours[hour].start);
     const bool midnight = when.substr(11, 2) == "00";
-    if (hour % every == 0 || midnight)
+    if (std::stoi(when.substr(11, 2)) % every == 0)
       svg += text(at.slotCentre(hour), at.plotBottom + 18, "middle", 12, when.substr(11, 2), "fill=\"#444444\"");
     if (hour == 0 || midnight)
       svg += text(at.slotCentre(hour), at.plotBottom + 34, "middle", 12, when.substr(0, 10), "fill=\"#444444\"");
