@@ -1,6 +1,8 @@
 // The file watcher: inotify on Linux, a change notification on the folder on Windows,
 // size and modification time otherwise. Every wait also compares size and time, so a
 // notification that never comes (a network share, say) costs latency, not a change.
+// Polling alone also wakes while the file was written in the last two seconds, as the
+// modification time cannot tell two writes in one tick of the file system's clock apart.
 #include "host/follow/FileWatcher.h"
 
 #include <algorithm>
@@ -27,6 +29,8 @@ namespace {
 // A burst of writes (a rewrite in place) is waited out for this long before waking.
 constexpr milliseconds kSettle{60};
 constexpr milliseconds kLongestSettle{500};
+// Two writes this close may leave the same size and modification time behind.
+constexpr milliseconds kRecentWrite{2000};
 
 fs::path folderOf(const fs::path& file) {
   const fs::path folder = file.parent_path();
@@ -150,12 +154,31 @@ FileWatcher::~FileWatcher() = default;
 std::string_view FileWatcher::method() const { return native_ ? Native::name : std::string_view("polling"); }
 
 FileWatcher::Signature FileWatcher::look() const {
-  std::error_code error;
   Signature now;
+#if defined(_WIN32)
+  // The C library's stat, under std::filesystem there, has whole seconds only.
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(file_.c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return now;
+  now.size = (static_cast<std::uintmax_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  now.written = static_cast<std::int64_t>((static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                          data.ftLastWriteTime.dwLowDateTime);
+  FILETIME clock;
+  GetSystemTimeAsFileTime(&clock);
+  const auto sinceWritten = static_cast<std::int64_t>(
+      ((static_cast<std::uint64_t>(clock.dwHighDateTime) << 32) | clock.dwLowDateTime)) - now.written;
+  now.recent = sinceWritten < std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>>(
+                                  kRecentWrite).count();
+#else
+  std::error_code error;
   now.size = fs::file_size(file_, error);
   if (error) return now;
-  now.written = fs::last_write_time(file_, error);
+  const fs::file_time_type written = fs::last_write_time(file_, error);
   if (error) return now;
+  now.written = static_cast<std::int64_t>(written.time_since_epoch().count());
+  now.recent = fs::file_time_type::clock::now() - written < kRecentWrite;
+#endif
   now.exists = true;
   return now;
 }
@@ -174,7 +197,8 @@ Wake FileWatcher::wait(const StopSignal& stop, milliseconds timeout) {
       stop.waitFor(slice);
     }
     const Signature now = look();
-    if (notified || now != seen_) {
+    const bool racy = !native_ && seen_.recent;
+    if (notified || now != seen_ || racy) {
       seen_ = now;
       if (!stop.stopRequested()) return Wake::kChanged;
     }

@@ -38,8 +38,13 @@ class FileWatcher {
   struct Signature {
     bool exists = false;
     std::uintmax_t size = 0;
-    std::filesystem::file_time_type written{};
-    bool operator==(const Signature&) const = default;
+    std::int64_t written = 0;  // in the system's finest unit: a rewrite of the same size within a second counts
+    // Written so lately that another write may yet leave the same size and time (the
+    // file system's clock is coarse): polling looks at the contents again.
+    bool recent = false;
+    bool operator==(const Signature& other) const {
+      return exists == other.exists && size == other.size && written == other.written;
+    }
   };
   Signature look() const;
 

@@ -132,10 +132,13 @@ TEST_P(FollowedLog, ReportsAppendsRewritesAndReplacementsInSteps) {
   EXPECT_EQ(update->text.substr(update->appendedFrom), "<CALL:6>DJ7SCA <BAND:3>20m <EOR>\n");
   text = std::string(update->text);
 
-  // The operator corrects a call: the file is rewritten in place, same length.
+  // The operator corrects a call: the file is rewritten in place, same length, and (as
+  // on a file system with a coarse clock) with the same modification time.
   std::string corrected = text;
   corrected.replace(corrected.find("IK2WTV"), 6, "IK2WTW");
+  const fs::file_time_type written = fs::last_write_time(log);
   writeFile(log, corrected);
+  fs::last_write_time(log, written);
   update = follower.next(kPatience);
   ASSERT_TRUE(update);
   EXPECT_EQ(update->change, LogChange::kRewritten);
