@@ -1,0 +1,47 @@
+// "Stop" for a run that waits on a log: Ctrl-C or the end of standard input asks the
+// run to finish (and print its summary) instead of ending the process.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#if defined(_WIN32)
+using StopHandle = void*;  // an event object
+#endif
+
+namespace norvel::host::follow {
+
+class StopSignal {
+ public:
+  StopSignal();
+  ~StopSignal();
+  StopSignal(const StopSignal&) = delete;
+  StopSignal& operator=(const StopSignal&) = delete;
+
+  // Ctrl-C asks this signal to stop, until it is destroyed; one signal at a time may.
+  void catchInterrupt();
+  // The end of this input (standard input, say) asks to stop. A detached thread reads it,
+  // so the input must stay open for as long as the program runs.
+  void stopAtEndOf(std::FILE* input);
+
+  void requestStop();
+  bool stopRequested() const;
+  // Sleeps until stop is asked for or the time has passed; true when stopped.
+  bool waitFor(std::chrono::milliseconds timeout) const;
+
+  // Signalled (on Windows) or readable (elsewhere, for poll()) once stop is asked for.
+#if defined(_WIN32)
+  StopHandle event() const;
+#else
+  int fd() const;
+#endif
+
+  struct State;
+
+ private:
+  // Shared with the input's reader, which may outlive this object.
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace norvel::host::follow

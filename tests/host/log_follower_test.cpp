@@ -1,0 +1,230 @@
+// Following a log as a logger writes it: complete records, the kind of change, and a log
+// written in steps as loggers and editors do, watched by notification and by polling.
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "host/follow/LogFollower.h"
+#include "support/CaseName.h"
+
+namespace norvel::host::follow {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+struct CompleteCase {
+  const char* what;
+  const char* adif;
+  std::size_t complete;  // bytes up to the last end of record
+};
+
+class CompleteRecords : public ::testing::TestWithParam<CompleteCase> {};
+
+TEST_P(CompleteRecords, EndAtTheLastEndOfRecord) {
+  EXPECT_EQ(completeRecordsLength(GetParam().adif), GetParam().complete);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, CompleteRecords,
+    ::testing::Values(CompleteCase{"empty", "", 0}, CompleteCase{"header only", "log\n<EOH>\n", 0},
+                      CompleteCase{"one record with its line end", "<EOH><CALL:4>DL1A<EOR>\r\n", 24},
+                      CompleteCase{"lower case", "<eoh><call:4>DL1A<eor>", 22},
+                      CompleteCase{"mixed case", "<CALL:4>DL1A<EoR>", 17},
+                      CompleteCase{"second record without its end", "<CALL:4>DL1A<EOR>\n<CALL:4>DL2B", 18},
+                      CompleteCase{"tag cut short", "<CALL:4>DL1A<EOR> <CALL:4>DL2B<EO", 18},
+                      CompleteCase{"data cut short", "<CALL:4>DL1A<EOR><COMMENT:20>half", 17},
+                      CompleteCase{"end of record inside a field", "<COMMENT:5><eor><EOR>", 21},
+                      CompleteCase{"end of record inside data still being written", "<COMMENT:12>says <eor>", 0},
+                      CompleteCase{"type indicator", "<QSO_DATE:8:D>20240217<EOR>", 27},
+                      CompleteCase{"angle bracket in the header", "made <by> hand <EOH><CALL:1>K<EOR>", 34}),
+    norvel::testing::ByWhat{});
+
+struct ChangeCase {
+  const char* what;
+  const char* before;
+  const char* now;
+  LogChange change;
+};
+
+class Change : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(Change, IsAppendOnlyWhenTheOldTextStaysInFront) {
+  EXPECT_EQ(classifyChange(GetParam().before, GetParam().now), GetParam().change);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, Change,
+                         ::testing::Values(ChangeCase{"same", "ab", "ab", LogChange::kUnchanged},
+                                           ChangeCase{"appended", "ab", "abc", LogChange::kAppended},
+                                           ChangeCase{"first records", "", "abc", LogChange::kAppended},
+                                           ChangeCase{"shrunk", "abc", "ab", LogChange::kRewritten},
+                                           ChangeCase{"emptied", "abc", "", LogChange::kRewritten},
+                                           ChangeCase{"changed in place", "abc", "abd", LogChange::kRewritten},
+                                           ChangeCase{"changed and grown", "abc", "xbcd", LogChange::kRewritten}),
+                         norvel::testing::ByWhat{});
+
+constexpr const char* kHeader = "live log\n<EOH>\n";
+std::string record(const char* call) { return "<CALL:" + std::to_string(std::strlen(call)) + ">" + call + " <EOR>\n"; }
+
+void writeFile(const fs::path& path, const std::string& text, std::ios::openmode mode = std::ios::trunc) {
+  std::ofstream out(path, std::ios::binary | std::ios::out | mode);
+  out << text;
+}
+
+#if defined(_WIN32)
+constexpr std::string_view kNotification = "directory notification";
+#else
+constexpr std::string_view kNotification = "inotify";
+#endif
+
+// Long enough for a loaded machine; a change is reported within a second.
+constexpr milliseconds kPatience{5000};
+
+class FollowedLog : public ::testing::TestWithParam<WatchMethod> {
+ protected:
+  // A folder per test: a watch on the folder must not see another test's files.
+  fs::path folder = fs::current_path() / norvel::testing::caseName(
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path log = folder / "contest.adi";
+  void SetUp() override { fs::create_directories(folder); }
+  // With notifications, size and time are not looked at between them: the notification
+  // alone must wake the follower.
+  LogFollower follow(const StopSignal& stop) const {
+    return LogFollower(log, stop, GetParam(),
+                       GetParam() == WatchMethod::kPolling ? milliseconds(250) : milliseconds(std::chrono::hours(1)));
+  }
+};
+
+TEST_P(FollowedLog, ReportsAppendsRewritesAndReplacementsInSteps) {
+  std::string text = std::string(kHeader) + record("OH2HU") + record("IK2WTV");
+  writeFile(log, text);
+  StopSignal stop;
+  LogFollower follower = follow(stop);
+  EXPECT_EQ(follower.method(), GetParam() == WatchMethod::kPolling ? "polling" : kNotification);
+  const LogUpdate start = follower.current();
+  EXPECT_EQ(start.change, LogChange::kAppended);
+  EXPECT_EQ(start.text, text);
+
+  // A logger appends a record.
+  writeFile(log, record("SM0RZP"), std::ios::app);
+  std::optional<LogUpdate> update = follower.next(kPatience);
+  ASSERT_TRUE(update);
+  EXPECT_EQ(update->change, LogChange::kAppended);
+  EXPECT_EQ(update->text.substr(update->appendedFrom), record("SM0RZP"));
+  text += record("SM0RZP");
+
+  // Half a record waits for its end; then it counts.
+  writeFile(log, "<CALL:6>DJ7SCA <BAND:3>2", std::ios::app);
+  EXPECT_FALSE(follower.next(milliseconds(1200))) << "a record without its end is no change";
+  writeFile(log, "0m <EOR>\n", std::ios::app);
+  update = follower.next(kPatience);
+  ASSERT_TRUE(update);
+  EXPECT_EQ(update->change, LogChange::kAppended);
+  EXPECT_EQ(update->text.substr(update->appendedFrom), "<CALL:6>DJ7SCA <BAND:3>20m <EOR>\n");
+  text = std::string(update->text);
+
+  // The operator corrects a call: the file is rewritten in place, same length, and (as
+  // on a file system with a coarse clock) with the same modification time.
+  std::string corrected = text;
+  corrected.replace(corrected.find("IK2WTV"), 6, "IK2WTW");
+  const fs::file_time_type written = fs::last_write_time(log);
+  writeFile(log, corrected);
+  fs::last_write_time(log, written);
+  update = follower.next(kPatience);
+  ASSERT_TRUE(update);
+  EXPECT_EQ(update->change, LogChange::kRewritten);
+  EXPECT_EQ(update->text, corrected);
+
+  // An editor saves by writing a new file and renaming it over the log.
+  const std::string saved = corrected + record("DL5MC");
+  writeFile(folder / "contest.adi.tmp", saved);
+  fs::rename(folder / "contest.adi.tmp", log);
+  update = follower.next(kPatience);
+  ASSERT_TRUE(update);
+  EXPECT_EQ(update->change, LogChange::kAppended);
+  EXPECT_EQ(update->text, saved);
+
+  // The file goes away for a moment and comes back with one record more.
+  fs::remove(log);
+  update = follower.next(kPatience);
+  ASSERT_TRUE(update);
+  EXPECT_EQ(update->change, LogChange::kMissing);
+  EXPECT_EQ(update->text, saved) << "the last text is kept";
+  writeFile(log, saved + record("UA6RHE"));
+  update = follower.next(kPatience);
+  ASSERT_TRUE(update);
+  EXPECT_EQ(update->change, LogChange::kAppended);
+  EXPECT_EQ(update->text.substr(update->appendedFrom), record("UA6RHE"));
+
+  // Shrunk: the last record deleted.
+  writeFile(log, saved);
+  update = follower.next(kPatience);
+  ASSERT_TRUE(update);
+  EXPECT_EQ(update->change, LogChange::kRewritten);
+  EXPECT_EQ(update->text, saved);
+}
+
+TEST_P(FollowedLog, WaitsForALogThatIsNotThereYet) {
+  StopSignal stop;
+  LogFollower follower = follow(stop);
+  EXPECT_EQ(follower.current().change, LogChange::kMissing);
+  writeFile(log, std::string(kHeader) + record("N3NN"));
+  const std::optional<LogUpdate> update = follower.next(kPatience);
+  ASSERT_TRUE(update);
+  EXPECT_EQ(update->change, LogChange::kAppended);
+}
+
+TEST_P(FollowedLog, StopEndsTheWait) {
+  writeFile(log, std::string(kHeader));
+  StopSignal stop;
+  LogFollower follower = follow(stop);
+  std::thread operatorLeaves([&stop] {
+    std::this_thread::sleep_for(milliseconds(100));
+    stop.requestStop();
+  });
+  const auto began = std::chrono::steady_clock::now();
+  EXPECT_FALSE(follower.next(std::chrono::hours(1)));
+  operatorLeaves.join();
+  EXPECT_TRUE(follower.stopped());
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::minutes(1)) << "the wait ended for the stop";
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, FollowedLog, ::testing::Values(WatchMethod::kNotification, WatchMethod::kPolling),
+                         [](const ::testing::TestParamInfo<WatchMethod>& method) {
+                           return std::string(method.param == WatchMethod::kPolling ? "polling" : "notification");
+                         });
+
+TEST(Stop, ComesAtTheEndOfInput) {
+  writeFile("input.txt", "a line the operator typed\n");
+  std::FILE* input = std::fopen("input.txt", "rb");
+  ASSERT_NE(input, nullptr);
+  StopSignal stop;
+  EXPECT_FALSE(stop.stopRequested());
+  stop.stopAtEndOf(input);
+  EXPECT_TRUE(stop.waitFor(kPatience));
+  // The reader thread is done with the input once it has asked to stop.
+  std::fclose(input);
+}
+
+TEST(Stop, ComesWithCtrlCAndLeavesTheProcessRunning) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Ctrl-C needs a console of its own to be sent to";
+#else
+  StopSignal stop;
+  stop.catchInterrupt();
+  std::raise(SIGINT);
+  EXPECT_TRUE(stop.waitFor(kPatience));
+#endif
+}
+
+}  // namespace
+}  // namespace norvel::host::follow
