@@ -13,6 +13,8 @@ struct HostOutput {
   int exitCode = kExitOk;
   std::string out;  // for standard output
   std::string err;  // for standard error
+  // out holds the plug-in's bytes as they are (--raw): no line-end translation on the way.
+  bool binary = false;
 };
 
 // The arguments after the program name.

@@ -9,8 +9,9 @@ namespace norvel {
 std::filesystem::path programFolder() {
   std::error_code error;
 #if defined(_WIN32)
-  char buffer[MAX_PATH] = {};
-  const DWORD length = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
+  // Wide: installed under a folder outside the ANSI code page the narrow name would hold '?'.
+  wchar_t buffer[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
   if (length > 0 && length < MAX_PATH) return std::filesystem::path(buffer).parent_path();
 #else
   const auto self = std::filesystem::read_symlink("/proc/self/exe", error);

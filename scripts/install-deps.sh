@@ -3,7 +3,7 @@
 set -euo pipefail
 
 need=(cmake ninja-build g++ clang-14 libclang-rt-14-dev googletest libgtest-dev libgmock-dev
-      libbenchmark-dev g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
+      libbenchmark-dev nlohmann-json3-dev libcli11-dev g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
       wine wine32 xvfb x11-apps imagemagick hamradio-files zip)
 
 missing=()

@@ -1,9 +1,10 @@
 #!/bin/sh
 # Builds the release archive from the Windows build, checks what it holds, unpacks it
-# and scores the sample with the unpacked norvel-host.exe and Stats.dll under Wine.
-# usage: package-run.sh CPACK WIN32_BUILD_DIR WINE EXPECTED_SUMMARY COUNTRY_FILE SAMPLE_LOG
+# and scores the sample with the unpacked norvel-host.exe and Stats.dll under Wine, which
+# find the country files beside them.
+# usage: package-run.sh CPACK WIN32_BUILD_DIR WINE EXPECTED_SUMMARY SAMPLE_LOG
 set -eu
-cpack=$1 win32=$2 wine=$3 expected=$4 cty=$5 sample=$6
+cpack=$1 win32=$2 wine=$3 expected=$4 sample=$5
 here=$(cd "$(dirname "$0")" && pwd)
 
 scratch=$(mktemp -d)
@@ -16,13 +17,20 @@ archive=$1
 mkdir "$scratch/unpacked"
 (cd "$scratch/unpacked" && cmake -E tar xf "$archive")
 top=$(basename "$archive" .zip)
-contents=$(cd "$scratch/unpacked" && find . -type f | sort | tr '\n' ' ')
-wanted="./$top/INSTALL.txt ./$top/Stats.dll ./$top/cabrillo.ini ./$top/norvel-host.exe "
+contents=$(cd "$scratch/unpacked" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
+wanted="./$top/INSTALL.txt ./$top/MASTER.SCP ./$top/Stats.dll ./$top/cabrillo.ini ./$top/cty-LICENSE.txt"
+wanted="$wanted ./$top/cty.csv ./$top/cty.dat ./$top/norvel-host.exe "
 if [ "$contents" != "$wanted" ]; then
   echo "the archive holds: $contents"
   echo "instead of:        $wanted"
   exit 1
 fi
 [ -s "$scratch/unpacked/$top/cabrillo.ini" ] && { echo "cabrillo.ini is not empty"; exit 1; }
+grep -q "Permission is hereby granted" "$scratch/unpacked/$top/cty-LICENSE.txt" || { echo "no MIT notice"; exit 1; }
 
-sh "$here/golden-run.sh" "$expected" -- "$wine" "$scratch/unpacked/$top/norvel-host.exe" --cty "$cty" "$sample"
+# --check: MASTER.SCP beside the program is found too (a call of the sample it holds is
+# not listed as unknown).
+sh "$here/golden-run.sh" "$expected" --crlf -- "$wine" "$scratch/unpacked/$top/norvel-host.exe" "$sample"
+check=$("$wine" "$scratch/unpacked/$top/norvel-host.exe" --check "$sample" 2>&1)
+echo "$check" | grep -q "no MASTER.SCP\|no country file" && { echo "$check" | head -3; exit 1; }
+exit 0

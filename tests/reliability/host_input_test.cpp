@@ -27,7 +27,7 @@ struct BadHostFileCase {
 const BadHostFileCase kBadHostFiles[] = {
     {"log is a folder", "folder", nullptr, "folder"},
     {"country file is a folder", "log.adi", "folder", "folder"},
-    {"log is binary", "binary.adi", nullptr, "binary.adi: byte "},
+    {"log is binary", "binary.adi", nullptr, "binary.adi: not an ADIF file"},
 };
 
 class BadHostFile : public ::testing::TestWithParam<BadHostFileCase> {

@@ -1,0 +1,26 @@
+// What the host noticed about a log while reading and playing it: each finding names the
+// record (by its number in the file) and the byte where it starts.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace norvel::host {
+
+struct Finding {
+  std::size_t record = 0;  // 0: not inside a record (a header, a stray tag)
+  std::size_t byte = 0;
+  std::string kind;  // a short fixed word for scripts, e.g. "skipped", "mode"
+  std::string text;  // for the operator
+};
+
+using Findings = std::vector<Finding>;
+
+// "record 3 (byte 120): text", or "byte 7: text" outside a record.
+std::string findingLine(const Finding& f);
+
+// How many findings of this kind.
+std::size_t countKind(const Findings& findings, const std::string& kind);
+
+}  // namespace norvel::host
