@@ -24,34 +24,31 @@ void declare(CLI::App& app, Options& o, Texts& t) {
   const auto flag = [&app](const char* name, bool& target, const char* what) {
     return app.add_flag(name, target, what)->disable_flag_override();
   };
-  flag("--check", o.check,
-       "list what the plug-in said of each QSO and what the robot checking the log would find, by "
-       "record, before the summary");
+  flag("--check", o.check, "list the findings by record before the summary: what the reader passed over, what the "
+                           "plug-in said, what a log checker would object to");
   flag("--json", o.json, "print the summary's numbers, the check counts and the findings as JSON");
   flag("--raw", o.raw, "print the summary byte for byte as the plug-in returned it (CR LF)");
-  flag("--report", o.report,
-       "report mode: the plug-in asks for the Cabrillo header and writes CALL.cbr, which is copied to "
-       "the current folder");
+  flag("--report", o.report, "report mode: the plug-in asks for the header and writes CALL.cbr; copied here");
   flag("--strict", o.strict, "refuse the log at its first flaw instead of skipping what cannot be a QSO");
-  auto* cty = app.add_option("--cty", o.countryFile,
-                             "country file in the cty.dat format (default: cty.dat beside this program; on Linux "
-                             "else /usr/share/hamradio-files/cty.dat); cty.csv beside it gives DXCC numbers");
+  auto* cty = app.add_option("--cty", o.countryFile, "country file, cty.dat format; cty.csv beside it gives DXCC numbers")
+                  ->type_name("FILE");
   flag("--no-cty", o.logCountries, "take country and continent from the log's DXCC and CONT fields")->excludes(cty);
   flag("--wae", o.wae, "count the WAE-only entities (Sicily, Shetland ...) apart from their DXCC entity");
-  auto* scp = app.add_option("--scp", o.scpFile,
-                             "check-partial file for --check (default: MASTER.SCP beside this program; on Linux "
-                             "else /usr/share/hamradio-files/MASTER.SCP)");
-  flag("--no-scp", o.noScp, "no check against a check-partial file")->excludes(scp);
-  app.add_option("--call", o.call, "own callsign (default: the log's STATION_CALLSIGN or OPERATOR)");
-  app.add_option("--country", o.country, "own country (default: resolved from the own callsign)");
-  app.add_option("--continent", o.continent, "own continent (default: resolved from the own callsign)");
-  app.add_option("--start", t.start, "contest start, YYYY-MM-DD[ HH:MM[:SS]] UTC (default: the first QSO)");
-  app.add_option("--end", t.end, "contest end, as --start; with --start or --end, --check lists QSOs outside");
-  app.add_option("--plugin", o.pluginPath, "the plug-in library (default: the one beside this program)");
-  app.add_option("--workdir", o.workdir, "run the plug-in in DIR, where it keeps its station data (default: the state folder)");
-  app.add_option("--output", o.outputFile, "with --report: copy the report to FILE");
-  app.add_option("--template", o.templateFile, "with --report: extra Cabrillo header lines from FILE");
-  app.add_option("LOG", o.logPath, "the ADIF log (.adi)")->required();
+  auto* scp = app.add_option("--scp", o.scpFile, "check-partial file for --check and --json")->type_name("FILE");
+  flag("--no-scp", o.noScp, "look no call up in a check-partial file")->excludes(scp);
+  app.add_option("--call", o.call, "own callsign (default: the log's STATION_CALLSIGN or OPERATOR)")->type_name("CALL");
+  app.add_option("--country", o.country, "own country (default: resolved from the own callsign)")->type_name("ID");
+  app.add_option("--continent", o.continent, "own continent (default: resolved from the own callsign)")->type_name("CC");
+  app.add_option("--start", t.start, "contest start, YYYY-MM-DD[ HH:MM[:SS]] UTC (default: the first QSO)")
+      ->type_name("DATE");
+  app.add_option("--end", t.end, "contest end, as --start; --check lists the QSOs outside the period")->type_name("DATE");
+  app.add_option("--plugin", o.pluginPath, "the plug-in library (default: the one beside this program)")
+      ->type_name("FILE");
+  app.add_option("--workdir", o.workdir, "run the plug-in in DIR instead of the state folder")->type_name("DIR");
+  app.add_option("--output", o.outputFile, "with --report: copy the report to FILE")->type_name("FILE");
+  app.add_option("--template", o.templateFile, "with --report: extra header lines from FILE for this run")
+      ->type_name("FILE");
+  app.add_option("LOG", o.logPath, "the ADIF log (.adi)")->type_name("FILE")->required();
 }
 
 std::optional<COleDateTime> when(const std::string& text, const char* option) {
@@ -89,9 +86,12 @@ std::string usageText(const std::string& stateFolder) {
   Texts t;
   CLI::App app("", "norvel-host");
   declare(app, o, t);
-  app.footer("State: the plug-in runs in the state folder, " + stateFolder +
-             ",\nwhere it keeps the station data (Plugins/TOLKA.ini) and the header template (cabrillo.ini)\n"
-             "and writes the report; --workdir DIR names another (--workdir . is the current folder).");
+  app.footer(
+      "Data files named by no option are looked for beside this program, then (on Linux) in\n"
+      "/usr/share/hamradio-files: cty.dat (with cty.csv beside it) and MASTER.SCP.\n"
+      "State: the plug-in runs in the state folder, " + stateFolder + ",\n"
+      "where it keeps the station data (Plugins/TOLKA.ini) and the header template (cabrillo.ini)\n"
+      "and writes the report; --workdir DIR names another (--workdir . is the current folder).");
   return app.help();
 }
 

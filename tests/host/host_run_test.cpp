@@ -234,7 +234,7 @@ TEST_F(HostRun, CallsInAnyCaseAreOneStationAndTheReportIsNamedInCapitals) {
   ASSERT_EQ(result.exitCode, kExitOk) << result.err;
   EXPECT_TRUE(contains(result.out, "record 2 (byte 142): DL4BDF on 40: duplicate\n")) << result.out;
   // Listed, since Windows finds a file by any case of its name.
-  for (const fs::path folder : {fs::path("."), fs::path("state")}) {
+  for (const char* folder : {".", "state"}) {
     std::vector<std::string> reports;
     for (const auto& entry : fs::directory_iterator(folder)) {
       if (entry.path().extension() == ".cbr") reports.push_back(entry.path().filename().string());
@@ -461,7 +461,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"no log", {}, kExitUsage, "norvel-host: LOG is required\nRun norvel-host --help"},
         FailCase{"two logs", {"a.adi", "b.adi"}, kExitUsage, "not expected: b.adi"},
         FailCase{"unknown option", {"--score", "log.adi"}, kExitUsage, "not expected: --score"},
-        FailCase{"option without value", {"log.adi", "--cty"}, kExitUsage, "--cty: 1 required TEXT missing"},
+        FailCase{"option without value", {"log.adi", "--cty"}, kExitUsage, "--cty: 1 required FILE missing"},
         FailCase{"flag with value", {"--json=yes", "log.adi"}, kExitUsage, "json was given a disallowed flag override"},
         FailCase{"both country sources", {"--no-cty", "--cty", "cty.dat", "log.adi"}, kExitUsage, "--cty excludes --no-cty"},
         FailCase{"both check-partial choices", {"--no-scp", "--scp", "scp.txt", "log.adi"}, kExitUsage, "--scp excludes --no-scp"},
