@@ -125,8 +125,9 @@ void deliverReport(const Options& o, const fs::path& work, const fs::path& here,
   notes += "norvel-host: report " + utf8Text(target) + "\n";
 }
 
-// The reading and scoring part of a run, which may throw.
-std::string run(const Options& options, std::string& notes, HostOutput& result) {
+}  // namespace
+
+ScoredLog scoreLogFile(const Options& options, std::string& notes) {
   const AdifLog log = readAdifFile(options.logPath, {.strict = options.strict});
   Findings findings = log.findings;
   const std::optional<CountryFile> countries = countryFile(options, notes);
@@ -158,16 +159,10 @@ std::string run(const Options& options, std::string& notes, HostOutput& result) 
   }
   if (watch) deliverReport(options, work, here, *watch, notes);
 
-  Findings all = findings;
   const Findings answers = qsoFindings(played.checks, {scp ? &*scp : nullptr, options.start, options.end});
-  all.insert(all.end(), answers.begin(), answers.end());
-  all = inFileOrder(std::move(all));
-  if (!options.check && !options.json) notes += skippedNote(all);
-  result.binary = options.raw;
-  return printed(options, played, all);
+  findings.insert(findings.end(), answers.begin(), answers.end());
+  return {std::move(played), inFileOrder(std::move(findings))};
 }
-
-}  // namespace
 
 HostOutput runHost(const std::vector<std::string>& args) {
   HostOutput result;
@@ -184,7 +179,10 @@ HostOutput runHost(const std::vector<std::string>& args) {
     return result;
   }
   try {
-    result.out = run(options, result.err, result);
+    const ScoredLog scored = scoreLogFile(options, result.err);
+    if (!options.check && !options.json) result.err += skippedNote(scored.findings);
+    result.out = printed(options, scored.played, scored.findings);
+    result.binary = options.raw;
   } catch (const AdifError& e) {  // also a record that cannot become a QSO
     result.err += "norvel-host: " + options.logPath + ": " + e.what() + "\n";
     result.exitCode = kExitFailed;

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "host/CommandLine.h"
+#include "host/Findings.h"
+#include "host/ScoringRun.h"
+
 namespace norvel::host {
 
 enum ExitCode : int { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
@@ -19,5 +23,15 @@ struct HostOutput {
 
 // The arguments after the program name.
 HostOutput runHost(const std::vector<std::string>& args);
+
+struct ScoredLog {
+  RunResult played;   // the QSOs as played, in time order, with what the plug-in said
+  Findings findings;  // the reader's, the mapping's and the QSOs', in file order
+};
+
+// The run without its printing: reads the log the options name, plays it through the
+// plug-in in the working folder and gathers the findings. Notes for standard error (a
+// data file not found) are added to notes. Throws what the reading and loading throw.
+ScoredLog scoreLogFile(const Options& options, std::string& notes);
 
 }  // namespace norvel::host
