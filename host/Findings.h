@@ -11,7 +11,11 @@ namespace norvel::host {
 struct Finding {
   std::size_t record = 0;  // 0: not inside a record (a header, a stray tag)
   std::size_t byte = 0;
-  std::string kind;  // a short fixed word for scripts, e.g. "skipped", "mode"
+  // A fixed word for scripts. The reader's: stray-tag, second-header, bad-tag, unfinished
+  // (a record cut short, skipped); the mapping's: skipped, band-from-freq, band-edge; the
+  // plug-in's answers: duplicate, new-multiplier, exchange, no-country; the log checker's:
+  // mode, band, frequency, period, scp.
+  std::string kind;
   std::string text;  // for the operator
 };
 

@@ -133,7 +133,7 @@ ScoredLog scoreLogFile(const Options& options, std::string& notes) {
   const std::optional<CountryFile> countries = countryFile(options, notes);
   const CountryFile* resolver = countries ? &*countries : nullptr;
   std::vector<HostQso> qsos =
-      hostQsos(log.records, resolver, {.strict = options.strict, .notes = options.strict ? nullptr : &findings});
+      hostQsos(log.records, resolver, {.strict = options.strict, .notes = &findings});
   if (qsos.empty()) {
     if (log.records.empty() && countKind(findings, "unfinished") == 0) throw std::runtime_error("the log holds no QSOs");
     std::string listed;

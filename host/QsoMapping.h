@@ -22,10 +22,10 @@ struct HostQso : HeldQso {
 };
 
 struct QsoReadOptions {
-  // Refuse a record that lacks BAND, as a checked file must not.
+  // Refuse a record that cannot become a QSO, or lacks BAND, as a checked file must not.
   bool strict = false;
-  // Where a record that cannot become a QSO is listed ("skipped") instead of refused, and
-  // where a band or frequency taken from the other is noted; null refuses such records.
+  // Where a band or frequency taken from the other is noted, and (outside strict reading) a
+  // record that cannot become a QSO is listed ("skipped") instead of refused; null refuses.
   Findings* notes = nullptr;
 };
 
