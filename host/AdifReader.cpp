@@ -22,10 +22,11 @@ class Parser {
     std::size_t pos = 0;
     while (pos != kEndOfText && (pos = text_.find('<', pos)) != kEndOfText) pos = tag(pos);
     if (!fields_.empty() && !options_.growing) {
-      const std::string what = "record " + std::to_string(nextNumber()) + " (" + where(recordStart_) +
-                               ") is not ended by <EOR>";
-      if (options_.strict) throw AdifError(what + ": the file looks cut short");
-      skipRecord(recordStart_, "unfinished", what + ": skipped");
+      if (options_.strict) {
+        throw AdifError("record " + std::to_string(nextNumber()) + " (" + where(recordStart_) +
+                        ") is not ended by <EOR>: the file looks cut short");
+      }
+      skipRecord(recordStart_, "unfinished", "not ended by <EOR> before the end of the file: skipped");
     }
     if (!sawTag_ && !options_.growing) throw AdifError("not an ADIF file: it holds no ADIF field tag");
     return std::move(log_);
@@ -108,8 +109,7 @@ class Parser {
     if (options_.strict) fail(at, what + ": the file looks cut short");
     if (!options_.growing) {
       if (fields_.empty()) recordStart_ = at;
-      skipRecord(recordStart_, "unfinished", "record " + std::to_string(nextNumber()) + " is cut short (" + what +
-                                                 " at byte " + std::to_string(at) + "): skipped");
+      skipRecord(recordStart_, "unfinished", "cut short (" + what + " at byte " + std::to_string(at) + "): skipped");
     }
     fields_.clear();
     return kEndOfText;
