@@ -335,7 +335,10 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"no note when every call has a country", kPsk40, "DL1ABC", {}, "count together", false},
         CheckCase{"findings as JSON", "<BAND:3>30m", "EA3XY", {"--json"},
                   "{\n      \"record\": 1,\n      \"byte\": 6,\n      \"kind\": \"band\",\n      \"text\": \"EA3XY on 30: "
-                  "band 30 is not a band of the contest\"\n    }"}),
+                  "band 30 is not a band of the contest\"\n    }"},
+        // A logger writing Latin-1: the byte becomes U+FFFD instead of stopping the JSON.
+        CheckCase{"JSON of a call that is not UTF-8", "<BAND:3>30m", "DL\xE4" "1ABC", {"--json"},
+                  "\"text\": \"DL\xEF\xBF\xBD" "1ABC on 30: band 30"}),
     testing::ByWhat());
 
 TEST_F(HostRun, NoScpLooksNothingUp) {
