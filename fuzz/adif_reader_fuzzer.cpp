@@ -108,5 +108,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const std::string* call = r.find("CALL")) countries().resolve(*call);
     if (const std::string* freq = r.find("FREQ")) checkFrequency(*freq);
   }
+
+  // A logger still writing the file: what is read of its whole records is what the whole
+  // text holds up to there.
+  const AdifLog growing = norvel::host::readAdif(text, {.growing = true});
+  require(growing.complete <= text.size(), "whole records end inside the text");
+  const AdifLog prefix = norvel::host::readAdif(text.substr(0, growing.complete), {.growing = true});
+  require(prefix.records.size() == growing.records.size(), "the whole records read again from their prefix");
   return 0;
 }

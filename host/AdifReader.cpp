@@ -12,69 +12,125 @@ namespace {
 
 bool isNameChar(char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; }
 
+constexpr std::size_t kEndOfText = std::string_view::npos;
+
 class Parser {
  public:
-  explicit Parser(std::string_view text) : text_(text) {}
+  Parser(std::string_view text, AdifReadOptions options) : text_(text), options_(options) {}
 
   AdifLog run() {
     std::size_t pos = 0;
-    while ((pos = text_.find('<', pos)) != std::string_view::npos) pos = tag(pos);
-    if (!fields_.empty()) {
-      throw AdifError("record " + std::to_string(log_.records.size() + 1) + " (" + where(recordStart_) +
-                      ") is not ended by <EOR>: the file looks cut short");
+    while (pos != kEndOfText && (pos = text_.find('<', pos)) != kEndOfText) pos = tag(pos);
+    if (!fields_.empty() && !options_.growing) {
+      if (options_.strict) {
+        throw AdifError("record " + std::to_string(nextNumber()) + " (" + where(recordStart_) +
+                        ") is not ended by <EOR>: the file looks cut short");
+      }
+      skipRecord(recordStart_, "unfinished", "not ended by <EOR> before the end of the file: skipped");
     }
+    if (!sawTag_ && !options_.growing) throw AdifError("not an ADIF file: it holds no ADIF field tag");
     return std::move(log_);
   }
 
  private:
-  // Reads the tag that opens at `at` (and the value after it); returns where to go on.
+  // Reads the tag that opens at `at` (and the value after it); returns where to go on,
+  // kEndOfText when nothing more can be read.
   std::size_t tag(std::size_t at) {
     const std::size_t close = text_.find('>', at);
-    if (close == std::string_view::npos) fail(at, "a tag is not closed by '>'");
+    if (close == kEndOfText) return cutShort(at, "a tag is not closed by '>'");
     const std::string_view inside = text_.substr(at + 1, close - at - 1);
     const std::string_view name = inside.substr(0, inside.find(':'));
     if (name.empty() || !std::all_of(name.begin(), name.end(), isNameChar)) {
-      fail(at, "\"<" + std::string(inside) + ">\" is not a field tag");
+      flaw(at, "\"<" + std::string(inside) + ">\" is not a field tag");
+      return at + 1;  // a '<' in free text: read on from the next character
     }
     const std::string upperName = asciiUpper(name);
     if (upperName == "EOR") {
-      endRecord();
+      sawTag_ = true;
+      endRecord(close + 1);
       return close + 1;
     }
     if (upperName == "EOH") {
-      endHeader(at);
+      sawTag_ = true;
+      endHeader(at, close + 1);
       return close + 1;
     }
-    if (name.size() == inside.size()) fail(at, "field <" + std::string(name) + "> has no length");
+    if (name.size() == inside.size()) {
+      // Some services end their downloads with <EOF> or <APP_..._EOF>.
+      if (fields_.empty() && !options_.strict) {
+        note(0, at, "stray-tag", "tag <" + std::string(name) + "> has no length: ignored");
+      } else {
+        flaw(at, "field <" + std::string(name) + "> has no length");
+      }
+      return close + 1;
+    }
 
     const std::string_view rest = inside.substr(name.size() + 1);
     const std::string_view digits = rest.substr(0, rest.find(':'));  // a type letter may follow
     std::size_t length = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), length);
     if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
-      fail(at, "field <" + std::string(name) + "> has no valid length in \"<" + std::string(inside) + ">\"");
+      flaw(at, "field <" + std::string(name) + "> has no valid length in \"<" + std::string(inside) + ">\"");
+      return close + 1;
     }
     const std::size_t valueStart = close + 1;
     if (length > text_.size() - valueStart) {
-      fail(at, "field " + upperName + " announces " + std::to_string(length) + " bytes but only " +
-                   std::to_string(text_.size() - valueStart) + " follow: the file looks cut short");
+      return cutShort(at, "field " + upperName + " announces " + std::to_string(length) + " bytes but only " +
+                              std::to_string(text_.size() - valueStart) + " follow");
     }
+    sawTag_ = true;
     if (fields_.empty()) recordStart_ = at;
     fields_.push_back({upperName, std::string(text_.substr(valueStart, length))});
     return valueStart + length;
   }
 
-  void endRecord() {
-    if (fields_.empty()) return;  // an empty record carries no QSO
-    log_.records.push_back({log_.records.size() + 1, recordStart_, std::move(fields_)});
+  void endRecord(std::size_t after) {
+    if (!fields_.empty()) {  // an empty record carries no QSO
+      log_.records.push_back({nextNumber(), recordStart_, std::move(fields_)});
+      fields_.clear();
+    }
+    log_.complete = after;
+  }
+
+  void endHeader(std::size_t at, std::size_t after) {
+    if (log_.records.empty()) {
+      log_.header = std::move(fields_);
+    } else {
+      // Two exports joined into one file: the second one's header is no record.
+      if (options_.strict) fail(at, "<EOH> after the first record");
+      note(0, at, "second-header", "a second header (<EOH> after records): read as a header");
+    }
+    fields_.clear();
+    log_.complete = after;
+  }
+
+  // The text ends inside a tag or value: in a growing file that is the part still to come.
+  std::size_t cutShort(std::size_t at, const std::string& what) {
+    if (options_.strict) fail(at, what + ": the file looks cut short");
+    if (!options_.growing) {
+      if (fields_.empty()) recordStart_ = at;
+      skipRecord(recordStart_, "unfinished", "cut short (" + what + " at byte " + std::to_string(at) + "): skipped");
+    }
+    fields_.clear();
+    return kEndOfText;
+  }
+
+  void skipRecord(std::size_t at, const std::string& kind, const std::string& text) {
+    note(nextNumber(), at, kind, text);
     fields_.clear();
   }
 
-  void endHeader(std::size_t at) {
-    if (!log_.records.empty()) fail(at, "<EOH> after the first record");
-    log_.header = std::move(fields_);
-    fields_.clear();
+  // A tag that cannot be read: refused in strict reading, else passed over.
+  void flaw(std::size_t at, const std::string& what) {
+    if (options_.strict) fail(at, what);
+    note(fields_.empty() ? 0 : nextNumber(), at, "bad-tag", what + ": ignored");
   }
+
+  void note(std::size_t record, std::size_t at, const std::string& kind, const std::string& text) {
+    log_.findings.push_back({record, at, kind, text});
+  }
+
+  std::size_t nextNumber() const { return log_.records.size() + 1; }
 
   std::string where(std::size_t offset) const {
     const auto line = 1 + std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(offset), '\n');
@@ -86,9 +142,11 @@ class Parser {
   }
 
   std::string_view text_;
+  AdifReadOptions options_;
   AdifLog log_;
   std::vector<AdifField> fields_;  // of the record being read
   std::size_t recordStart_ = 0;
+  bool sawTag_ = false;
 };
 
 }  // namespace
@@ -100,8 +158,10 @@ const std::string* AdifRecord::find(std::string_view name) const {
   return nullptr;
 }
 
-AdifLog readAdif(std::string_view text) { return Parser(text).run(); }
+AdifLog readAdif(std::string_view text, AdifReadOptions options) { return Parser(text, options).run(); }
 
-AdifLog readAdifFile(const std::string& path) { return readAdif(readWholeFile(path)); }
+AdifLog readAdifFile(const std::string& path, AdifReadOptions options) {
+  return readAdif(readWholeFile(path), options);
+}
 
 }  // namespace norvel::host

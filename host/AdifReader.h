@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/Findings.h"
+
 namespace norvel::host {
 
 struct AdifField {
@@ -27,6 +29,20 @@ struct AdifRecord {
 struct AdifLog {
   std::vector<AdifField> header;
   std::vector<AdifRecord> records;
+  // What was passed over to read the rest: stray tags, a second header, a damaged or
+  // unfinished record. Empty in strict reading, which refuses the file instead.
+  Findings findings;
+  // Bytes up to the end of the last whole record (or header): where a growing file's
+  // unfinished tail begins.
+  std::size_t complete = 0;
+};
+
+struct AdifReadOptions {
+  // Refuse the file at its first flaw, naming it, instead of passing it over.
+  bool strict = false;
+  // The text is what a logger has written so far: an unfinished tail is no record yet and
+  // no finding, and a text without tags so far is no error.
+  bool growing = false;
 };
 
 // A log that cannot be read; the message names the byte offset and line, or the record.
@@ -34,7 +50,9 @@ struct AdifError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-AdifLog readAdif(std::string_view text);
-AdifLog readAdifFile(const std::string& path);
+// Throws AdifError when the text holds no field tag at all (it is no ADIF file), and in
+// strict reading at the first flaw.
+AdifLog readAdif(std::string_view text, AdifReadOptions options = {});
+AdifLog readAdifFile(const std::string& path, AdifReadOptions options = {});
 
 }  // namespace norvel::host

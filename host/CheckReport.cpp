@@ -1,13 +1,8 @@
 #include "host/CheckReport.h"
 
+#include <algorithm>
+
 namespace norvel::host {
-namespace {
-
-std::string qsoHead(const QsoCheck& c) {
-  return "record " + std::to_string(c.record) + ": " + c.call + " on " + c.band + ": ";
-}
-
-}  // namespace
 
 CheckCounts countChecks(const std::vector<QsoCheck>& checks) {
   CheckCounts n;
@@ -21,19 +16,32 @@ CheckCounts countChecks(const std::vector<QsoCheck>& checks) {
   return n;
 }
 
-std::string checkReport(const std::vector<QsoCheck>& checks) {
+Findings inFileOrder(Findings findings) {
+  std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) { return a.byte < b.byte; });
+  return findings;
+}
+
+std::string checkReport(const Findings& findings, const std::vector<QsoCheck>& checks) {
   std::string out;
-  for (const QsoCheck& c : checks) {
-    if (c.callStatus == kDuplicate) out += qsoHead(c) + "duplicate\n";
-    if (c.callStatus == kNewMultiplier) out += qsoHead(c) + "new multiplier " + c.country + "\n";
-    if (!c.exchangeValid) out += qsoHead(c) + "exchange \"" + c.rcvdExchange + "\" rejected\n";
-    if (c.country.empty()) out += qsoHead(c) + "no country for this callsign\n";
-  }
+  for (const Finding& f : findings) out += findingLine(f) + "\n";
   const CheckCounts n = countChecks(checks);
   out += std::to_string(n.qsos) + " QSOs: " + std::to_string(n.duplicates) + " duplicates, " +
          std::to_string(n.newMultipliers) + " new multipliers, " + std::to_string(n.rejectedExchanges) +
-         " rejected exchanges, " + std::to_string(n.withoutCountry) + " without a country\n";
+         " rejected exchanges, " + std::to_string(n.withoutCountry) + " without a country";
+  if (const std::size_t skipped = countKind(findings, "skipped") + countKind(findings, "unfinished")) {
+    out += "; " + std::to_string(skipped) + (skipped == 1 ? " record" : " records") + " skipped";
+  }
+  out += "\n";
+  if (n.withoutCountry > 0) {
+    out += "QSOs without a country count together as one multiplier on each band, as the plug-in scores them\n";
+  }
   return out;
+}
+
+std::string skippedNote(const Findings& findings) {
+  const std::size_t skipped = countKind(findings, "skipped") + countKind(findings, "unfinished");
+  if (skipped == 0) return {};
+  return "norvel-host: " + std::to_string(skipped) + (skipped == 1 ? " record" : " records") + " skipped, see --check\n";
 }
 
 }  // namespace norvel::host

@@ -1,10 +1,11 @@
-// The per-QSO check report: what the plug-in said about each QSO while it was logged.
+// The check report: every finding of the run by record number and byte, then counts.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "host/Findings.h"
 #include "host/ScoringRun.h"
 
 namespace norvel::host {
@@ -19,7 +20,13 @@ struct CheckCounts {
 
 CheckCounts countChecks(const std::vector<QsoCheck>& checks);
 
-// One line per finding, with the record number, then a line of counts.
-std::string checkReport(const std::vector<QsoCheck>& checks);
+// In file order: what the reader passed over and what the QSOs brought.
+Findings inFileOrder(Findings findings);
+
+// One line per finding, then a line of counts (and the records skipped, if any).
+std::string checkReport(const Findings& findings, const std::vector<QsoCheck>& checks);
+
+// "2 records skipped, see --check" for standard error; empty when nothing was skipped.
+std::string skippedNote(const Findings& findings);
 
 }  // namespace norvel::host

@@ -1,74 +1,98 @@
 #include "host/CommandLine.h"
 
+#include <algorithm>
+
+#include <CLI/CLI.hpp>
+
 #include "host/HostDate.h"
 
 namespace norvel::host {
+namespace {
 
-const char* const kUsage =
-    "usage: norvel-host [options] LOG.adi\n"
-    "Scores an ADIF log through the plug-in, calling its entry points as the logging host does.\n"
-    "\n"
-    "  --check             list duplicates, new multipliers, rejected exchanges and calls\n"
-    "                      without a country, by record number, before the summary\n"
-    "  --json              print the summary's numbers (and the check counts) as JSON\n"
-    "  --report            report mode: the plug-in asks for the Cabrillo header and writes\n"
-    "                      CALL.cbr in the working folder\n"
-    "  --cty FILE          country file in the cty.dat format (default: cty.dat beside this\n"
-    "                      program; on Linux else /usr/share/hamradio-files/cty.dat)\n"
-    "  --no-cty            take country and continent from the log's DXCC and CONT fields\n"
-    "  --call CALL         own callsign (default: the log's STATION_CALLSIGN or OPERATOR)\n"
-    "  --country ID        own country (default: resolved from the own callsign)\n"
-    "  --continent CC      own continent (default: resolved from the own callsign)\n"
-    "  --start DATE        contest start, YYYY-MM-DD[ HH:MM[:SS]] UTC (default: the first QSO)\n"
-    "  --plugin FILE       the plug-in library (default: the one beside this program)\n"
-    "  --help              this text\n";
+struct Texts {
+  std::string start, end;
+};
+
+void declare(CLI::App& app, Options& o, Texts& t) {
+  app.description("Scores an ADIF log through the plug-in, calling its entry points as the logging host does.");
+  app.set_help_flag("-h,--help", "this text");
+  // On Windows CLI11 would take "/work/log.adi" for an option /w; paths start with a slash there too.
+  app.allow_windows_style_options(false);
+  app.get_formatter()->column_width(22);
+  // An option given twice takes its last value, so a script can override its defaults.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  const auto flag = [&app](const char* name, bool& target, const char* what) {
+    return app.add_flag(name, target, what)->disable_flag_override();
+  };
+  flag("--check", o.check, "list the findings by record before the summary: what the reader passed over, what the "
+                           "plug-in said, what a log checker would object to");
+  flag("--json", o.json, "print the summary's numbers, the check counts and the findings as JSON");
+  flag("--raw", o.raw, "print the summary byte for byte as the plug-in returned it (CR LF)");
+  flag("--report", o.report, "report mode: the plug-in asks for the header and writes CALL.cbr; copied here");
+  flag("--strict", o.strict, "refuse the log at its first flaw instead of skipping what cannot be a QSO");
+  auto* cty = app.add_option("--cty", o.countryFile, "country file, cty.dat format; cty.csv beside it gives DXCC numbers")
+                  ->type_name("FILE");
+  flag("--no-cty", o.logCountries, "take country and continent from the log's DXCC and CONT fields")->excludes(cty);
+  flag("--wae", o.wae, "count the WAE-only entities (Sicily, Shetland ...) apart from their DXCC entity");
+  auto* scp = app.add_option("--scp", o.scpFile, "check-partial file for --check and --json")->type_name("FILE");
+  flag("--no-scp", o.noScp, "look no call up in a check-partial file")->excludes(scp);
+  app.add_option("--call", o.call, "own callsign (default: the log's STATION_CALLSIGN or OPERATOR)")->type_name("CALL");
+  app.add_option("--country", o.country, "own country (default: resolved from the own callsign)")->type_name("ID");
+  app.add_option("--continent", o.continent, "own continent (default: resolved from the own callsign)")->type_name("CC");
+  app.add_option("--start", t.start, "contest start, YYYY-MM-DD[ HH:MM[:SS]] UTC (default: the first QSO)")
+      ->type_name("DATE");
+  app.add_option("--end", t.end, "contest end, as --start; --check lists the QSOs outside the period")->type_name("DATE");
+  app.add_option("--plugin", o.pluginPath, "the plug-in library (default: the one beside this program)")
+      ->type_name("FILE");
+  app.add_option("--workdir", o.workdir, "run the plug-in in DIR instead of the state folder")->type_name("DIR");
+  app.add_option("--output", o.outputFile, "with --report: copy the report to FILE")->type_name("FILE");
+  app.add_option("--template", o.templateFile, "with --report: extra header lines from FILE for this run")
+      ->type_name("FILE");
+  app.add_option("LOG", o.logPath, "the ADIF log (.adi)")->type_name("FILE")->required();
+}
+
+std::optional<COleDateTime> when(const std::string& text, const char* option) {
+  if (text.empty()) return std::nullopt;
+  try {
+    return isoDateTime(text);
+  } catch (const std::invalid_argument& e) {
+    throw UsageError(std::string(option) + ": " + e.what());
+  }
+}
+
+}  // namespace
 
 Options parseCommandLine(const std::vector<std::string>& args) {
   Options o;
-  std::vector<std::string> logs;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::optional<std::string> inlineValue;
-    if (const auto eq = name.find('='); name.starts_with("--") && eq != std::string::npos) {
-      inlineValue = name.substr(eq + 1);
-      name.erase(eq);
-    }
-    const auto value = [&]() -> std::string {
-      if (inlineValue) return *inlineValue;
-      if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
-      return args[++i];
-    };
-    const auto flag = [&](bool& target) {
-      if (inlineValue) throw UsageError(name + " takes no value");
-      target = true;
-    };
-    if (name == "--check") flag(o.check);
-    else if (name == "--json") flag(o.json);
-    else if (name == "--report") flag(o.report);
-    else if (name == "--no-cty") flag(o.logCountries);
-    else if (name == "--help" || name == "-h") flag(o.help);
-    else if (name == "--cty") o.countryFile = value();
-    else if (name == "--plugin") o.pluginPath = value();
-    else if (name == "--call") o.call = value();
-    else if (name == "--country") o.country = value();
-    else if (name == "--continent") o.continent = value();
-    else if (name == "--start") {
-      try {
-        o.start = isoDateTime(value());
-      } catch (const std::invalid_argument& e) {
-        throw UsageError(std::string("--start: ") + e.what());
-      }
-    } else if (name.starts_with("-")) {
-      throw UsageError("unknown option " + name);
-    } else {
-      logs.push_back(args[i]);
-    }
+  Texts t;
+  CLI::App app("", "norvel-host");
+  declare(app, o, t);
+  std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them from the back
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    o.help = true;
+    return o;
+  } catch (const CLI::ParseError& e) {
+    throw UsageError(e.what());
   }
-  if (o.help) return o;
-  if (logs.size() != 1) throw UsageError(logs.empty() ? "no log given" : "more than one log given");
-  if (o.logCountries && !o.countryFile.empty()) throw UsageError("--cty and --no-cty exclude each other");
-  o.logPath = logs.front();
+  o.start = when(t.start, "--start");
+  o.end = when(t.end, "--end");
   return o;
+}
+
+std::string usageText(const std::string& stateFolder) {
+  Options o;
+  Texts t;
+  CLI::App app("", "norvel-host");
+  declare(app, o, t);
+  app.footer(
+      "Data files named by no option are looked for beside this program, then (on Linux) in\n"
+      "/usr/share/hamradio-files: cty.dat (with cty.csv beside it) and MASTER.SCP.\n"
+      "State: the plug-in runs in the state folder, " + stateFolder + ",\n"
+      "where it keeps the station data (Plugins/TOLKA.ini) and the header template (cabrillo.ini)\n"
+      "and writes the report; --workdir DIR names another (--workdir . is the current folder).");
+  return app.help();
 }
 
 }  // namespace norvel::host

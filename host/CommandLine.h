@@ -15,9 +15,15 @@ struct Options {
   std::string pluginPath;   // empty: the plug-in beside this program
   std::string countryFile;  // empty: the default country file
   bool logCountries = false;  // countries from the log's DXCC and CONT fields
+  bool wae = false;           // keep the WAE-only entities apart from their DXCC entity
+  std::string scpFile;        // empty: the default MASTER.SCP
+  bool noScp = false;
   std::optional<std::string> call, country, continent;
-  std::optional<COleDateTime> start;
-  bool check = false, json = false, report = false, help = false;
+  std::optional<COleDateTime> start, end;
+  std::string workdir;       // empty: the state folder
+  std::string outputFile;    // empty: the report under its own name in the current folder
+  std::string templateFile;  // empty: the state folder's cabrillo.ini
+  bool check = false, json = false, report = false, raw = false, strict = false, help = false;
 };
 
 struct UsageError : std::runtime_error {
@@ -27,6 +33,7 @@ struct UsageError : std::runtime_error {
 // The arguments after the program name. Throws UsageError.
 Options parseCommandLine(const std::vector<std::string>& args);
 
-extern const char* const kUsage;
+// --help's text, formatted from the options; it ends by naming the state folder.
+std::string usageText(const std::string& stateFolder);
 
 }  // namespace norvel::host

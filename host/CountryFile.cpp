@@ -66,7 +66,10 @@ class Parser {
       }
       Country country{std::string(fields[kPrefixField]), std::string(fields[kContinentField])};
       // A leading '*' marks an entity that counts for some awards only; it is no part of the prefix.
-      if (!country.prefix.empty() && country.prefix.front() == '*') country.prefix.erase(0, 1);
+      if (!country.prefix.empty() && country.prefix.front() == '*') {
+        country.prefix.erase(0, 1);
+        country.waeOnly = true;
+      }
       if (country.prefix.empty()) fail(entityAt, "the entity has no primary prefix");
       if (!isContinent(country.continent)) {
         fail(entityAt, "\"" + country.continent + "\" is not a continent");
@@ -169,7 +172,77 @@ std::optional<Country> CountryFile::exactOrLongestPrefix(const std::string& call
   return longestPrefix(call);
 }
 
+namespace {
+
+// KG4 followed by anything but two letters: a USA call in the Guantanamo block.
+bool isKg4UsaCall(std::string_view call) {
+  if (!call.starts_with("KG4")) return false;
+  const std::string_view suffix = call.substr(3);
+  const bool twoLetters = suffix.size() == 2 && std::isalpha(static_cast<unsigned char>(suffix[0])) &&
+                          std::isalpha(static_cast<unsigned char>(suffix[1]));
+  return !twoLetters;
+}
+
+std::vector<std::string_view> csvCells(std::string_view line) {
+  std::vector<std::string_view> cells;
+  std::size_t pos = 0;
+  for (std::size_t comma; (comma = line.find(',', pos)) != std::string_view::npos; pos = comma + 1) {
+    cells.push_back(trimmed(line.substr(pos, comma - pos)));
+  }
+  cells.push_back(trimmed(line.substr(pos)));
+  return cells;
+}
+
+}  // namespace
+
+std::size_t CountryFile::foldIntoDxcc(std::string_view ctyCsv) {
+  // cty.csv: primary prefix (with its '*'), name, DXCC number, continent, ..., prefixes;
+  std::unordered_map<std::string, std::string> numberOf;     // primary prefix -> DXCC number
+  std::unordered_map<std::string, std::string> dxccPrefix;   // DXCC number -> primary prefix
+  std::size_t lineNumber = 0;
+  for (std::size_t pos = 0; pos < ctyCsv.size();) {
+    const std::size_t end = std::min(ctyCsv.find('\n', pos), ctyCsv.size());
+    const std::string_view line = trimmed(ctyCsv.substr(pos, end - pos));
+    pos = end + 1;
+    ++lineNumber;
+    if (line.empty()) continue;
+    const auto cells = csvCells(line);
+    if (cells.size() < 10 || cells[0].empty() || cells[2].empty()) {
+      throw CountryFileError("line " + std::to_string(lineNumber) +
+                             ": not a line of cty.csv (prefix, name, DXCC number, continent, ...)");
+    }
+    const bool star = cells[0].front() == '*';
+    const std::string prefix(star ? cells[0].substr(1) : cells[0]);
+    numberOf.emplace(prefix, std::string(cells[2]));
+    if (!star) dxccPrefix.emplace(std::string(cells[2]), prefix);
+  }
+  std::size_t folded = 0;
+  std::unordered_map<std::string, bool> foldedPrefixes;
+  const auto fold = [&](Country& c) {
+    if (!c.waeOnly) return;
+    const auto number = numberOf.find(c.prefix);
+    if (number == numberOf.end()) return;
+    const auto target = dxccPrefix.find(number->second);
+    if (target == dxccPrefix.end()) return;
+    if (foldedPrefixes.emplace(c.prefix, true).second) ++folded;
+    c.prefix = target->second;
+    c.waeOnly = false;
+  };
+  for (auto& [key, country] : exactCalls_) fold(country);
+  for (auto& [key, country] : prefixes_) fold(country);
+  return folded;
+}
+
+std::size_t CountryFile::foldIntoDxccFile(const std::string& path) {
+  try {
+    return foldIntoDxcc(readWholeFile(path));
+  } catch (const CountryFileError& e) {
+    throw CountryFileError(path + ": " + e.what());
+  }
+}
+
 std::optional<Country> CountryFile::longestPrefix(std::string_view call) const {
+  if (isKg4UsaCall(call)) call = call.substr(0, 2);
   for (std::size_t length = call.size(); length > 0; --length) {
     if (const auto it = prefixes_.find(std::string(call.substr(0, length))); it != prefixes_.end()) {
       return it->second;

@@ -13,6 +13,9 @@ namespace norvel::host {
 struct Country {
   std::string prefix;     // the entity's primary prefix, e.g. "DL", "UA9", "KH6"
   std::string continent;  // two letters, e.g. "EU"
+  // Marked '*' in the file: an entity of the WAE list (Sicily, Shetland ...) that is no
+  // DXCC entity of its own.
+  bool waeOnly = false;
 };
 
 // A country file that cannot be read; the message names the line.
@@ -28,9 +31,18 @@ class CountryFile {
   // Exact-call entries first, then the longest matching prefix. Portable forms: a prefix
   // in front (DL/UA3XYZ) or behind (UA3XYZ/DL) wins, whichever part is shorter; /P, /M,
   // /A, /QRP and /LH are dropped; a single digit behind changes the call area
-  // (UA3XYZ/9 as UA9XYZ); /MM and /AM are at sea or in the air, in no country.
+  // (UA3XYZ/9 as UA9XYZ); /MM and /AM are at sea or in the air, in no country. As in
+  // contest loggers, KG4 is Guantanamo Bay only with a two-letter suffix (KG4AB); KG4ABC
+  // and KG4A are in the USA, unless the file lists the call itself.
   std::optional<Country> resolve(std::string_view call) const;
 
+
+  // Folds each WAE-only entity into the DXCC entity of its number, under that entity's
+  // prefix, by the list of entities with their DXCC numbers (cty.csv, which comes beside
+  // cty.dat). The continent stays that of the call. Returns how many entities it folded.
+  std::size_t foldIntoDxcc(std::string_view ctyCsv);
+  // As above, from a file; the message of a CountryFileError names it.
+  std::size_t foldIntoDxccFile(const std::string& path);
 
  private:
   std::optional<Country> exactOrLongestPrefix(const std::string& call) const;

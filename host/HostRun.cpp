@@ -5,13 +5,19 @@
 #include <optional>
 
 #include "host/AdifReader.h"
+#include "host/CheckPartial.h"
 #include "host/CheckReport.h"
 #include "host/CommandLine.h"
+#include "host/ContestChecks.h"
 #include "host/CountryFile.h"
 #include "host/OwnStation.h"
 #include "host/QsoMapping.h"
+#include "host/ReportFiles.h"
 #include "host/ScoringRun.h"
+#include "host/StateFolder.h"
 #include "host/SummaryJson.h"
+#include "host/TextFile.h"
+#include "host/Utf8Path.h"
 #include "loader/PluginLibrary.h"
 #include "loader/ProgramFolder.h"
 
@@ -20,49 +26,143 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Where the country file is looked for when none is named: beside the program (as the
-// release archive suggests), then where Debian's hamradio-files package puts it.
-std::vector<fs::path> defaultCountryFiles() {
-  std::vector<fs::path> places{programFolder() / "cty.dat"};
+// A data file named nowhere is looked for beside the program (as the release archive has
+// it), then where Debian's hamradio-files package puts it.
+std::optional<fs::path> dataFile(const char* name) {
+  std::vector<fs::path> places{programFolder() / name};
 #if !defined(_WIN32)
-  places.emplace_back("/usr/share/hamradio-files/cty.dat");
+  places.push_back(fs::path("/usr/share/hamradio-files") / name);
+#endif
+  for (const fs::path& place : places) {
+    std::error_code error;
+    if (fs::is_regular_file(place, error)) return place;
+  }
+  return std::nullopt;
+}
+
+std::string defaultPlaces(const char* name) {
+  std::string places = utf8Text(programFolder() / name);
+#if !defined(_WIN32)
+  places += ", " + utf8Text(fs::path("/usr/share/hamradio-files") / name);
 #endif
   return places;
 }
 
 std::optional<CountryFile> countryFile(const Options& o, std::string& notes) {
   if (o.logCountries) return std::nullopt;
-  if (!o.countryFile.empty()) return CountryFile::load(o.countryFile);
-  std::string tried;
-  for (const fs::path& place : defaultCountryFiles()) {
-    std::error_code error;
-    if (fs::is_regular_file(place, error)) return CountryFile::load(place.string());
-    tried += (tried.empty() ? "" : ", ") + place.string();
+  std::optional<fs::path> cty = o.countryFile.empty() ? dataFile("cty.dat") : utf8Path(o.countryFile);
+  if (!cty) {
+    notes += "norvel-host: no country file (looked for " + defaultPlaces("cty.dat") +
+             "): countries come from the log's DXCC and CONT fields\n";
+    return std::nullopt;
   }
-  notes += "norvel-host: no country file (looked for " + tried +
-           "): countries come from the log's DXCC and CONT fields\n";
+  CountryFile file = CountryFile::load(utf8Text(*cty));
+  if (o.wae) return file;
+  // cty.csv comes beside cty.dat and gives each entity its DXCC number.
+  const fs::path csv = cty->parent_path() / "cty.csv";
+  std::error_code error;
+  if (fs::is_regular_file(csv, error)) {
+    file.foldIntoDxccFile(utf8Text(csv));
+  } else {
+    notes += "norvel-host: no " + utf8Text(csv) + ": the WAE-only entities (Sicily, Shetland ...) count apart\n";
+  }
+  return file;
+}
+
+std::optional<CheckPartial> checkPartial(const Options& o, std::string& notes) {
+  if (o.noScp || !(o.check || o.json)) return std::nullopt;
+  if (!o.scpFile.empty()) return CheckPartial::load(o.scpFile);
+  if (const auto found = dataFile("MASTER.SCP")) return CheckPartial::load(utf8Text(*found));
+  notes += "norvel-host: no MASTER.SCP (looked for " + defaultPlaces("MASTER.SCP") + "): calls are not looked up\n";
   return std::nullopt;
 }
 
-std::string pluginPath(const Options& o) {
+fs::path pluginPath(const Options& o) {
   // A bare file name would send the loader through the library search path.
-  if (!o.pluginPath.empty()) return fs::absolute(o.pluginPath).string();
-  return pluginBesideProgram();
+  if (!o.pluginPath.empty()) return fs::absolute(utf8Path(o.pluginPath));
+  return utf8Path(pluginBesideProgram());
 }
 
-std::string printed(const Options& o, const RunResult& run) {
-  if (o.json) {
-    const auto numbers = readSummary(run.summary);
-    if (!numbers) throw std::runtime_error("the plug-in's summary is not laid out as expected:\n" + run.summary);
-    return summaryJson(*numbers, countChecks(run.checks));
+fs::path workFolder(const Options& o) {
+  return fs::absolute(o.workdir.empty() ? defaultStateFolder() : utf8Path(o.workdir));
+}
+
+// The summary with the platform's line ends (on Windows the stream makes CR LF of them).
+std::string withLineFeeds(const std::string& summary) {
+  std::string out;
+  out.reserve(summary.size() + 1);
+  for (std::size_t i = 0; i < summary.size(); ++i) {
+    if (summary[i] == '\r' && i + 1 < summary.size() && summary[i + 1] == '\n') continue;
+    out += summary[i];
   }
-  std::string out = o.check ? checkReport(run.checks) + "\n" : std::string();
-  out += run.summary;
   if (!out.empty() && out.back() != '\n') out += '\n';
   return out;
 }
 
+std::string printed(const Options& o, const RunResult& run, const Findings& findings) {
+  if (o.json) {
+    const auto numbers = readSummary(run.summary);
+    if (!numbers) throw std::runtime_error("the plug-in's summary is not laid out as expected:\n" + run.summary);
+    return summaryJson(*numbers, countChecks(run.checks), findings);
+  }
+  std::string out = o.check ? checkReport(findings, run.checks) + "\n" : std::string();
+  return out + (o.raw ? run.summary : withLineFeeds(run.summary));
+}
+
+// Where the report goes for the user: --output, else the current folder under its name.
+void deliverReport(const Options& o, const fs::path& work, const fs::path& here, const ReportWatch& watch,
+                   std::string& notes) {
+  const auto report = watch.written();
+  if (!report) {
+    notes += "norvel-host: the plug-in wrote no report in " + utf8Text(work) + "\n";
+    return;
+  }
+  const fs::path target = o.outputFile.empty() ? here / report->filename() : here / utf8Path(o.outputFile);
+  std::error_code error;
+  if (fs::equivalent(*report, target, error)) return;
+  fs::copy_file(*report, target, fs::copy_options::overwrite_existing, error);
+  if (error) throw FileError("cannot copy the report to " + utf8Text(target) + ": " + error.message());
+  notes += "norvel-host: report " + utf8Text(target) + "\n";
+}
+
 }  // namespace
+
+ScoredLog scoreLogFile(const Options& options, std::string& notes) {
+  const AdifLog log = readAdifFile(options.logPath, {.strict = options.strict});
+  Findings findings = log.findings;
+  const std::optional<CountryFile> countries = countryFile(options, notes);
+  const CountryFile* resolver = countries ? &*countries : nullptr;
+  std::vector<HostQso> qsos =
+      hostQsos(log.records, resolver, {.strict = options.strict, .notes = &findings});
+  if (qsos.empty()) {
+    if (log.records.empty() && countKind(findings, "unfinished") == 0) throw std::runtime_error("the log holds no QSOs");
+    std::string listed;
+    for (const Finding& f : inFileOrder(findings)) listed += "  " + findingLine(f) + "\n";
+    throw std::runtime_error("no record of the log is a QSO:\n" + listed);
+  }
+  putInTimeOrder(qsos);
+  const OwnStation own = ownStation(options, log, qsos, resolver);
+  const std::optional<CheckPartial> scp = checkPartial(options, notes);
+
+  const fs::path here = fs::current_path();
+  const fs::path plugin = pluginPath(options);
+  const fs::path work = workFolder(options);
+  std::optional<TemplateForOneRun> header;
+  if (options.report && !options.templateFile.empty()) header.emplace(work, options.templateFile);
+  RunResult played;
+  std::optional<ReportWatch> watch;
+  {
+    WorkingFolder inWork(work);
+    if (options.report) watch.emplace(work);
+    PluginLibrary library(utf8Text(plugin));
+    played = scoreLog(library.api(), own, qsos, {.reportMode = options.report});
+  }
+  if (watch) deliverReport(options, work, here, *watch, notes);
+
+  const Findings answers = qsoFindings(played.checks, {scp ? &*scp : nullptr, options.start, options.end});
+  findings.insert(findings.end(), answers.begin(), answers.end());
+  return {std::move(played), inFileOrder(std::move(findings))};
+}
 
 HostOutput runHost(const std::vector<std::string>& args) {
   HostOutput result;
@@ -70,22 +170,19 @@ HostOutput runHost(const std::vector<std::string>& args) {
   try {
     options = parseCommandLine(args);
   } catch (const UsageError& e) {
-    result.err = std::string("norvel-host: ") + e.what() + "\n" + kUsage;
+    result.err = std::string("norvel-host: ") + e.what() + "\nRun norvel-host --help for the options.\n";
     result.exitCode = kExitUsage;
     return result;
   }
   if (options.help) {
-    result.out = kUsage;
+    result.out = usageText(stateFolderNote());
     return result;
   }
   try {
-    const AdifLog log = readAdifFile(options.logPath);
-    const std::optional<CountryFile> countries = countryFile(options, result.err);
-    const CountryFile* resolver = countries ? &*countries : nullptr;
-    std::vector<HostQso> qsos = hostQsos(log.records, resolver);
-    const OwnStation own = ownStation(options, log, qsos, resolver);
-    PluginLibrary plugin(pluginPath(options));
-    result.out = printed(options, scoreLog(plugin.api(), own, qsos, options.report));
+    const ScoredLog scored = scoreLogFile(options, result.err);
+    if (!options.check && !options.json) result.err += skippedNote(scored.findings);
+    result.out = printed(options, scored.played, scored.findings);
+    result.binary = options.raw;
   } catch (const AdifError& e) {  // also a record that cannot become a QSO
     result.err += "norvel-host: " + options.logPath + ": " + e.what() + "\n";
     result.exitCode = kExitFailed;

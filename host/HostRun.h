@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "host/CommandLine.h"
+#include "host/Findings.h"
+#include "host/ScoringRun.h"
+
 namespace norvel::host {
 
 enum ExitCode : int { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
@@ -13,9 +17,21 @@ struct HostOutput {
   int exitCode = kExitOk;
   std::string out;  // for standard output
   std::string err;  // for standard error
+  // out holds the plug-in's bytes as they are (--raw): no line-end translation on the way.
+  bool binary = false;
 };
 
 // The arguments after the program name.
 HostOutput runHost(const std::vector<std::string>& args);
+
+struct ScoredLog {
+  RunResult played;   // the QSOs as played, in time order, with what the plug-in said
+  Findings findings;  // the reader's, the mapping's and the QSOs', in file order
+};
+
+// The run without its printing: reads the log the options name, plays it through the
+// plug-in in the working folder and gathers the findings. Notes for standard error (a
+// data file not found) are added to notes. Throws what the reading and loading throw.
+ScoredLog scoreLogFile(const Options& options, std::string& notes);
 
 }  // namespace norvel::host

@@ -22,6 +22,8 @@ OwnStation ownStation(const Options& options, const AdifLog& log, const std::vec
   own.call = options.call ? *options.call : firstField(log, "STATION_CALLSIGN");
   if (own.call.empty()) own.call = firstField(log, "OPERATOR");
   if (own.call.empty()) throw OwnStationError("the log names no own callsign (STATION_CALLSIGN or OPERATOR): give --call");
+  // As the worked calls: the report is then DK1XYZ.cbr, whatever case the logger kept.
+  own.call = asciiUpper(own.call);
 
   if (countries) {
     if (auto country = countries->resolve(own.call)) {

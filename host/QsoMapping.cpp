@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "host/AdifBands.h"
 #include "text/Text.h"
 
 namespace norvel::host {
@@ -71,19 +72,54 @@ std::string hostBand(std::string_view adifBand) {
   return std::string(band.substr(0, unit == std::string_view::npos ? 0 : unit + 1));
 }
 
-HostQso hostQso(const AdifRecord& record, const CountryFile* countries) {
+namespace {
+
+// The band from BAND, else (outside strict reading) from FREQ by ADIF's band table.
+std::string qsoBand(const AdifRecord& record, const HostQso& q, bool hasFrequency, const QsoReadOptions& o) {
+  const std::string* band = record.find("BAND");
+  if ((band && !trimmed(*band).empty()) || o.strict) return hostBand(requiredField(record, "BAND"));
+  if (!hasFrequency) throw std::invalid_argument("no BAND or FREQ field");
+  const auto fromFrequency = bandOfFrequency(q.frequencyHz);
+  if (!fromFrequency) {
+    throw std::invalid_argument("no BAND field, and FREQ " + field(record, "FREQ") + " MHz is in no ADIF band");
+  }
+  if (o.notes) {
+    o.notes->push_back({record.number, record.offset, "band-from-freq",
+                        "no BAND: " + std::string(fromFrequency->name) + " from FREQ " + field(record, "FREQ")});
+  }
+  return hostBand(fromFrequency->name);
+}
+
+}  // namespace
+
+HostQso hostQso(const AdifRecord& record, const CountryFile* countries, const QsoReadOptions& o) {
   try {
     HostQso q;
     q.record = record.number;
-    q.call = requiredField(record, "CALL");
+    q.offset = record.offset;
+    // Loggers keep the letter case the operator typed; a station is one station in any case.
+    q.call = asciiUpper(requiredField(record, "CALL"));
     q.time = adifDateTime(requiredField(record, "QSO_DATE"), requiredField(record, "TIME_ON"));
-    if (const std::string* freq = record.find("FREQ")) q.frequencyHz = frequencyHertz(*freq);
+    const std::string* freq = record.find("FREQ");
+    const bool hasFrequency = freq && !trimmed(*freq).empty();
+    if (hasFrequency) q.frequencyHz = frequencyHertz(*freq);
     q.mode = hostMode(field(record, "MODE"), field(record, "SUBMODE"));
     q.sentReport = field(record, "RST_SENT");
     q.rcvdReport = field(record, "RST_RCVD");
     q.sentExchange = exchange(record, "STX_STRING", "STX");
     q.rcvdExchange = exchange(record, "SRX_STRING", "SRX");
-    q.band = hostBand(requiredField(record, "BAND"));
+    q.band = qsoBand(record, q, hasFrequency, o);
+    if (!hasFrequency) {
+      // Cabrillo's rule where the exact frequency is unknown: the band's lower edge in kHz.
+      if (const auto band = bandNamed(field(record, "BAND"))) {
+        q.frequencyHz = band->lowerKHz * 1000;
+        if (o.notes) {
+          o.notes->push_back({record.number, record.offset, "band-edge",
+                              "no FREQ: reported at the lower edge of " + std::string(band->name) + ", " +
+                                  std::to_string(band->lowerKHz) + " kHz"});
+        }
+      }
+    }
     if (countries) {
       if (auto country = countries->resolve(q.call)) {
         q.country = std::move(country->prefix);
@@ -101,12 +137,20 @@ HostQso hostQso(const AdifRecord& record, const CountryFile* countries) {
   }
 }
 
-std::vector<HostQso> hostQsos(const std::vector<AdifRecord>& records, const CountryFile* countries) {
+std::vector<HostQso> hostQsos(const std::vector<AdifRecord>& records, const CountryFile* countries,
+                              const QsoReadOptions& o) {
   std::vector<HostQso> qsos;
   qsos.reserve(records.size());
-  for (const AdifRecord& r : records) qsos.push_back(hostQso(r, countries));
+  for (const AdifRecord& r : records) {
+    try {
+      qsos.push_back(hostQso(r, countries, o));
+    } catch (const QsoFieldError& e) {
+      if (o.strict || !o.notes) throw;
+      const std::string why = e.what();
+      o.notes->push_back({r.number, r.offset, "skipped", why.substr(why.find("): ") + 3) + ": skipped"});
+    }
+  }
   return qsos;
 }
-
 
 }  // namespace norvel::host

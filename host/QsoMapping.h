@@ -10,6 +10,7 @@
 
 #include "host/AdifReader.h"
 #include "host/CountryFile.h"
+#include "host/Findings.h"
 #include "host/HostDate.h"
 #include "loader/HostCalls.h"
 
@@ -17,6 +18,15 @@ namespace norvel::host {
 
 struct HostQso : HeldQso {
   std::size_t record = 0;  // its number in the log
+  std::size_t offset = 0;  // the byte where its record starts
+};
+
+struct QsoReadOptions {
+  // Refuse a record that cannot become a QSO, or lacks BAND, as a checked file must not.
+  bool strict = false;
+  // Where a band or frequency taken from the other is noted, and (outside strict reading) a
+  // record that cannot become a QSO is listed ("skipped") instead of refused; null refuses.
+  Findings* notes = nullptr;
 };
 
 // A record that cannot become a QSO; the message names the record.
@@ -33,8 +43,13 @@ std::string hostMode(std::string_view mode, std::string_view submode);
 std::string hostBand(std::string_view adifBand);
 
 // With a country file the call is resolved there (an unknown call has empty country and
-// continent); without one, the record's DXCC entity number and CONT are taken.
-HostQso hostQso(const AdifRecord& record, const CountryFile* countries);
-std::vector<HostQso> hostQsos(const std::vector<AdifRecord>& records, const CountryFile* countries);
+// continent); without one, the record's DXCC entity number and CONT are taken. The call
+// is folded to capitals; a missing BAND comes from FREQ, a missing FREQ is the band's
+// lower edge. Throws QsoFieldError for a record that cannot become a QSO.
+HostQso hostQso(const AdifRecord& record, const CountryFile* countries, const QsoReadOptions& options = {});
+// In file order; with options.notes (outside strict reading) records that cannot become
+// QSOs are skipped and listed there.
+std::vector<HostQso> hostQsos(const std::vector<AdifRecord>& records, const CountryFile* countries,
+                              const QsoReadOptions& options = {});
 
 }  // namespace norvel::host

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,19 +18,41 @@ struct OwnStation {
   COleDateTime start = kNullDate, end = kNullDate;
 };
 
+// One QSO as it was played: what it was and what the plug-in said of it.
 struct QsoCheck {
-  std::size_t record = 0;
-  std::string call, band, country, rcvdExchange;
+  std::size_t record = 0;  // its number in the file
+  std::size_t offset = 0;  // the byte where its record starts
+  COleDateTime time = kNullDate;
+  std::string call, band, country, rcvdExchange, mode;
+  unsigned frequencyHz = 0;
   int callStatus = kOrdinaryQso;  // asked before the QSO was added
   bool exchangeValid = false;
+  std::optional<int> scoreAfter;  // the claimed score once it was added, when asked for
 };
 
 struct RunResult {
-  std::vector<QsoCheck> checks;  // one per QSO, in log order
+  std::vector<QsoCheck> checks;  // one per QSO, in the order played (time order)
   std::string summary;           // as the plug-in returned it
 };
 
-// reportMode asks the plug-in for its header dialog and Cabrillo file.
-RunResult scoreLog(const StatsEntryPoints& api, const OwnStation& own, std::vector<HostQso>& qsos, bool reportMode);
+struct PlayOptions {
+  // Ask the plug-in for its header dialog and Cabrillo file.
+  bool reportMode = false;
+  // Ask for the result after every QSO to fill scoreAfter (a rate or a chart needs it); not
+  // with reportMode, where every result writes the report.
+  bool scoreEach = false;
+};
+
+// Plays the QSOs in the order they were made (QSO_DATE and TIME_ON; equal times keep
+// their file order): some loggers export newest first, and the host keeps the first QSO
+// of a duplicate pair. Reorders qsos so.
+void putInTimeOrder(std::vector<HostQso>& qsos);
+
+// Plays qsos as they are ordered.
+RunResult scoreLog(const StatsEntryPoints& api, const OwnStation& own, std::vector<HostQso>& qsos,
+                   const PlayOptions& options);
+
+// The score at the end of a summary's "Score = P + M = S" line; nothing without one.
+std::optional<int> summaryScore(const std::string& summary);
 
 }  // namespace norvel::host

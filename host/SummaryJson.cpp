@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "text/Text.h"
 
 namespace norvel::host {
@@ -35,28 +37,6 @@ std::optional<BandNumbers> bandLine(std::string_view line) {
   return BandNumbers{std::string(cells[0]), *qsos, *points, *multipliers};
 }
 
-std::string jsonText(std::string_view text) {
-  std::string out = "\"";
-  for (const char ch : text) {
-    if (ch == '"' || ch == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (static_cast<unsigned char>(ch) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(ch));
-      out += escaped;
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
-}
-
-std::string jsonNumbers(const BandNumbers& b) {
-  return "\"qsos\": " + std::to_string(b.qsos) + ", \"points\": " + std::to_string(b.points) +
-         ", \"multipliers\": " + std::to_string(b.multipliers);
-}
-
 }  // namespace
 
 std::optional<SummaryNumbers> readSummary(std::string_view summary) {
@@ -80,21 +60,35 @@ std::optional<SummaryNumbers> readSummary(std::string_view summary) {
   return numbers;
 }
 
-std::string summaryJson(const SummaryNumbers& numbers, const CheckCounts& checks) {
-  std::string out = "{\n  \"bands\": [";
-  for (std::size_t i = 0; i < numbers.bands.size(); ++i) {
-    out += i == 0 ? "\n" : ",\n";
-    out += "    {\"band\": " + jsonText(numbers.bands[i].band) + ", " + jsonNumbers(numbers.bands[i]) + "}";
+std::string summaryJson(const SummaryNumbers& numbers, const CheckCounts& checks, const Findings& findings) {
+  // ordered_json keeps the keys in the order written, which is the order a reader expects.
+  using nlohmann::ordered_json;
+  const auto counted = [](const BandNumbers& b) {
+    return ordered_json{{"qsos", b.qsos}, {"points", b.points}, {"multipliers", b.multipliers}};
+  };
+  ordered_json bands = ordered_json::array();
+  for (const BandNumbers& b : numbers.bands) {
+    ordered_json band{{"band", b.band}};
+    band.update(counted(b));
+    bands.push_back(std::move(band));
   }
-  out += numbers.bands.empty() ? "],\n" : "\n  ],\n";
-  out += "  \"total\": {" + jsonNumbers(numbers.total) + "},\n";
-  out += "  \"score\": " + std::to_string(numbers.score) + ",\n";
-  out += "  \"checks\": {\"qsos\": " + std::to_string(checks.qsos) +
-         ", \"duplicates\": " + std::to_string(checks.duplicates) +
-         ", \"newMultipliers\": " + std::to_string(checks.newMultipliers) +
-         ", \"rejectedExchanges\": " + std::to_string(checks.rejectedExchanges) +
-         ", \"withoutCountry\": " + std::to_string(checks.withoutCountry) + "}\n}\n";
-  return out;
+  ordered_json listed = ordered_json::array();
+  for (const Finding& f : findings) {
+    listed.push_back({{"record", f.record}, {"byte", f.byte}, {"kind", f.kind}, {"text", f.text}});
+  }
+  const ordered_json out{
+      {"bands", std::move(bands)},
+      {"total", counted(numbers.total)},
+      {"score", numbers.score},
+      {"checks",
+       {{"qsos", checks.qsos},
+        {"duplicates", checks.duplicates},
+        {"newMultipliers", checks.newMultipliers},
+        {"rejectedExchanges", checks.rejectedExchanges},
+        {"withoutCountry", checks.withoutCountry}}},
+      {"findings", std::move(listed)}};
+  // Texts from the log need not be UTF-8: replace what is not, rather than refuse the log.
+  return out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace norvel::host

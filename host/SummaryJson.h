@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/CheckReport.h"
+#include "host/Findings.h"
 
 namespace norvel::host {
 
@@ -24,6 +25,7 @@ struct SummaryNumbers {
 // Nothing when the text is not laid out as the plug-in's summary is.
 std::optional<SummaryNumbers> readSummary(std::string_view summary);
 
-std::string summaryJson(const SummaryNumbers& numbers, const CheckCounts& checks);
+// The numbers, the check counts and the findings (record, byte, kind, text).
+std::string summaryJson(const SummaryNumbers& numbers, const CheckCounts& checks, const Findings& findings);
 
 }  // namespace norvel::host

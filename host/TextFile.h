@@ -1,4 +1,4 @@
-// Whole files read as bytes: the log and the country file are small, and both readers
+// Whole files read as bytes (the path in UTF-8): the log and the country file are small, and both readers
 // count byte offsets, so no newline translation may happen on Windows.
 #pragma once
 

@@ -11,7 +11,10 @@ namespace {
 
 void* openLibrary(const std::string& path, std::string& error) {
 #if defined(_WIN32)
-  HMODULE module = LoadLibraryA(path.c_str());
+  // The path is UTF-8: the ANSI call could not load a plug-in from a folder outside the code page.
+  std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0)), L'\0');
+  if (!wide.empty()) MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+  HMODULE module = wide.empty() ? nullptr : LoadLibraryW(wide.c_str());
   if (!module) error = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
   return reinterpret_cast<void*>(module);
 #else

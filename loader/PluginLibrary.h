@@ -30,7 +30,7 @@ class PluginLibrary {
  public:
   enum class Names { Plain, Decorated };
 
-  // Throws PluginLoadError when the file cannot be loaded or a name is missing.
+  // The path in UTF-8. Throws PluginLoadError when the file cannot be loaded or a name is missing.
   explicit PluginLibrary(const std::string& path, Names names = Names::Plain);
   ~PluginLibrary();
   PluginLibrary(const PluginLibrary&) = delete;

@@ -11,8 +11,9 @@ namespace norvel {
 std::filesystem::path programFolder() {
   std::error_code error;
 #if defined(_WIN32)
-  char buffer[MAX_PATH] = {};
-  const DWORD length = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
+  // Wide: installed under a folder outside the ANSI code page the narrow name would hold '?'.
+  wchar_t buffer[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
   if (length > 0 && length < MAX_PATH) return std::filesystem::path(buffer).parent_path();
 #else
   const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -21,6 +22,10 @@ std::filesystem::path programFolder() {
   return std::filesystem::current_path(error);
 }
 
-std::string pluginBesideProgram() { return (programFolder() / PluginLibrary::defaultFileName()).string(); }
+std::string pluginBesideProgram() {
+  // UTF-8, as the loader takes paths: the narrow form could not name every folder on Windows.
+  const std::u8string path = (programFolder() / PluginLibrary::defaultFileName()).u8string();
+  return std::string(path.begin(), path.end());
+}
 
 }  // namespace norvel

@@ -10,7 +10,7 @@ namespace norvel {
 // Absolute; the working folder when the system cannot say.
 std::filesystem::path programFolder();
 
-// Full path of the plug-in (Stats.dll or libStats.so) in the program's folder.
+// Full path of the plug-in (Stats.dll or libStats.so) in the program's folder, as UTF-8.
 std::string pluginBesideProgram();
 
 }  // namespace norvel

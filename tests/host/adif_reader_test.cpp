@@ -1,5 +1,6 @@
 // The ADIF reader on the inputs real exports and damaged files bring.
 #include <string>
+#include <string_view>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"value longer than announced", "<CALL:4>W1AWX<EOR>", "R[CALL=W1AW]"},
         ReadCase{"zero length", "<SRX_STRING:0><CALL:4>W1AW<EOR>", "R[SRX_STRING= CALL=W1AW]"},
         ReadCase{"empty record", "<EOR><CALL:4>W1AW<EOR><EOR>", "R[CALL=W1AW]"},
-        ReadCase{"empty file", "", ""}),
+        ReadCase{"header only", "<ADIF_VER:5>3.1.4<EOH>\r\n", "H[ADIF_VER=3.1.4]"}),
     testing::ByWhat());
 
 struct ErrorCase {
@@ -66,8 +67,9 @@ struct ErrorCase {
 
 class AdifReject : public ::testing::TestWithParam<ErrorCase> {};
 
-TEST_P(AdifReject, NamesWhereTheFileIsWrong) {
-  EXPECT_THAT(testing::errorText<AdifError>([] { readAdif(GetParam().text); }), HasSubstr(GetParam().message));
+TEST_P(AdifReject, StrictReadingNamesWhereTheFileIsWrong) {
+  EXPECT_THAT(testing::errorText<AdifError>([] { readAdif(GetParam().text, {.strict = true}); }),
+              HasSubstr(GetParam().message));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,8 +82,85 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"field without length", "<EOR><CALL>W1AW<EOR>", "byte 5, line 1: field <CALL> has no length"},
         ErrorCase{"tag not closed", "<CALL:4>W1AW<EOR", "byte 12, line 1: a tag is not closed"},
         ErrorCase{"not a tag", "<CALL:4>W1AW < 5 <EOR>", "byte 13, line 1: \"< 5 <EOR>\" is not a field tag"},
-        ErrorCase{"EOH after records", "<CALL:4>W1AW<EOR><EOH>", "byte 17, line 1: <EOH> after the first record"}),
+        ErrorCase{"EOH after records", "<CALL:4>W1AW<EOR><EOH>", "byte 17, line 1: <EOH> after the first record"},
+        ErrorCase{"length-less tag after the last record", "<CALL:4>W1AW<EOR>\r\n<APP_QSL_EOF>",
+                  "byte 19, line 2: field <APP_QSL_EOF> has no length"}),
     testing::ByWhat());
+
+// What a lenient reading passes over, and the finding it leaves for each.
+struct LenientCase {
+  const char* what;
+  std::string text;
+  std::string expected;  // layout
+  std::string findings;  // "kind record@byte" each, blank-separated
+};
+
+std::string listed(const Findings& findings) {
+  std::string out;
+  for (const Finding& f : findings) {
+    out += (out.empty() ? "" : " ") + f.kind + " " + std::to_string(f.record) + "@" + std::to_string(f.byte);
+  }
+  return out;
+}
+
+class AdifLenient : public ::testing::TestWithParam<LenientCase> {};
+
+TEST_P(AdifLenient, ReadsOnAndSaysWhatItPassedOver) {
+  const AdifLog log = readAdif(GetParam().text);
+  EXPECT_EQ(layout(log), GetParam().expected);
+  EXPECT_EQ(listed(log.findings), GetParam().findings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, AdifLenient,
+    ::testing::Values(
+        LenientCase{"EOF tag of a QSL service", "<CALL:4>W1AW<EOR>\r\n<APP_QSL_EOF>", "R[CALL=W1AW]", "stray-tag 0@19"},
+        LenientCase{"plain EOF tag", "<CALL:4>W1AW<EOR><EOF>", "R[CALL=W1AW]", "stray-tag 0@17"},
+        LenientCase{"two exports joined", "<EOH><CALL:4>W1AW<EOR><ADIF_VER:3>3.1<EOH><CALL:4>K1AA<EOR>",
+                    "R[CALL=W1AW] R[CALL=K1AA]", "second-header 0@37"},
+        LenientCase{"length-less tag inside a record", "<CALL:4>W1AW<BAND>20m<EOR>", "R[CALL=W1AW]", "bad-tag 1@12"},
+        LenientCase{"length not a number", "<CALL:4x>W1AW<EOR><CALL:4>K1AA<EOR>", "R[CALL=K1AA]", "bad-tag 0@0"},
+        LenientCase{"a '<' in free text", "<CALL:4>W1AW < 5 <EOR>", "R[CALL=W1AW]", "bad-tag 1@13"},
+        LenientCase{"last record without EOR", "<CALL:4>W1AW<EOR>\n<CALL:6>DL1ABC<BAND:3>20m", "R[CALL=W1AW]",
+                    "unfinished 2@18"},
+        LenientCase{"value cut short", "<CALL:4>W1AW<EOR><CALL:6>DL1A", "R[CALL=W1AW]", "unfinished 2@17"},
+        LenientCase{"tag not closed", "<CALL:4>W1AW<EOR><BAND:3", "R[CALL=W1AW]", "unfinished 2@17"}),
+    testing::ByWhat());
+
+struct NotAdifCase {
+  const char* what;
+  std::string text;
+};
+
+class NotAdif : public ::testing::TestWithParam<NotAdifCase> {};
+
+TEST_P(NotAdif, IsAnErrorNotAnEmptyLog) {
+  EXPECT_EQ(testing::errorText<AdifError>([&] { readAdif(GetParam().text); }),
+            "not an ADIF file: it holds no ADIF field tag");
+  EXPECT_THROW(readAdif(GetParam().text, {.strict = true}), AdifError);
+  EXPECT_NO_THROW(readAdif(GetParam().text, {.growing = true}));  // nothing written yet
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, NotAdif,
+                         ::testing::Values(NotAdifCase{"empty file", ""},
+                                           NotAdifCase{"passwd", "root:x:0:0:root:/root:/bin/bash\n"},
+                                           NotAdifCase{"markup", "<html><body>a < b</body></html>"},
+                                           NotAdifCase{"only an EOF tag", "<EOF>"}),
+                         testing::ByWhat());
+
+// A logger that is still writing: the record it has not ended is no record yet, and the
+// reader says where the whole records end, so that the next look can read on.
+TEST(AdifGrowing, AnUnendedRecordIsNoRecordYet) {
+  const std::string whole = "<EOH>\n<CALL:4>W1AW<EOR>\n<CALL:6>DL1ABC<BAND:3>20m<EOR>\n";
+  const std::size_t secondEnds = whole.size() - 1;
+  for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+    const AdifLog log = readAdif(std::string_view(whole).substr(0, cut), {.growing = true});
+    EXPECT_TRUE(log.findings.empty()) << cut;
+    const std::size_t expected = cut >= secondEnds ? 2 : cut >= 23 ? 1 : 0;
+    ASSERT_EQ(log.records.size(), expected) << cut;
+    EXPECT_EQ(log.complete, expected == 2 ? secondEnds : expected == 1 ? 23u : cut >= 5 ? 5u : 0u) << cut;
+  }
+}
 
 TEST(AdifRecord, NumbersRecordsAndKeepsTheirOffsets) {
   const AdifLog log = readAdif("hdr<EOH>\n<CALL:4>W1AW<EOR>\n<EOR>\n<call:6>DL1ABC<EOR>");

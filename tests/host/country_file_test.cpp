@@ -67,9 +67,53 @@ INSTANTIATE_TEST_SUITE_P(
         ResolveCase{"same entity without override", "TA2ABC", "TA", "AS"},
         ResolveCase{"exact call with time override", "TA2NRV", "TA", "AS"},
         ResolveCase{"award-only entity mark dropped", "4U1VIC", "4U1V", "EU"},
+        ResolveCase{"WAE entity apart without the DXCC list", "IT9ABC", "IT9", "EU"},
+        ResolveCase{"Guantanamo: KG4 with a two-letter suffix", "KG4AB", "KG4", "NA"},
+        ResolveCase{"Guantanamo portable", "KG4AB/P", "KG4", "NA"},
+        ResolveCase{"KG4 with a three-letter suffix is the USA", "KG4ABD", "K", "NA"},
+        ResolveCase{"KG4 with a one-letter suffix is the USA", "KG4A", "K", "NA"},
+        ResolveCase{"KG4 call the file lists stays", "KG4ABC/P", "KG4", "NA"},
         ResolveCase{"unknown prefix", "ZZ1ABC", nullptr, nullptr},
         ResolveCase{"empty", "", nullptr, nullptr}),
     testing::ByWhat());
+
+// With cty.csv's DXCC numbers the WAE-only entities ('*') count as the DXCC entity of
+// their number, under its prefix; the continent stays where the station is.
+const CountryFile& dxccFixture() {
+  static const CountryFile file = [] {
+    CountryFile f = CountryFile::load(testing::besideExecutable("host-fixture-cty.dat"));
+    f.foldIntoDxccFile(testing::besideExecutable("host-fixture-cty.csv"));
+    return f;
+  }();
+  return file;
+}
+
+class DxccResolve : public ::testing::TestWithParam<ResolveCase> {};
+
+TEST_P(DxccResolve, WaeEntitiesCountAsTheirDxccEntity) {
+  const std::optional<Country> country = dxccFixture().resolve(GetParam().call);
+  ASSERT_TRUE(country.has_value());
+  EXPECT_EQ(country->prefix, GetParam().prefix);
+  EXPECT_EQ(country->continent, GetParam().continent);
+  EXPECT_FALSE(country->waeOnly);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, DxccResolve,
+                         ::testing::Values(ResolveCase{"Sicily is Italy", "IT9ABC", "I", "EU"},
+                                           ResolveCase{"African Italy is Italy in Africa", "IG9X", "I", "AF"},
+                                           ResolveCase{"Vienna centre is Austria", "4U1VIC", "OE", "EU"},
+                                           ResolveCase{"Italy stays", "IK2ABC", "I", "EU"},
+                                           ResolveCase{"European Turkey override stays", "TA1ABC", "TA", "EU"},
+                                           ResolveCase{"KG4 rule holds", "KG4ABD", "K", "NA"}),
+                         testing::ByWhat());
+
+TEST(DxccList, AForeignFileIsRefusedByLine) {
+  CountryFile file = CountryFile::load(testing::besideExecutable("host-fixture-cty.dat"));
+  EXPECT_EQ(file.foldIntoDxcc("*IT9,Sicily,248,EU,15,28,37.5,-14.0,-1.0,IT9;\nI,Italy,248,EU,15,28,42.8,-12.6,-1.0,I;\n"),
+            1u);
+  EXPECT_THAT(testing::errorText<CountryFileError>([&] { file.foldIntoDxcc("\nSicily: 15: 28: EU: 37.5: -14.0: -1.0: *IT9:\n"); }),
+              HasSubstr("line 2: not a line of cty.csv"));
+}
 
 struct BadFileCase {
   const char* what;

@@ -2,16 +2,24 @@
 # Runs a command in a scratch folder, with no terminal to answer it, and compares, byte
 # for byte, what it prints and the files it writes there with golden files; on a
 # difference it shows the first one. --put NAME=FILE places a copy of FILE there first.
-# usage: golden-run.sh EXPECTED_STDOUT [--put NAME=FILE]... [NAME=EXPECTED_FILE]... -- COMMAND [ARGUMENT]...
+# --crlf: the command is a Windows one, whose standard output ends its lines with CR LF
+# where the golden file has LF. The native program keeps its state in state/ there.
+# usage: golden-run.sh EXPECTED_STDOUT [--crlf] [--put NAME=FILE]... [NAME=EXPECTED_FILE]... -- COMMAND [ARGUMENT]...
 set -eu
-usage="usage: golden-run.sh EXPECTED_STDOUT [--put NAME=FILE]... [NAME=EXPECTED_FILE]... -- COMMAND..."
+usage="usage: golden-run.sh EXPECTED_STDOUT [--crlf] [--put NAME=FILE]... [NAME=EXPECTED_FILE]... -- COMMAND..."
 expected_stdout=$1
+golden_name=$(basename "$1")
 shift
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+export XDG_DATA_HOME="$scratch/state"
 written=""
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do
-  if [ "$1" = "--put" ]; then
+  if [ "$1" = "--crlf" ]; then
+    sed 's/$/\r/' "$expected_stdout" >"$scratch/expected-crlf"
+    expected_stdout="$scratch/expected-crlf"
+    shift
+  elif [ "$1" = "--put" ]; then
     [ $# -gt 1 ] || { echo "$usage" >&2; exit 2; }
     mkdir -p "$(dirname "$scratch/${2%%=*}")"
     cp "${2#*=}" "$scratch/${2%%=*}"
@@ -51,5 +59,5 @@ same "$expected_stdout" "$scratch/stdout" || failed=1
 for pair in $written; do
   same "${pair#*=}" "$scratch/${pair%%=*}" || failed=1
 done
-[ "$failed" -eq 0 ] && echo "matches $(basename "$expected_stdout")$written"
+[ "$failed" -eq 0 ] && echo "matches $golden_name$written"
 exit "$failed"

@@ -1,43 +1,85 @@
 // norvel-host from command line to output, in process: the options that steer the run,
-// and the failures, which must exit non-zero with nothing on standard output.
+// the logs real loggers write, the findings, the state folder, and the failures, which
+// must exit non-zero with nothing on standard output.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "host/AdifReader.h"
 #include "host/HostRun.h"
+#include "host/QsoMapping.h"
+#include "host/ScoringRun.h"
+#include "host/StateFolder.h"
 #include "support/CaseName.h"
 #include "support/PluginPath.h"
 
 namespace norvel::host {
 namespace {
 
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
+namespace fs = std::filesystem;
+
+void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 // Two QSOs of DL7NRV's log: a German one (1 point at home) and a Spanish one on 40.
-constexpr const char* kLog =
+const std::string kLog =
     "<EOH>"
     "<CALL:6>DL1ABC<QSO_DATE:8>20240217<TIME_ON:4>1200<BAND:3>40m<SRX_STRING:3>001<DXCC:3>230<CONT:2>EU"
     "<STATION_CALLSIGN:6>DL7NRV<MY_DXCC:3>230<EOR>\n"
     "<CALL:5>EA3XY<QSO_DATE:8>20240217<TIME_ON:4>1300<BAND:3>40m<SRX_STRING:3>599<DXCC:3>281<CONT:2>EU<EOR>\n";
 
 constexpr const char* kCountries =
-    "Germany: 14: 28: EU: 51.0: -10.0: -1.0: DL:\n DL;\n"
-    "Spain: 14: 37: EU: 40.3: 3.4: -1.0: EA:\n EA;\n";
+    "Germany: 14: 28: EU: 51.0: -10.0: -1.0: DL:\n DL,DK;\n"
+    "Spain: 14: 37: EU: 40.3: 3.4: -1.0: EA:\n EA;\n"
+    "Italy: 15: 28: EU: 42.8: -12.6: -1.0: I:\n I,IK;\n"
+    "Sicily: 15: 28: EU: 37.5: -14.0: -1.0: *IT9:\n IT9;\n";
+constexpr const char* kDxccNumbers =
+    "DL,Germany,230,EU,14,28,51.0,-10.0,-1.0,DL;\n"
+    "EA,Spain,281,EU,14,37,40.3,3.4,-1.0,EA;\n"
+    "I,Italy,248,EU,15,28,42.8,-12.6,-1.0,I IK;\n"
+    "*IT9,Sicily,248,EU,15,28,37.5,-14.0,-1.0,IT9;\n";
+
+std::string field(const std::string& name, const std::string& value) {
+  return "<" + name + ":" + std::to_string(value.size()) + ">" + value;
+}
+
+// A QSO of DL7NRV's (or own's) log with the given call, time and more fields.
+std::string qso(const std::string& call, const std::string& time, const std::string& more = "<BAND:3>40m",
+                const std::string& own = "DL7NRV") {
+  return field("CALL", call) + "<QSO_DATE:8>20240217<TIME_ON:4>" + time + more +
+         "<MODE:3>PSK<SUBMODE:5>PSK31<SRX_STRING:3>123" + field("STATION_CALLSIGN", own) + "<EOR>\n";
+}
+
+// Its records start at byte 6.
+std::string ownLog(const std::string& qsos) { return "<EOH>\n" + qsos; }
 
 class HostRun : public ::testing::Test {
  protected:
   void SetUp() override {
     writeFile("log.adi", kLog);
     writeFile("cty.dat", kCountries);
+    writeFile("cty.csv", kDxccNumbers);
+    writeFile("scp.txt", "# calls\nDL1ABC\nDL7NRV\n");
+    fs::remove_all("state");
+    for (const char* report : {"DL7NRV.cbr", "DK1XYZ.cbr", "out.cbr"}) fs::remove(report);
   }
+  // The plug-in of the build, run in state/ (not in the user's state folder).
   static HostOutput run(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--plugin", testing::pluginPath()});
+    args.insert(args.begin(), {"--plugin", testing::pluginPath(), "--workdir", "state"});
     return runHost(args);
   }
 };
@@ -53,29 +95,348 @@ class HostRunSteering : public HostRun, public ::testing::WithParamInterface<Ste
 TEST_P(HostRunSteering, OptionsReachThePlugin) {
   const HostOutput result = run(GetParam().args);
   ASSERT_EQ(result.exitCode, kExitOk) << result.err;
-  EXPECT_NE(result.out.find(GetParam().expected), std::string::npos) << result.out;
+  EXPECT_TRUE(contains(result.out, GetParam().expected)) << result.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Options, HostRunSteering,
     ::testing::Values(
-        SteerCase{"own station from the log", {"--cty", "cty.dat", "log.adi"}, "Contestant: DL7NRV\r\n"},
-        SteerCase{"year of the first QSO", {"--cty", "cty.dat", "log.adi"}, "CONTEST  2024 \r\n"},
+        SteerCase{"own station from the log", {"--cty", "cty.dat", "log.adi"}, "Contestant: DL7NRV\n"},
+        SteerCase{"year of the first QSO", {"--cty", "cty.dat", "log.adi"}, "CONTEST  2024 \n"},
         SteerCase{"start overrides the year", {"--start", "2023-12-31 23:00", "--cty", "cty.dat", "log.adi"},
-                  "CONTEST  2023 \r\n"},
-        SteerCase{"country file: 1 point at home, 2 in Europe", {"--cty", "cty.dat", "log.adi"}, "40\t 2\t 3\t 2\r\n"},
+                  "CONTEST  2023 \n"},
+        SteerCase{"country file: 1 point at home, 2 in Europe", {"--cty", "cty.dat", "log.adi"}, "40\t 2\t 3\t 2\n"},
         SteerCase{"entity numbers without country file", {"--no-cty", "--continent", "EU", "log.adi"},
-                  "40\t 2\t 3\t 2\r\n"},
-        SteerCase{"own country from the option", {"--country", "K", "--cty", "cty.dat", "log.adi"}, "40\t 2\t 4\t 2\r\n"},
+                  "40\t 2\t 3\t 2\n"},
+        SteerCase{"own country from the option", {"--country", "K", "--cty", "cty.dat", "log.adi"}, "40\t 2\t 4\t 2\n"},
         SteerCase{"own continent from the option", {"--continent", "NA", "--cty", "cty.dat", "log.adi"},
-                  "40\t 2\t 5\t 2\r\n"},
-        SteerCase{"own call from the option", {"--call", "EA3NRV", "--cty", "cty.dat", "log.adi"},
-                  "Contestant: EA3NRV\r\n"},
-        SteerCase{"check report", {"--check", "--cty", "cty.dat", "log.adi"},
-                  "record 2: EA3XY on 40: exchange \"599\" rejected\n"
+                  "40\t 2\t 5\t 2\n"},
+        SteerCase{"own call from the option, in capitals", {"--call", "ea3nrv", "--cty", "cty.dat", "log.adi"},
+                  "Contestant: EA3NRV\n"},
+        SteerCase{"check report", {"--check", "--no-scp", "--cty", "cty.dat", "log.adi"},
                   "2 QSOs: 0 duplicates, 2 new multipliers, 1 rejected exchanges, 0 without a country\n\n"},
-        SteerCase{"json", {"--json", "--cty=cty.dat", "log.adi"}, "\"total\": {\"qsos\": 2, \"points\": 3, \"multipliers\": 2},\n  \"score\": 5,"}),
+        SteerCase{"json", {"--json", "--cty=cty.dat", "log.adi"},
+                  "\"total\": {\n    \"qsos\": 2,\n    \"points\": 3,\n    \"multipliers\": 2\n  },\n  \"score\": 5,"},
+        // The platform's line ends (the Windows stream adds the CR); the plug-in's own with --raw.
+        SteerCase{"summary in lines of the platform", {"--cty", "cty.dat", "log.adi"}, "Score = 3 + 2 = 5 \n\nScored"},
+        SteerCase{"raw summary as the plug-in wrote it", {"--raw", "--cty", "cty.dat", "log.adi"},
+                  "Total\t 2\t 3\t 2\r\nScore = 3 + 2 = 5 \r\n\r\nScored by the NORVEL PSK125 plug-in"}),
     testing::ByWhat());
+
+TEST_F(HostRun, OnlyRawOutputKeepsCarriageReturns) {
+  const HostOutput plain = run({"--cty", "cty.dat", "log.adi"});
+  EXPECT_FALSE(contains(plain.out, "\r")) << plain.out;
+  EXPECT_FALSE(plain.binary);
+  const HostOutput raw = run({"--raw", "--cty", "cty.dat", "log.adi"});
+  EXPECT_TRUE(raw.binary);
+  EXPECT_EQ(raw.out.back(), 'n');  // "... plug-in", nothing added
+}
+
+// Logs as real loggers and services write them: each flaw is passed over and said.
+struct FaultyLogCase {
+  const char* what;
+  std::string log;
+  std::string out;       // a part of standard output with --check
+  std::string summary;   // a part of standard output without it
+  std::string err;       // a part of standard error without --check ("" : nothing)
+  std::string refusal;   // what --strict says
+};
+
+const std::string kNoCall = "<QSO_DATE:8>20240217<TIME_ON:4>1400<BAND:3>20m<SRX_STRING:3>002<EOR>\n";
+const std::string kNoBand = "<CALL:5>DL2XX<QSO_DATE:8>20240217<TIME_ON:4>1500<FREQ:6>14.070<SRX_STRING:3>003<EOR>\n";
+const std::string kSecondExport = "Second export\n<ADIF_VER:5>3.1.4<EOH>\n" + qso("IK2ABC", "1600");
+const std::string kEofTag = "<APP_QSLSERVICE_EOF>\r\n";
+
+std::string at(const std::string& log, const std::string& part) { return std::to_string(log.find(part)); }
+
+const std::string kAllFaults = kLog + kNoCall + kNoBand + kSecondExport + kEofTag;
+
+class FaultyLog : public HostRun, public ::testing::WithParamInterface<FaultyLogCase> {};
+
+TEST_P(FaultyLog, IsScoredAndTheFlawListed) {
+  writeFile("faulty.adi", GetParam().log);
+  const HostOutput checked = run({"--check", "--no-scp", "--cty", "cty.dat", "faulty.adi"});
+  ASSERT_EQ(checked.exitCode, kExitOk) << checked.err;
+  EXPECT_TRUE(contains(checked.out, GetParam().out)) << checked.out;
+
+  const HostOutput plain = run({"--cty", "cty.dat", "faulty.adi"});
+  ASSERT_EQ(plain.exitCode, kExitOk) << plain.err;
+  EXPECT_TRUE(contains(plain.out, GetParam().summary)) << plain.out;
+  if (GetParam().err.empty()) {
+    EXPECT_EQ(plain.err, "");
+  } else {
+    EXPECT_TRUE(contains(plain.err, GetParam().err)) << plain.err;
+  }
+
+  const HostOutput strict = run({"--strict", "--cty", "cty.dat", "faulty.adi"});
+  EXPECT_EQ(strict.exitCode, kExitFailed);
+  EXPECT_EQ(strict.out, "");
+  EXPECT_TRUE(contains(strict.err, GetParam().refusal)) << strict.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, FaultyLog,
+    ::testing::Values(
+        FaultyLogCase{"length-less tag after the last record", kLog + kEofTag,
+                      "byte " + at(kLog + kEofTag, "<APP") + ": tag <APP_QSLSERVICE_EOF> has no length: ignored\n",
+                      "Total\t 2\t 3\t 2\n", "", "field <APP_QSLSERVICE_EOF> has no length"},
+        FaultyLogCase{"record without a call", kLog + kNoCall,
+                      "record 3 (byte " + at(kLog + kNoCall, kNoCall) + "): no CALL field: skipped\n",
+                      "Total\t 2\t 3\t 2\n", "norvel-host: 1 record skipped, see --check\n",
+                      "faulty.adi: record 3 (byte " + at(kLog + kNoCall, kNoCall) + "): no CALL field"},
+        FaultyLogCase{"FREQ without BAND", kLog + kNoBand,
+                      "record 3 (byte " + at(kLog + kNoBand, kNoBand) + "): no BAND: 20m from FREQ 14.070\n",
+                      "20\t 1\t 1\t 1\n", "", "no BAND field"},
+        FaultyLogCase{"two exports joined", kLog + kSecondExport,
+                      "byte " + at(kLog + kSecondExport, "<EOH>\n<CALL:6>IK") + ": a second header", "40\t 3\t 5\t 3\n",
+                      "", "<EOH> after the first record"},
+        // All of them in one log: scored, with the skipped record listed.
+        FaultyLogCase{"all the faults together", kAllFaults,
+                      "record 3 (byte " + at(kAllFaults, kNoCall) + "): no CALL field: skipped\n", "Total\t 4\t 6\t 4\n",
+                      "norvel-host: 1 record skipped, see --check\n", "<EOH> after the first record"}),
+    testing::ByWhat());
+
+TEST_F(HostRun, AllFaultsAreListedInFileOrderWithTheCounts) {
+  writeFile("faulty.adi", kAllFaults);
+  const HostOutput result = run({"--check", "--no-scp", "--cty", "cty.dat", "faulty.adi"});
+  ASSERT_EQ(result.exitCode, kExitOk) << result.err;
+  const std::size_t skipped = result.out.find("no CALL field: skipped"), band = result.out.find("no BAND: 20m");
+  const std::size_t header = result.out.find("a second header"), tag = result.out.find("has no length: ignored");
+  EXPECT_TRUE(skipped < band && band < header && header < tag) << result.out;
+  EXPECT_TRUE(contains(result.out, "4 QSOs: 0 duplicates, 4 new multipliers, 1 rejected exchanges, "
+                                   "0 without a country; 1 record skipped\n"))
+      << result.out;
+}
+
+// Played as they were made: the file's newest-first order does not decide which QSO of a
+// duplicate pair counts.
+TEST_F(HostRun, QsosArePlayedInTimeOrder) {
+  writeFile("newest-first.adi", ownLog(qso("DL1ABC", "1300", "<BAND:3>40m<FREQ:5>7.040") + qso("EA3XY", "1230") +
+                                       qso("dl1abc", "1200", "<BAND:3>40m<FREQ:5>7.035")));
+  const HostOutput result = run({"--check", "--no-scp", "--cty", "cty.dat", "newest-first.adi"});
+  ASSERT_EQ(result.exitCode, kExitOk) << result.err;
+  EXPECT_TRUE(contains(result.out, "record 1 (byte 6): DL1ABC on 40: duplicate\n")) << result.out;
+  EXPECT_TRUE(contains(result.out, "record 3 (byte ")) << result.out;
+  EXPECT_FALSE(contains(result.out, "record 3 (byte 6")) << result.out;
+  EXPECT_TRUE(contains(result.out, "40\t 2\t 3\t 2\n")) << result.out;
+
+  // The report runs forward in time, and keeps the earlier QSO of the pair (at 7035 kHz).
+  const HostOutput report = run({"--report", "--cty", "cty.dat", "newest-first.adi"});
+  ASSERT_EQ(report.exitCode, kExitOk) << report.err;
+  const std::string cbr = readFile("DL7NRV.cbr");
+  const std::size_t first = cbr.find("QSO:  7035 PS 2024-02-17 1200"), second = cbr.find("2024-02-17 1230");
+  EXPECT_TRUE(first != std::string::npos && second != std::string::npos && first < second) << cbr;
+  EXPECT_FALSE(contains(cbr, " 7040 ")) << cbr;
+}
+
+TEST_F(HostRun, CallsInAnyCaseAreOneStationAndTheReportIsNamedInCapitals) {
+  writeFile("lower.adi", ownLog(qso("dl4bdf", "1200", "<BAND:3>40m", "dk1xyz") + qso("DL4BDF", "1210", "<BAND:3>40m", "dk1xyz")));
+  const HostOutput result = run({"--report", "--check", "--no-scp", "--cty", "cty.dat", "lower.adi"});
+  ASSERT_EQ(result.exitCode, kExitOk) << result.err;
+  EXPECT_TRUE(contains(result.out, "record 2 (byte 142): DL4BDF on 40: duplicate\n")) << result.out;
+  // Listed, since Windows finds a file by any case of its name.
+  for (const char* folder : {".", "state"}) {
+    std::vector<std::string> reports;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.path().extension() == ".cbr") reports.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(reports, std::vector<std::string>{"DK1XYZ.cbr"}) << folder;
+  }
+}
+
+struct MultiplierCase {
+  const char* what;
+  std::vector<std::string> args;
+  std::string expected;
+};
+
+class DxccMultipliers : public HostRun, public ::testing::WithParamInterface<MultiplierCase> {};
+
+// Sicily (IT9, a WAE-only entity) is Italy for the DXCC column.
+TEST_P(DxccMultipliers, CountEntitiesOfTheDxccList) {
+  writeFile("italy.adi", ownLog(qso("IT9ABC", "1200", "<BAND:3>20m") + qso("IK2ABC", "1210", "<BAND:3>20m")));
+  std::vector<std::string> args = GetParam().args;
+  args.push_back("italy.adi");
+  const HostOutput result = run(args);
+  ASSERT_EQ(result.exitCode, kExitOk) << result.err;
+  EXPECT_TRUE(contains(result.out, GetParam().expected)) << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, DxccMultipliers,
+                         ::testing::Values(MultiplierCase{"DXCC by default", {"--cty", "cty.dat"}, "20\t 2\t 4\t 1\n"},
+                                           MultiplierCase{"WAE apart", {"--wae", "--cty", "cty.dat"}, "20\t 2\t 4\t 2\n"}),
+                         testing::ByWhat());
+
+TEST_F(HostRun, WithoutTheDxccListWaeEntitiesCountApartAndItIsSaid) {
+  fs::create_directories("alone");
+  writeFile("alone/cty.dat", kCountries);
+  writeFile("italy.adi", ownLog(qso("IT9ABC", "1200", "<BAND:3>20m") + qso("IK2ABC", "1210", "<BAND:3>20m")));
+  const HostOutput result = run({"--cty", "alone/cty.dat", "italy.adi"});
+  ASSERT_EQ(result.exitCode, kExitOk) << result.err;
+  EXPECT_TRUE(contains(result.out, "20\t 2\t 4\t 2\n")) << result.out;
+  EXPECT_TRUE(contains(result.err, "cty.csv: the WAE-only entities")) << result.err;
+}
+
+TEST_F(HostRun, AQsoWithoutFrequencyIsReportedAtItsBandEdge) {
+  writeFile("nofreq.adi", ownLog(qso("DL1ABC", "1200", "<BAND:3>40m")));
+  const HostOutput result = run({"--report", "--check", "--no-scp", "--cty", "cty.dat", "nofreq.adi"});
+  ASSERT_EQ(result.exitCode, kExitOk) << result.err;
+  EXPECT_TRUE(contains(result.out, "record 1 (byte 6): no FREQ: reported at the lower edge of 40m, 7000 kHz\n"))
+      << result.out;
+  EXPECT_TRUE(contains(readFile("DL7NRV.cbr"), "QSO:  7000 PS 2024-02-17 1200")) << readFile("DL7NRV.cbr");
+}
+
+// What --check adds for the robot that checks the log: a table of one-QSO logs.
+struct CheckCase {
+  const char* what;
+  std::string qsoFields;  // after CALL, date and time
+  std::string call;
+  std::vector<std::string> args;
+  std::string finding;  // a part of standard output
+  bool listed = true;   // false: the finding must not be there
+};
+
+class ContestCheck : public HostRun, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(ContestCheck, ListsWhatWouldMakeTheClaimDoubtful) {
+  writeFile("one.adi", ownLog(qso(GetParam().call, "1200", GetParam().qsoFields)));
+  std::vector<std::string> args = {"--check", "--cty", "cty.dat", "--scp", "scp.txt"};
+  args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+  args.push_back("one.adi");
+  const HostOutput result = run(args);
+  ASSERT_EQ(result.exitCode, kExitOk) << result.err;
+  EXPECT_EQ(contains(result.out, GetParam().finding), GetParam().listed) << result.out;
+}
+
+constexpr const char* kPsk40 = "<BAND:3>40m<FREQ:5>7.040";
+
+INSTANTIATE_TEST_SUITE_P(
+    Findings, ContestCheck,
+    ::testing::Values(
+        CheckCase{"FT8", "<BAND:3>40m<FREQ:5>7.074<MODE:3>FT8<SUBMODE:0>", "DL1ABC", {},
+                  "record 1 (byte 6): DL1ABC on 40: mode FT8 is not PSK: the report marks it ??\n"},
+        CheckCase{"SSB", "<BAND:3>40m<FREQ:5>7.140<MODE:3>SSB<SUBMODE:3>LSB", "DL1ABC", {}, "mode LSB is not PSK"},
+        CheckCase{"PSK31 passes", kPsk40, "DL1ABC", {}, "is not PSK", false},
+        CheckCase{"30 m", "<BAND:3>30m<FREQ:6>10.140", "DL1ABC", {}, "DL1ABC on 30: band 30 is not a band of the contest"},
+        CheckCase{"12 m", "<BAND:3>12m", "DL1ABC", {}, "band 12 is not a band of the contest"},
+        CheckCase{"2 m overruns the frequency column", "<BAND:2>2m<FREQ:7>144.138", "DL1ABC", {},
+                  "frequency 144138 kHz overruns the report's five-digit frequency column"},
+        CheckCase{"before the start", kPsk40, "DL1ABC", {"--start", "2024-02-17 12:01"},
+                  "outside the contest period (before it)"},
+        CheckCase{"after the end", kPsk40, "DL1ABC", {"--end", "2024-02-17 11:59"}, "outside the contest period (after it)"},
+        CheckCase{"inside the period", kPsk40, "DL1ABC", {"--start", "2024-02-17", "--end", "2024-02-18"},
+                  "outside the contest period", false},
+        CheckCase{"call not in the check-partial file", kPsk40, "EA3XY", {}, "EA3XY on 40: not in MASTER.SCP: check the call"},
+        CheckCase{"call in it", kPsk40, "DL1ABC", {}, "not in MASTER.SCP", false},
+        CheckCase{"portable call in it by its home call", kPsk40, "EA8/DL1ABC", {}, "not in MASTER.SCP", false},
+        CheckCase{"no country", kPsk40, "ZZ1ZZ", {}, "record 1 (byte 6): ZZ1ZZ on 40: no country for this callsign\n"},
+        CheckCase{"no country, with the plug-in's rule", kPsk40, "ZZ1ZZ", {},
+                  "1 QSOs: 0 duplicates, 0 new multipliers, 0 rejected exchanges, 1 without a country\nQSOs without a "
+                  "country count together as one multiplier on each band, as the plug-in scores them\n"},
+        CheckCase{"no note when every call has a country", kPsk40, "DL1ABC", {}, "count together", false},
+        CheckCase{"findings as JSON", "<BAND:3>30m", "EA3XY", {"--json"},
+                  "{\n      \"record\": 1,\n      \"byte\": 6,\n      \"kind\": \"band\",\n      \"text\": \"EA3XY on 30: "
+                  "band 30 is not a band of the contest\"\n    }"},
+        // A logger writing Latin-1: the byte becomes U+FFFD instead of stopping the JSON.
+        CheckCase{"JSON of a call that is not UTF-8", "<BAND:3>30m", "DL\xE4" "1ABC", {"--json"},
+                  "\"text\": \"DL\xEF\xBF\xBD" "1ABC on 30: band 30"}),
+    testing::ByWhat());
+
+TEST_F(HostRun, NoScpLooksNothingUp) {
+  writeFile("one.adi", ownLog(qso("EA3XY", "1200")));
+  const HostOutput result = run({"--check", "--no-scp", "--cty", "cty.dat", "one.adi"});
+  ASSERT_EQ(result.exitCode, kExitOk) << result.err;
+  EXPECT_FALSE(contains(result.out, "MASTER.SCP")) << result.out;
+}
+
+// The plug-in runs in the state folder, which keeps the station data between runs.
+TEST_F(HostRun, StateIsKeptInTheStateFolderNotHere) {
+  const HostOutput worked = run({"--cty", "cty.dat", "log.adi"});
+  ASSERT_EQ(worked.exitCode, kExitOk) << worked.err;
+  EXPECT_TRUE(fs::is_regular_file("state/Plugins/TOLKA.ini"));
+  EXPECT_FALSE(fs::exists("Plugins"));
+
+#if !defined(_WIN32)
+  const char* earlier = std::getenv("XDG_DATA_HOME");
+  const std::string kept = earlier ? earlier : "";
+  setenv("XDG_DATA_HOME", (fs::current_path() / "xdg").c_str(), 1);
+#endif
+  const fs::path folder = defaultStateFolder();
+  fs::remove_all(folder / "Plugins");
+  const HostOutput byDefault = runHost({"--plugin", testing::pluginPath(), "--json", "--cty", "cty.dat", "log.adi"});
+#if !defined(_WIN32)
+  EXPECT_EQ(folder, fs::current_path() / "xdg" / "norvel-host");
+  earlier ? setenv("XDG_DATA_HOME", kept.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+#else
+  EXPECT_EQ(folder, fs::path(_wgetenv(L"LOCALAPPDATA")) / "norvel-host");
+#endif
+  ASSERT_EQ(byDefault.exitCode, kExitOk) << byDefault.err;
+  EXPECT_TRUE(fs::is_regular_file(folder / "Plugins" / "TOLKA.ini"));
+  EXPECT_FALSE(fs::exists("Plugins"));
+}
+
+TEST_F(HostRun, HelpSaysWhereTheStateIs) {
+  const HostOutput help = runHost({"--help"});
+  ASSERT_EQ(help.exitCode, kExitOk);
+  EXPECT_TRUE(contains(help.out, "--workdir")) << help.out;
+  EXPECT_TRUE(contains(help.out, "State: the plug-in runs in the state folder, ")) << help.out;
+#if defined(_WIN32)
+  EXPECT_TRUE(contains(help.out, "%LOCALAPPDATA%\\norvel-host")) << help.out;
+#else
+  EXPECT_TRUE(contains(help.out, "$XDG_DATA_HOME/norvel-host (~/.local/share/norvel-host)")) << help.out;
+#endif
+}
+
+TEST_F(HostRun, ReportComesOutWithTheTemplateGivenAndTheStatesTemplateStays) {
+  fs::create_directories("state");
+  writeFile("state/cabrillo.ini", "SOAPBOX: kept\r\n");
+  writeFile("header.txt", "LOCATION: DX\r\n");
+  const HostOutput result = run({"--report", "--template", "header.txt", "--output", "out.cbr", "--cty", "cty.dat", "log.adi"});
+  ASSERT_EQ(result.exitCode, kExitOk) << result.err;
+  EXPECT_TRUE(contains(readFile("out.cbr"), "LOCATION: DX\r\n")) << readFile("out.cbr");
+  EXPECT_FALSE(contains(readFile("out.cbr"), "SOAPBOX: kept"));
+  EXPECT_EQ(readFile("state/cabrillo.ini"), "SOAPBOX: kept\r\n");
+  EXPECT_FALSE(fs::exists("DL7NRV.cbr"));
+}
+
+// Folders outside the ANSI code page: the Windows program must open the log and load the
+// plug-in there.
+TEST_F(HostRun, PathsOutsideTheAnsiCodePage) {
+  const fs::path logFolder = fs::path(u8"Dziennik \u0142\u00f3d\u017a"), pluginFolder = fs::path(u8"\u041f\u043b\u0430\u0433\u0438\u043d");
+  fs::create_directories(logFolder);
+  fs::create_directories(pluginFolder);
+  writeFile(logFolder / "log.adi", kLog);
+  const fs::path plugin = pluginFolder / fs::path(testing::pluginPath()).filename();
+  fs::copy_file(testing::pluginPath(), plugin, fs::copy_options::overwrite_existing);
+  const auto text = [](const fs::path& p) {
+    const std::u8string u = p.u8string();
+    return std::string(u.begin(), u.end());
+  };
+  const HostOutput result =
+      runHost({"--plugin", text(fs::absolute(plugin)), "--workdir", text(fs::path(u8"Zust\u00e4nde")), "--cty", "cty.dat",
+               text(logFolder / "log.adi")});
+  ASSERT_EQ(result.exitCode, kExitOk) << result.err;
+  EXPECT_TRUE(contains(result.out, "Total\t 2\t 3\t 2\n")) << result.out;
+  EXPECT_TRUE(fs::is_regular_file(fs::path(u8"Zust\u00e4nde") / "Plugins" / "TOLKA.ini"));
+}
+
+// The played-QSO list that a rate or a chart is built on: in time order, with what the
+// plug-in said and the score once each QSO was added.
+TEST(PlayedQsos, CarryTheScoreAfterEachQso) {
+  const AdifLog log = readAdif(kLog);
+  std::vector<HostQso> qsos = hostQsos(log.records, nullptr);
+  std::swap(qsos[0], qsos[1]);
+  putInTimeOrder(qsos);
+  PluginLibrary plugin(testing::pluginPath());
+  OwnStation own{"DL7NRV", "230", "EU", qsos.front().time, qsos.back().time};
+  const RunResult played = scoreLog(plugin.api(), own, qsos, {.scoreEach = true});
+  ASSERT_EQ(played.checks.size(), 2u);
+  EXPECT_EQ(played.checks[0].call, "DL1ABC");
+  EXPECT_EQ(played.checks[0].callStatus, kNewMultiplier);
+  EXPECT_EQ(played.checks[0].scoreAfter, 2);  // 1 point at home + 1 multiplier
+  EXPECT_EQ(played.checks[1].scoreAfter, 5);
+  EXPECT_EQ(summaryScore(played.summary), 5);
+}
 
 struct FailCase {
   const char* what;
@@ -87,8 +448,10 @@ struct FailCase {
 class HostRunFailure : public HostRun, public ::testing::WithParamInterface<FailCase> {};
 
 TEST_P(HostRunFailure, SaysWhyAndPrintsNoScore) {
-  writeFile("cut.adi", std::string(kLog).substr(0, 223));
-  writeFile("nocall.adi", std::string(kLog) + "<QSO_DATE:8>20240217<TIME_ON:4>1400<BAND:3>20m<EOR>");
+  writeFile("cut.adi", kLog.substr(0, 223));
+  writeFile("passwd", "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n");
+  writeFile("header-only.adi", "Exported by a logger\n<ADIF_VER:5>3.1.4<EOH>\n");
+  writeFile("all-bad.adi", "<EOH>" + kNoCall);
   writeFile("bad-cty.dat", "Germany: 14: 28: EU: 51.0\n");
   std::filesystem::create_directories("folder");
   std::minstd_rand bytes(3);
@@ -98,26 +461,31 @@ TEST_P(HostRunFailure, SaysWhyAndPrintsNoScore) {
   const HostOutput result = run(GetParam().args);
   EXPECT_EQ(result.exitCode, GetParam().exitCode);
   EXPECT_EQ(result.out, "");
-  EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
+  EXPECT_TRUE(contains(result.err, GetParam().message)) << result.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, HostRunFailure,
     ::testing::Values(
-        FailCase{"no log", {}, kExitUsage, "norvel-host: no log given\nusage:"},
-        FailCase{"two logs", {"a.adi", "b.adi"}, kExitUsage, "more than one log given"},
-        FailCase{"unknown option", {"--score", "log.adi"}, kExitUsage, "unknown option --score"},
-        FailCase{"option without value", {"log.adi", "--cty"}, kExitUsage, "--cty needs a value"},
-        FailCase{"flag with value", {"--json=yes", "log.adi"}, kExitUsage, "--json takes no value"},
-        FailCase{"both country sources", {"--no-cty", "--cty", "cty.dat", "log.adi"}, kExitUsage, "exclude each other"},
+        FailCase{"no log", {}, kExitUsage, "norvel-host: LOG is required\nRun norvel-host --help"},
+        FailCase{"two logs", {"a.adi", "b.adi"}, kExitUsage, "not expected: b.adi"},
+        FailCase{"unknown option", {"--score", "log.adi"}, kExitUsage, "not expected: --score"},
+        FailCase{"option without value", {"log.adi", "--cty"}, kExitUsage, "--cty: 1 required FILE missing"},
+        FailCase{"flag with value", {"--json=yes", "log.adi"}, kExitUsage, "json was given a disallowed flag override"},
+        FailCase{"both country sources", {"--no-cty", "--cty", "cty.dat", "log.adi"}, kExitUsage, "--cty excludes --no-cty"},
+        FailCase{"both check-partial choices", {"--no-scp", "--scp", "scp.txt", "log.adi"}, kExitUsage, "--scp excludes --no-scp"},
         FailCase{"bad start", {"--start", "2024-02-30", "log.adi"}, kExitUsage, "--start: \"2024-02-30\" is not a date"},
+        FailCase{"bad end", {"--end", "tomorrow", "log.adi"}, kExitUsage, "--end: \"tomorrow\" is not a date"},
         FailCase{"missing log", {"--cty", "cty.dat", "none.adi"}, kExitFailed, "cannot open none.adi"},
         // A folder fails under another wording on Windows; it must fail all the same.
         FailCase{"log is a folder", {"--cty", "cty.dat", "folder"}, kExitFailed, "folder"},
-        FailCase{"log is binary", {"--cty", "cty.dat", "binary.adi"}, kExitFailed, "binary.adi: byte "},
-        FailCase{"cut log", {"--cty", "cty.dat", "cut.adi"}, kExitFailed, "cut.adi: byte 208, line 2: field SRX_STRING announces 3 bytes but only 1 follow"},
-        FailCase{"record without call", {"--cty", "cty.dat", "nocall.adi"}, kExitFailed,
-                 "nocall.adi: record 3 (byte 252): no CALL field"},
+        FailCase{"log is binary", {"--cty", "cty.dat", "binary.adi"}, kExitFailed, "binary.adi: not an ADIF file"},
+        FailCase{"cut log, strictly", {"--strict", "--cty", "cty.dat", "cut.adi"}, kExitFailed,
+                 "cut.adi: byte 208, line 2: field SRX_STRING announces 3 bytes but only 1 follow"},
+        FailCase{"a text file", {"--cty", "cty.dat", "passwd"}, kExitFailed, "passwd: not an ADIF file"},
+        FailCase{"header without QSOs", {"--cty", "cty.dat", "header-only.adi"}, kExitFailed, "the log holds no QSOs"},
+        FailCase{"no record is a QSO", {"--cty", "cty.dat", "all-bad.adi"}, kExitFailed,
+                 "no record of the log is a QSO:\n  record 1 (byte 5): no CALL field: skipped\n"},
         FailCase{"bad country file", {"--cty", "bad-cty.dat", "log.adi"}, kExitFailed, "bad-cty.dat: line 1:"},
         FailCase{"country file is a folder", {"--cty", "folder", "log.adi"}, kExitFailed, "folder"},
         FailCase{"own call not in the country file", {"--call", "ZZ1ZZ", "--cty", "cty.dat", "log.adi"}, kExitFailed,

@@ -1,4 +1,5 @@
 // ADIF values in the forms the host passes to the plug-in.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -176,20 +177,86 @@ TEST(HostQso, EntityZeroIsNoCountry) {
   EXPECT_EQ(hostQso(record(atSea), nullptr).country, "");
 }
 
+std::vector<AdifField> without(std::vector<AdifField> fields, std::initializer_list<std::string_view> names) {
+  std::erase_if(fields, [&](const AdifField& f) { return std::find(names.begin(), names.end(), f.name) != names.end(); });
+  return fields;
+}
+
 TEST(HostQso, ARecordThatCannotBeAQsoNamesItself) {
-  for (const char* missing : {"CALL", "QSO_DATE", "TIME_ON", "BAND"}) {
-    std::vector<AdifField> fields;
-    for (const AdifField& f : kQso) {
-      if (f.name != missing) fields.push_back(f);
-    }
-    EXPECT_EQ(testing::errorText<QsoFieldError>([&] { hostQso(record(fields), nullptr); }),
+  for (const char* missing : {"CALL", "QSO_DATE", "TIME_ON"}) {
+    EXPECT_EQ(testing::errorText<QsoFieldError>([&] { hostQso(record(without(kQso, {missing})), nullptr); }),
               std::string("record 7 (byte 1234): no ") + missing + " field");
   }
+  // A checked file must have its BAND; read leniently, it comes from FREQ.
+  EXPECT_EQ(testing::errorText<QsoFieldError>(
+                [&] { hostQso(record(without(kQso, {"BAND"})), nullptr, {.strict = true}); }),
+            "record 7 (byte 1234): no BAND field");
   std::vector<AdifField> badFreq = kQso;
   badFreq[4].value = "14,07";
   EXPECT_EQ(testing::errorText<QsoFieldError>([&] { hostQso(record(badFreq), nullptr); }),
             "record 7 (byte 1234): FREQ \"14,07\" is not a frequency in MHz");
 }
+
+TEST(HostQso, CallsAreFoldedToCapitals) {
+  std::vector<AdifField> lower = kQso;
+  lower[0].value = "ea8/dl1abc";
+  EXPECT_EQ(hostQso(record(lower), nullptr).call, "EA8/DL1ABC");
+}
+
+struct BandFrequencyCase {
+  const char* what;
+  std::vector<AdifField> fields;  // replace or add to kQso's; an empty value removes the field
+  std::string band;               // as passed; empty: the record is skipped
+  unsigned hertz;
+  std::string finding;  // the finding's text, or the reason it is skipped
+};
+
+class BandAndFrequency : public ::testing::TestWithParam<BandFrequencyCase> {};
+
+TEST_P(BandAndFrequency, OneComesFromTheOther) {
+  std::vector<AdifField> fields = kQso;
+  for (const AdifField& change : GetParam().fields) {
+    fields = without(fields, {change.name});
+    if (!change.value.empty()) fields.push_back(change);
+  }
+  Findings notes;
+  const auto qsos = hostQsos({record(fields)}, nullptr, {.notes = &notes});
+  ASSERT_EQ(qsos.size(), GetParam().band.empty() ? 0u : 1u);
+  if (!qsos.empty()) {
+    EXPECT_EQ(qsos[0].band, GetParam().band);
+    EXPECT_EQ(qsos[0].frequencyHz, GetParam().hertz);
+  }
+  ASSERT_EQ(notes.size(), GetParam().finding.empty() ? 0u : 1u);
+  if (!notes.empty()) {
+    EXPECT_EQ(notes[0].record, 7u);
+    EXPECT_EQ(notes[0].byte, 1234u);
+    EXPECT_EQ(notes[0].text, GetParam().finding);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, BandAndFrequency,
+    ::testing::Values(
+        BandFrequencyCase{"both given", {}, "20", 14070500, ""},
+        BandFrequencyCase{"band from frequency", {{"BAND", ""}, {"FREQ", "7.035"}}, "40", 7035000,
+                          "no BAND: 40m from FREQ 7.035"},
+        BandFrequencyCase{"lower edge belongs to the band", {{"BAND", ""}, {"FREQ", "1.8"}}, "160", 1800000,
+                          "no BAND: 160m from FREQ 1.8"},
+        BandFrequencyCase{"upper edge belongs to the band", {{"BAND", ""}, {"FREQ", "29.7"}}, "10", 29700000,
+                          "no BAND: 10m from FREQ 29.7"},
+        BandFrequencyCase{"centimetre band from frequency", {{"BAND", ""}, {"FREQ", "432.2"}}, "70", 432200000,
+                          "no BAND: 70cm from FREQ 432.2"},
+        BandFrequencyCase{"frequency between bands", {{"BAND", ""}, {"FREQ", "11.0"}}, "", 0,
+                          "no BAND field, and FREQ 11.0 MHz is in no ADIF band: skipped"},
+        BandFrequencyCase{"neither", {{"BAND", ""}, {"FREQ", ""}}, "", 0, "no BAND or FREQ field: skipped"},
+        BandFrequencyCase{"band edge without frequency", {{"FREQ", ""}, {"BAND", "40M"}}, "40", 7000000,
+                          "no FREQ: reported at the lower edge of 40m, 7000 kHz"},
+        BandFrequencyCase{"band edge of 160 m", {{"FREQ", ""}, {"BAND", "160m"}}, "160", 1800000,
+                          "no FREQ: reported at the lower edge of 160m, 1800 kHz"},
+        BandFrequencyCase{"unknown band keeps frequency 0", {{"FREQ", ""}, {"BAND", "11m"}}, "11", 0, ""},
+        BandFrequencyCase{"bad frequency skips the record", {{"FREQ", "14,07"}}, "", 0,
+                          "FREQ \"14,07\" is not a frequency in MHz: skipped"}),
+    testing::ByWhat());
 
 }  // namespace
 }  // namespace norvel::host
