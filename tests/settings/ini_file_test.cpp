@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing::fileBytes;
 using testing::writeFileText;
+
+std::set<std::string> namesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
 
 class IniFile : public testing::SettingsFolder {
  protected:
@@ -35,9 +42,8 @@ TEST_F(IniFile, AWriteReplacesTheFileAndNeverChangesTheOldOne) {
   EXPECT_EQ(fileBytes(folder / "old.ini"), before);
   EXPECT_EQ(fileBytes(file), "[Settings]\nName=Ivan\nClaimed=12\n");
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::mask, fs::perms(0640));
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(plugins)) names.push_back(entry.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{"TOLKA.ini"});
+  // No trial file left behind; the lock file stays for the next writer.
+  EXPECT_EQ(namesIn(plugins), (std::set<std::string>{"TOLKA.ini", "TOLKA.ini.lock"}));
 }
 
 TEST_F(IniFile, AValueTheFileHoldsAlreadyIsNotRewritten) {
@@ -58,7 +64,7 @@ TEST_F(IniFile, AFolderInTheFilesPlaceIsLeftAlone) {
   EXPECT_EQ(store.read("Claimed", "(default)"), "(default)");
   EXPECT_TRUE(fs::is_directory(file));
   EXPECT_TRUE(fs::is_empty(plugins / "TOLKA.ini"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(plugins), fs::directory_iterator()), 1);
+  EXPECT_EQ(namesIn(plugins), (std::set<std::string>{"TOLKA.ini", "TOLKA.ini.lock"}));
 }
 
 TEST_F(IniFile, AFileThatCannotBeOpenedIsNotReplaced) {

@@ -22,7 +22,8 @@ const FindCase kFindCases[] = {
     {"a carriage return before the line feed is no part of the value", "[Settings]\r\nName=Ivan\r\n", "Ivan"},
     {"the last line may lack its line end", "[Settings]\nName=Ivan", "Ivan"},
     {"the first of two entries counts", "[Settings]\nName=Ivan\nname=Petr\n", "Ivan"},
-    {"a repeated section is read too", "[Settings]\nClub=C\n[Other]\nName=X\n[settings]\nName=Ivan\n", "Ivan"},
+    {"only the first of two sections is read", "[Settings]\nClub=C\n[Other]\nName=X\n[settings]\nName=Ivan\n", nullptr},
+    {"the first section's entry wins over the second's", "[settings]\nName=Ivan\n[Settings]\nName=Petr\n", "Ivan"},
     {"an entry before any heading belongs to no section", "Name=Ivan\n[Settings]\nClub=C\n", nullptr},
     {"a semicolon comment is no entry", "[Settings]\n;Name=Ivan\n", nullptr},
     {"a hash comment is no entry", "[Settings]\n# Name=Ivan\n", nullptr},
@@ -69,8 +70,9 @@ const WriteCase kWriteCases[] = {
     {"a file of one line without its line end gets CR LF lines", "[Settings]", "[Settings]\r\nName=Ivan\r\n"},
     {"a file of CR LF lines gets CR LF lines", "[Other]\r\nA=1\r\n", "[Other]\r\nA=1\r\n[Settings]\r\nName=Ivan\r\n"},
     {"only the entry a read finds is rewritten", "[Settings]\nName=Petr\nName=Olga\n", "[Settings]\nName=Ivan\nName=Olga\n"},
-    {"an entry in a repeated section is rewritten there", "[Settings]\nClub=C\n[Other]\n[settings]\nName=Petr\n",
-     "[Settings]\nClub=C\n[Other]\n[settings]\nName=Ivan\n"},
+    {"an entry only in a repeated section is not the one a read sees",
+     "[Settings]\nClub=C\n[Other]\n[settings]\nName=Petr\n",
+     "[Settings]\nClub=C\nName=Ivan\n[Other]\n[settings]\nName=Petr\n"},
     {"entries of other sections are not touched", "[Other]\nName=Petr\n", "[Other]\nName=Petr\n[Settings]\nName=Ivan\n"},
 };
 
