@@ -1,17 +1,15 @@
 #include "platform/posix/IniSettings.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include "platform/SettingsLine.h"
+#include "platform/posix/WriterLock.h"
 #include "text/Text.h"
 
 namespace norvel {
@@ -240,39 +238,6 @@ std::optional<FileStamp> replaceWhole(const std::filesystem::path& file, std::st
   return stampOf(renamed);
 }
 
-// An exclusive flock on a file of its own, so that two hosts sharing the folder take turns
-// at reading, changing and replacing the settings file. Asked again until wait has passed.
-class FolderLock {
- public:
-  FolderLock(const std::filesystem::path& lockFile, std::chrono::milliseconds wait) {
-    fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
-    if (fd_ < 0) return;
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    std::chrono::microseconds pause{200};
-    for (;;) {
-      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-        held_ = true;
-        return;
-      }
-      if (errno == EINTR) continue;
-      if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) return;
-      std::this_thread::sleep_for(pause);
-      pause = std::min(pause * 2, std::chrono::microseconds{10000});
-    }
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);  // releases the lock
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-
-  bool held() const { return held_; }
-
- private:
-  int fd_ = -1;
-  bool held_ = false;
-};
-
 }  // namespace
 
 IniSettings::IniSettings(std::filesystem::path file, std::string section, std::chrono::milliseconds lockWait)
@@ -337,7 +302,7 @@ bool IniSettings::writeAll(const Entries& entries) {
   std::filesystem::create_directory(file_.parent_path(), ignored);
   // Another host busy with the file for longer than the wait: this write is skipped, and
   // what the file holds stays as that host leaves it.
-  const FolderLock lock(lockFile_, lockWait_);
+  const WriterLock lock(lockFile_, lockWait_);
   if (!lock.held()) return false;
   removeStaleTrials(file_);
 

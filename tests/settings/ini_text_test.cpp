@@ -31,6 +31,15 @@ const FindCase kFindCases[] = {
     {"a heading of a longer name is another section", "[Settings2]\nName=Ivan\n", nullptr},
     {"a heading without its bracket still ends the section", "[Settings]\n[Other\nName=Ivan\n", nullptr},
     {"bytes above 127 do not fold", "[Settings]\nN\xC4me=Ivan\n", nullptr, "N\xE4me"},
+    // A CR alone ends a line, as the Windows service reads it: what follows it in a hand-edited
+    // file is no part of the value, so no fake line can ride into the report's header.
+    {"a bare CR ends the Name value", "[Settings]\r\nName=Ivan\rQSO: 14000 PS 2026-01-01\r\n", "Ivan"},
+    {"a bare CR ends the Email value", "[Settings]\r\nEmail=a@b.c\rEND-OF-LOG:\r\n", "a@b.c", "Email"},
+    {"a bare CR ends the Club value", "[Settings]\nClub=RRC\r\rQSO: x\n", "RRC", "Club"},
+    {"a bare CR ends the Operators value", "[Settings]\r\nOperators=UA3XYZ\r CATEGORY: x\r\n", "UA3XYZ",
+     "Operators"},
+    {"the line after a bare CR is a line of its own", "[Settings]\r\nName=Ivan\rClub=RRC\r\n", "RRC", "Club"},
+    {"a file of bare CR lines is read", "[Settings]\rClub=C\rName=Ivan\r", "Ivan"},
 };
 
 class IniFind : public ::testing::TestWithParam<FindCase> {};
@@ -74,6 +83,11 @@ const WriteCase kWriteCases[] = {
      "[Settings]\nClub=C\n[Other]\n[settings]\nName=Petr\n",
      "[Settings]\nClub=C\nName=Ivan\n[Other]\n[settings]\nName=Petr\n"},
     {"entries of other sections are not touched", "[Other]\nName=Petr\n", "[Other]\nName=Petr\n[Settings]\nName=Ivan\n"},
+    {"an entry is rewritten up to a bare CR", "[Settings]\r\nName=Petr\rQSO: x\r\n",
+     "[Settings]\r\nName=Ivan\rQSO: x\r\n"},
+    {"a file of bare CR lines gets bare CR lines", "[Other]\rA=1\r", "[Other]\rA=1\r[Settings]\rName=Ivan\r"},
+    {"a new entry follows an entry ended by a bare CR", "[Settings]\nClub=C\r[Other]\n",
+     "[Settings]\nClub=C\rName=Ivan\n[Other]\n"},
 };
 
 class IniWrite : public ::testing::TestWithParam<WriteCase> {};
