@@ -294,17 +294,19 @@ bool IniSettings::writeAll(const Entries& entries) {
   }
   // Every score refresh writes the claimed score, mostly the same one: when the file is still
   // the one last read or written and already says so, there is nothing to lock or replace.
-  if (const ini::FileText* known = knownIfCurrent(); known && withEntries(known->text, entries) == known->text) {
-    return true;
-  }
+  // The first write of a run looks for trial files a killed run left all the same.
+  const ini::FileText* known = knownIfCurrent();
+  const bool heldAlready = known && withEntries(known->text, entries) == known->text;
+  if (heldAlready && trialsRemoved_) return true;
 
   std::error_code ignored;  // a folder that cannot be made shows up as a failed write below
   std::filesystem::create_directory(file_.parent_path(), ignored);
   // Another host busy with the file for longer than the wait: this write is skipped, and
   // what the file holds stays as that host leaves it.
   const WriterLock lock(lockFile_, lockWait_);
-  if (!lock.held()) return false;
+  if (!lock.held()) return heldAlready;
   removeStaleTrials(file_);
+  trialsRemoved_ = true;
 
   known_.reset();
   std::string bytes;

@@ -88,6 +88,7 @@ class IniSettings final : public SettingsStore {
   std::string section_;
   std::chrono::milliseconds lockWait_;
   std::optional<Known> known_;
+  bool trialsRemoved_ = false;
 };
 
 }  // namespace norvel

@@ -89,11 +89,12 @@ TEST_F(IniFile, AWriteRemovesTrialFilesAKilledWriterLeftAndNoOtherFile) {
                            "TOLKA.ini.new-1-", "Other.ini.new-1-0", "TOLKA.ini.old"}) {
     writeFileText(plugins / name, "left");
   }
-  ASSERT_TRUE(store.write("Claimed", "2"));
+  ASSERT_EQ(store.read("Claimed", ""), "1");
+  ASSERT_TRUE(store.write("Claimed", "1")) << "a value the file holds already";
   EXPECT_EQ(namesIn(plugins), (std::set<std::string>{"TOLKA.ini", "TOLKA.ini.lock", "TOLKA.ini.new-notes",
                                                       "TOLKA.ini.new", "TOLKA.ini.new-1-", "Other.ini.new-1-0",
                                                       "TOLKA.ini.old"}));
-  EXPECT_EQ(fileBytes(file), "[Settings]\r\nClaimed=2\r\n");
+  EXPECT_EQ(fileBytes(file), "[Settings]\r\nClaimed=1\r\n");
 }
 
 struct RefusedBatchCase {
