@@ -51,9 +51,14 @@ WriterLock::WriterLock(const std::filesystem::path& lockFile, std::chrono::milli
   if (fd_ < 0) return;
   const auto deadline = std::chrono::steady_clock::now() + wait;
   // The entry first, so that a writer already waiting at it keeps its turn.
-  if (lockBy(fd_, kEntryByte, deadline) != Try::Taken) return;
-  held_ = lockBy(fd_, kWriterByte, deadline) == Try::Taken;
-  unlock(fd_, kEntryByte);
+  Try result = lockBy(fd_, kEntryByte, deadline);
+  if (result == Try::Taken) {
+    result = lockBy(fd_, kWriterByte, deadline);
+    unlock(fd_, kEntryByte);
+  }
+  // A file system that keeps no locks (some network and user-space ones) still gets its
+  // writes, each a whole replacement as ever: never saving there would be the greater loss.
+  held_ = result != Try::Busy;
 }
 
 WriterLock::~WriterLock() {

@@ -6,8 +6,8 @@
 
 namespace norvel {
 
-// Held from construction until destruction, or not at all when wait passed first (or the lock
-// file cannot be opened). The locks belong to this object's open lock file, so they are
+// Held from construction until destruction, or not at all when wait passed first or the lock
+// file cannot be opened; held without a lock where the file system keeps none. The locks belong to this object's open lock file, so they are
 // released when the process ends, however it ends.
 //
 // A writer takes the lock file's entry byte, then the writer byte, then lets the entry go; one
