@@ -1,13 +1,13 @@
 // Two hosts in one working folder: every read, change and replacement of the settings file
 // is taken in turn under a lock, a writer kept out past the wait skips its write without
 // harm, and no host's keys are lost to the other's replacement.
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <optional>
 #include <string>
 #include <thread>
 
@@ -25,16 +25,50 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing::fileBytes;
 
-// The lock as another host holds it: the locks belong to an open lock file, so another
-// open of it stands for another process.
+// The lock as another host holds it: a child process that takes it, says so, and keeps it
+// until it is told to go or is killed.
 class HeldLock {
  public:
-  explicit HeldLock(const std::filesystem::path& lockFile) : lock_(std::in_place, lockFile, 0ms) {}
-  void release() { lock_.reset(); }
-  bool held() const { return lock_ && lock_->held(); }
+  explicit HeldLock(const std::filesystem::path& lockFile) {
+    int toParent[2], toChild[2];
+    if (::pipe(toParent) != 0 || ::pipe(toChild) != 0) return;
+    child_ = ::fork();
+    if (child_ == 0) {
+      ::close(toParent[0]);
+      ::close(toChild[1]);  // else the parent's close would never end the read below
+      const WriterLock lock(lockFile, 0ms);
+      const char held = lock.held() ? 'y' : 'n';
+      char go = 0;
+      if (::write(toParent[1], &held, 1) == 1) (void)::read(toChild[0], &go, 1);
+      ::_exit(0);
+    }
+    ::close(toParent[1]);
+    ::close(toChild[0]);
+    char held = 0;
+    held_ = child_ > 0 && ::read(toParent[0], &held, 1) == 1 && held == 'y';
+    ::close(toParent[0]);
+    goSignal_ = toChild[1];
+  }
+  ~HeldLock() { release(); }
+  void release() {
+    if (goSignal_ >= 0) ::close(goSignal_);  // the child's read ends, and it exits
+    goSignal_ = -1;
+    reap();
+  }
+  void kill() {
+    if (child_ > 0) ::kill(child_, SIGKILL);
+    release();
+  }
+  bool held() const { return held_; }
 
  private:
-  std::optional<WriterLock> lock_;
+  void reap() {
+    if (child_ > 0) ::waitpid(child_, nullptr, 0);
+    child_ = -1;
+  }
+  pid_t child_ = -1;
+  int goSignal_ = -1;
+  bool held_ = false;
 };
 
 class IniLock : public testing::SettingsFolder {
@@ -60,6 +94,15 @@ TEST_F(IniLock, AWriterKeptOutPastTheWaitSkipsItsWriteAndLosesNothing) {
   EXPECT_TRUE(store.write(station::kClaimed, "7")) << "a value the file holds needs no lock";
 
   other.release();
+  EXPECT_TRUE(store.write(station::kClaimed, "8"));
+  EXPECT_EQ(fileBytes(file), "[Settings]\r\nName=Ann\r\nClaimed=8\r\n");
+}
+
+TEST_F(IniLock, AHostKilledWhileHoldingTheLockHoldsUpNoOne) {
+  storeFile(before);
+  HeldLock other(store.lockFile());
+  ASSERT_TRUE(other.held());
+  other.kill();
   EXPECT_TRUE(store.write(station::kClaimed, "8"));
   EXPECT_EQ(fileBytes(file), "[Settings]\r\nName=Ann\r\nClaimed=8\r\n");
 }
