@@ -48,7 +48,12 @@ Try lockBy(int fd, off_t byte, std::chrono::steady_clock::time_point deadline) {
 WriterLock::WriterLock(const std::filesystem::path& lockFile, std::chrono::milliseconds wait) {
   // Not following a link, and not waiting on a FIFO someone put in the lock file's place.
   fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
-  if (fd_ < 0) return;
+  if (fd_ < 0) {
+    // A lock file another user made and this one may not write: the write goes ahead
+    // unlocked, as it did before there was a lock, rather than never.
+    held_ = errno == EACCES;
+    return;
+  }
   const auto deadline = std::chrono::steady_clock::now() + wait;
   // The entry first, so that a writer already waiting at it keeps its turn.
   Try result = lockBy(fd_, kEntryByte, deadline);

@@ -7,7 +7,8 @@
 namespace norvel {
 
 // Held from construction until destruction, or not at all when wait passed first or the lock
-// file cannot be opened; held without a lock where the file system keeps none. The locks belong to this object's open lock file, so they are
+// file cannot be made; held without a lock where the file system keeps none or the lock file
+// is another user's. The locks belong to this object's open lock file, so they are
 // released when the process ends, however it ends.
 //
 // A writer takes the lock file's entry byte, then the writer byte, then lets the entry go; one

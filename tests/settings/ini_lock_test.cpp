@@ -107,6 +107,32 @@ TEST_F(IniLock, AHostKilledWhileHoldingTheLockHoldsUpNoOne) {
   EXPECT_EQ(fileBytes(file), "[Settings]\r\nName=Ann\r\nClaimed=8\r\n");
 }
 
+// Operators of one station under accounts of their own: the lock file the first one made
+// cannot be opened for writing by the second, whose write goes ahead unlocked.
+TEST_F(IniLock, AnotherUsersLockFileDoesNotStopTheWrite) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  storeFile(before);
+  { const WriterLock made(store.lockFile(), 0ms); }
+  namespace fs = std::filesystem;
+  fs::permissions(store.lockFile(), fs::perms(0644));
+  fs::permissions(plugins, fs::perms::all);
+  fs::permissions(file, fs::perms(0666));
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+    IniSettings theirs(file, station::kSection, kWait);
+    ::_exit(theirs.write(station::kClaimed, "8") ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(other, &status, 0), other);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no other user to act as";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(fileBytes(file), "[Settings]\r\nName=Ann\r\nClaimed=8\r\n");
+}
+
 TEST_F(IniLock, AWriterWaitsForALockReleasedWithinTheWait) {
   storeFile(before);
   HeldLock other(store.lockFile());
