@@ -1,7 +1,7 @@
-// The native settings file's reader and writer on arbitrary file text: a read never
-// fails, a written value reads back as written (less its surrounding blanks), every other
-// key of every section reads as before, and the write changes at most the one line it
-// rewrites.
+// The native settings file's reader and writer on arbitrary file bytes: a file that decodes
+// encodes back to the same bytes, a read never fails, a written value reads back as written
+// (less its surrounding blanks), every other key of every section reads as before, the write
+// changes at most the one line it rewrites, and the result is stored in the file's encoding.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "fuzz/HostModel.h"
 #include "platform/SettingsLine.h"
 #include "platform/posix/IniSettings.h"
+#include "platform/posix/SettingsEncoding.h"
 #include "report/StationSettings.h"
 #include "text/Text.h"
 
@@ -27,7 +28,7 @@ std::string_view trimBlanks(std::string_view s) { return norvel::trimmed(s, norv
 void namesIn(std::string_view text, std::vector<std::string>& sections, std::vector<std::string>& keys) {
   // A few names are enough to catch a write that disturbs its neighbours, and keep it quick.
   for (std::size_t at = 0; at < text.size() && keys.size() < 8 && sections.size() < 6;) {
-    std::size_t end = text.find('\n', at);
+    std::size_t end = text.find_first_of("\r\n", at);
     if (end == std::string_view::npos) end = text.size();
     const std::string_view line = trimBlanks(text.substr(at, end - at));
     if (!line.empty() && line.front() == '[') {
@@ -57,7 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string key = in.ConsumeBool() ? kKeys[in.ConsumeIntegralInRange<std::size_t>(0, kKeys.size() - 1)]
                                            : in.ConsumeRandomLengthString(16);
   const std::string value = in.ConsumeRandomLengthString(64);
-  const std::string text = in.ConsumeRemainingBytesAsString();
+  const std::string bytes = in.ConsumeRemainingBytesAsString();
+
+  const auto file = norvel::ini::decodeFile(bytes);
+  if (!file) return 0;  // UTF-16 that does not decode: the store leaves such a file alone
+  const auto again = norvel::ini::encodeFile(*file);
+  require(again && *again == bytes, "a file that decodes encodes back to its own bytes");
+  const std::string& text = file->text;
 
   if (!norvel::settings_line::isPlainKey(key) || !norvel::settings_line::fitsOnOneLine(value)) return 0;
 
@@ -84,6 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++tail;
   }
   const std::string_view replaced = std::string_view(text).substr(head, text.size() - head - tail);
-  require(replaced.find('\n') == std::string_view::npos, "a write changes at most one line");
+  require(replaced.find_first_of("\r\n") == std::string_view::npos, "a write changes at most one line");
+
+  // In the file's own encoding, or not at all when it cannot hold the new text.
+  if (const auto stored = norvel::ini::encodeFile({file->encoding, out})) {
+    const auto reread = norvel::ini::decodeFile(*stored);
+    require(reread && reread->encoding == file->encoding && reread->text == out, "the file keeps its encoding");
+  }
   return 0;
 }

@@ -68,14 +68,15 @@ bool setUpHeader(CCabrilloLog& header, SettingsStore& settings, HeaderDialog& di
   const std::string address = station::encodeLines(header.address);
   const std::string soapbox = station::encodeLines(header.soapbox);
   if (confirmed) {
-    settings.write(station::kOperators, header.operators);
-    settings.write(station::kName, header.name);
-    settings.write(station::kAddress, address);
-    settings.write(station::kCategory, header.category);
-    settings.write(station::kContest, header.contest);
-    settings.write(station::kEmail, header.email);
-    settings.write(station::kClub, header.club);
-    settings.write(station::kSoapBox, soapbox);
+    // One replacement, so that a reader never meets some of these keys new and some old.
+    settings.writeAll({{station::kOperators, header.operators},
+                       {station::kName, header.name},
+                       {station::kAddress, address},
+                       {station::kCategory, header.category},
+                       {station::kContest, header.contest},
+                       {station::kEmail, header.email},
+                       {station::kClub, header.club},
+                       {station::kSoapBox, soapbox}});
   }
   // A cancelled dialog still leads to a report, whose lines must all be tagged.
   header.soapbox = printForm(soapbox, "SOAPBOX: ");

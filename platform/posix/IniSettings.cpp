@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/SettingsLine.h"
+#include "platform/posix/WriterLock.h"
 #include "text/Text.h"
 
 namespace norvel {
@@ -20,17 +21,18 @@ std::string_view trimBlanks(std::string_view s) { return trimmed(s, settings_lin
 
 struct Line {
   std::size_t begin;  // first byte of the line
-  std::size_t end;    // end of its content, before CR LF or LF
+  std::size_t end;    // end of its content, before its line end
   std::size_t next;   // first byte of the following line
 };
 
+// A line ends at LF, CR LF or a CR alone, as the Windows profile service reads it: a bare CR
+// inside a value must not carry what follows it into the value.
 std::vector<Line> splitLines(std::string_view text) {
   std::vector<Line> lines;
   for (std::size_t at = 0; at < text.size();) {
-    const std::size_t lf = text.find('\n', at);
-    std::size_t end = lf == std::string_view::npos ? text.size() : lf;
-    const std::size_t next = lf == std::string_view::npos ? text.size() : lf + 1;
-    if (end > at && text[end - 1] == '\r') --end;
+    const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+    std::size_t next = end == text.size() ? end : end + 1;
+    if (end < text.size() && text[end] == '\r' && next < text.size() && text[next] == '\n') ++next;
     lines.push_back({at, end, next});
     at = next;
   }
@@ -59,9 +61,10 @@ Parsed parse(std::string_view line) {
 
 // New lines follow the file's own line ends; a new file gets CR LF, as the Windows build's does.
 std::string_view lineEndOf(std::string_view text) {
-  const std::size_t lf = text.find('\n');
-  if (lf == std::string_view::npos) return "\r\n";
-  return (lf > 0 && text[lf - 1] == '\r') ? "\r\n" : "\n";
+  const std::size_t end = text.find_first_of("\r\n");
+  if (end == std::string_view::npos) return "\r\n";
+  if (text[end] == '\n') return "\n";
+  return text.substr(end + 1, 1) == "\n" ? "\r\n" : "\r";
 }
 
 }  // namespace
@@ -70,7 +73,11 @@ std::optional<std::string> findValue(std::string_view text, std::string_view sec
   bool inSection = false;
   for (const Line& line : splitLines(text)) {
     const Parsed p = parse(text.substr(line.begin, line.end - line.begin));
-    if (p.kind == Kind::Heading) inSection = equalsIgnoringAsciiCase(p.name, section);
+    if (p.kind == Kind::Heading) {
+      // Only the first of two sections of the name counts, as on Windows.
+      if (inSection) return std::nullopt;
+      inSection = equalsIgnoringAsciiCase(p.name, section);
+    }
     if (p.kind == Kind::Entry && inSection && equalsIgnoringAsciiCase(p.name, key)) return std::string(p.value);
   }
   return std::nullopt;
@@ -82,19 +89,19 @@ std::string withValue(std::string_view text, std::string_view section, std::stri
   std::string entry;
   entry.append(key).append("=").append(value);
 
-  bool inSection = false, inFirstSection = false;
+  bool inSection = false;
   std::optional<std::size_t> insertAt;  // after the first matching section's last entry
   for (const Line& line : splitLines(text)) {
     const Parsed p = parse(text.substr(line.begin, line.end - line.begin));
     if (p.kind == Kind::Heading) {
+      if (inSection) break;  // the end of the first section of the name: the one a read sees
       inSection = equalsIgnoringAsciiCase(p.name, section);
-      inFirstSection = inSection && !insertAt;
-      if (inFirstSection) insertAt = line.next;
+      if (inSection) insertAt = line.next;
     } else if (p.kind == Kind::Entry && inSection) {
       if (equalsIgnoringAsciiCase(p.name, key)) {
         return std::string(text.substr(0, line.begin)).append(entry).append(text.substr(line.end));
       }
-      if (inFirstSection) insertAt = line.next;
+      insertAt = line.next;
     }
   }
 
@@ -104,8 +111,12 @@ std::string withValue(std::string_view text, std::string_view section, std::stri
   } else {
     out.assign(text);
   }
-  // A last line cut after its CR only needs the LF: another CR would join its value.
-  if (!out.empty() && out.back() != '\n') out.append(out.back() == '\r' ? "\n" : eol);
+  // A last line that ends in a CR alone is ended already; in a file of CR LF lines it gets the LF.
+  if (!out.empty() && out.back() == '\r') {
+    if (eol == "\r\n") out.append("\n");
+  } else if (!out.empty() && out.back() != '\n') {
+    out.append(eol);
+  }
   if (!insertAt) out.append("[").append(section).append("]").append(eol);
   out.append(entry).append(eol);
   if (insertAt) out.append(text.substr(*insertAt));
@@ -118,7 +129,12 @@ namespace {
 
 enum class FileRead { Read, Missing, Failed };
 
-FileRead readWhole(const std::filesystem::path& file, std::string& text) {
+FileStamp stampOf(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec,
+          st.st_ctim.tv_nsec};
+}
+
+FileRead readWhole(const std::filesystem::path& file, std::string& text, FileStamp& stamp) {
   text.clear();
   // Non-blocking, so that a FIFO in the file's place cannot hold the host until someone
   // writes to it; the check below then refuses it. Reads of a regular file are unaffected.
@@ -130,6 +146,8 @@ FileRead readWhole(const std::filesystem::path& file, std::string& text) {
     ::close(fd);
     return FileRead::Failed;
   }
+  // Taken before the bytes: an edit while they are read shows as a changed stamp next time.
+  stamp = stampOf(kind);
   char chunk[8192];
   FileRead result = FileRead::Read;
   for (;;) {
@@ -147,7 +165,7 @@ FileRead readWhole(const std::filesystem::path& file, std::string& text) {
   return result;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
+bool writeBytes(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
@@ -157,32 +175,59 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
+constexpr std::string_view kTrialMark = ".new-";
+
 // A file beside the target that no one else has opened: created exclusively, so two hosts
 // writing at once never share one.
 int createAside(const std::filesystem::path& file, std::filesystem::path& aside) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     aside = file;
-    aside += ".new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    aside += std::string(kTrialMark) + std::to_string(::getpid()) + "-" + std::to_string(attempt);
     const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
 }
 
+// name is one of createAside's for a file of that name: "<name>.new-<pid>-<attempt>".
+bool isTrialName(std::string_view name, std::string_view fileName) {
+  if (name.substr(0, fileName.size()) != fileName) return false;
+  name.remove_prefix(fileName.size());
+  if (name.substr(0, kTrialMark.size()) != kTrialMark) return false;
+  name.remove_prefix(kTrialMark.size());
+  const std::size_t dash = name.find('-');
+  auto digits = [](std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return dash != std::string_view::npos && digits(name.substr(0, dash)) && digits(name.substr(dash + 1));
+}
+
+// Trial files a killed writer left. Called under the lock, when no writer of ours has one open.
+void removeStaleTrials(const std::filesystem::path& file) {
+  const std::string fileName = file.filename().string();
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(file.parent_path(), error), end; !error && it != end;
+       it.increment(error)) {
+    if (isTrialName(it->path().filename().string(), fileName)) ::unlink(it->path().c_str());
+  }
+}
+
 // Writes the new text aside and renames it over the file: at every moment the file holds
-// either all of the old text or all of the new.
-bool replaceWhole(const std::filesystem::path& file, std::string_view text) {
+// either all of the old text or all of the new. The stamp of the new file, or nothing.
+std::optional<FileStamp> replaceWhole(const std::filesystem::path& file, std::string_view text) {
   std::filesystem::path aside;
   const int fd = createAside(file, aside);
-  if (fd < 0) return false;
+  if (fd < 0) return std::nullopt;
   struct stat old {};
   if (::stat(file.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-  bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
+  bool ok = writeBytes(fd, text) && ::fsync(fd) == 0;
   ok = ok && ::rename(aside.c_str(), file.c_str()) == 0;
+  struct stat renamed {};  // the rename changes the inode's change time: taken after it
+  ok = ok && ::fstat(fd, &renamed) == 0;
+  ok = (::close(fd) == 0) && ok;
   if (!ok) {
     ::unlink(aside.c_str());
-    return false;
+    return std::nullopt;
   }
   // The rename itself lasts only once the folder is on disk too.
   const int folder = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -190,10 +235,16 @@ bool replaceWhole(const std::filesystem::path& file, std::string_view text) {
     ::fsync(folder);
     ::close(folder);
   }
-  return true;
+  return stampOf(renamed);
 }
 
 }  // namespace
+
+IniSettings::IniSettings(std::filesystem::path file, std::string section, std::chrono::milliseconds lockWait)
+    : file_(std::move(file)), section_(std::move(section)), lockWait_(lockWait) {
+  lockFile_ = file_;
+  lockFile_ += ".lock";
+}
 
 std::filesystem::path IniSettings::inWorkingFolder(std::string_view relativeName) {
   std::string relative(relativeName);
@@ -203,29 +254,79 @@ std::filesystem::path IniSettings::inWorkingFolder(std::string_view relativeName
   return error ? std::filesystem::path(relative) : folder / relative;
 }
 
+const ini::FileText* IniSettings::knownIfCurrent() const {
+  struct stat now {};
+  if (!known_ || ::stat(file_.c_str(), &now) != 0 || stampOf(now) != known_->stamp) return nullptr;
+  return &known_->file;
+}
+
+const ini::FileText* IniSettings::current() {
+  if (const ini::FileText* known = knownIfCurrent()) return known;
+  known_.reset();
+  std::string bytes;
+  FileStamp stamp{};
+  if (readWhole(file_, bytes, stamp) != FileRead::Read) return nullptr;
+  auto decoded = ini::decodeFile(bytes);
+  if (!decoded) return nullptr;
+  known_ = Known{stamp, std::move(*decoded)};
+  return &known_->file;
+}
+
 std::string IniSettings::read(const std::string& key, const std::string& fallback) {
-  std::string text;
   std::optional<std::string> stored;
-  if (readWhole(file_, text) == FileRead::Read) stored = ini::findValue(text, section_, key);
+  if (const ini::FileText* now = current()) stored = ini::findValue(now->text, section_, key);
   std::string value(stored ? settings_line::readForm(*stored) : settings_line::defaultForm(fallback));
   // As the profile service fills a buffer of this size, terminator included.
   if (value.size() >= settings_line::kReadBufferSize) value.resize(settings_line::kReadBufferSize - 1);
   return value;
 }
 
-bool IniSettings::write(const std::string& key, const std::string& value) {
-  if (!settings_line::isPlainKey(key) || !settings_line::fitsOnOneLine(value)) return false;
+bool IniSettings::write(const std::string& key, const std::string& value) { return writeAll({{key, value}}); }
+
+std::string IniSettings::withEntries(std::string text, const Entries& entries) const {
+  for (const auto& [key, value] : entries) text = ini::withValue(text, section_, key, settings_line::storedForm(value));
+  return text;
+}
+
+bool IniSettings::writeAll(const Entries& entries) {
+  for (const auto& [key, value] : entries) {
+    if (!settings_line::isPlainKey(key) || !settings_line::fitsOnOneLine(value)) return false;
+  }
+  // Every score refresh writes the claimed score, mostly the same one: when the file is still
+  // the one last read or written and already says so, there is nothing to lock or replace.
+  // The first write of a run looks for trial files a killed run left all the same.
+  const ini::FileText* known = knownIfCurrent();
+  const bool heldAlready = known && withEntries(known->text, entries) == known->text;
+  if (heldAlready && trialsRemoved_) return true;
+
   std::error_code ignored;  // a folder that cannot be made shows up as a failed write below
   std::filesystem::create_directory(file_.parent_path(), ignored);
-  std::string text;
+  // Another host busy with the file for longer than the wait: this write is skipped, and
+  // what the file holds stays as that host leaves it.
+  const WriterLock lock(lockFile_, lockWait_);
+  if (!lock.held()) return heldAlready;
+  removeStaleTrials(file_);
+  trialsRemoved_ = true;
+
+  known_.reset();
+  std::string bytes;
+  FileStamp stamp{};
+  const FileRead existing = readWhole(file_, bytes, stamp);
   // A file that exists but cannot be read is left alone: rewriting it would lose its keys.
-  const FileRead existing = readWhole(file_, text);
   if (existing == FileRead::Failed) return false;
-  const std::string updated = ini::withValue(text, section_, key, settings_line::storedForm(value));
-  // Every score refresh writes the claimed score, mostly the same one: a file that already
-  // says so is not rewritten (and synced to disk) again.
-  if (existing == FileRead::Read && updated == text) return true;
-  return replaceWhole(file_, updated);
+  std::optional<ini::FileText> old = existing == FileRead::Read ? ini::decodeFile(bytes) : ini::FileText{};
+  if (!old) return false;  // UTF-16 that does not decode: left as it is
+  ini::FileText updated{old->encoding, withEntries(old->text, entries)};
+  if (existing == FileRead::Read && updated.text == old->text) {
+    known_ = Known{stamp, std::move(*old)};
+    return true;
+  }
+  const auto encoded = ini::encodeFile(updated);
+  if (!encoded) return false;
+  const auto written = replaceWhole(file_, *encoded);
+  if (!written) return false;
+  known_ = Known{*written, std::move(updated)};
+  return true;
 }
 
 }  // namespace norvel

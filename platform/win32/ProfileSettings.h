@@ -3,6 +3,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/Platform.h"
 
@@ -23,6 +25,12 @@ class ProfileSettings final : public SettingsStore {
   // Creates the Plugins folder when it is missing (the service does not). False, with the
   // file untouched, when the key or value cannot be kept on one line or the service fails.
   bool write(const std::string& key, const std::string& value) override;
+  // One key after another: the service offers no replacement of several keys at once.
+  bool writeAll(const std::vector<std::pair<std::string, std::string>>& entries) override {
+    bool all = true;
+    for (const auto& [key, value] : entries) all = write(key, value) && all;
+    return all;
+  }
 
  private:
   std::string file_;

@@ -151,6 +151,7 @@ TEST_F(HeaderSetupTest, OkKeepsTheEditsAndSavesEightKeysInOrder) {
                                           {"Email", "ivan@example.org"},
                                           {"Club", "RRC"},
                                           {"SoapBox", "Fun<CR><LF>73"}}));
+  EXPECT_EQ(fake.settings.batches, 1) << "the keys go in one replacement";
   EXPECT_EQ(header.callsign, "UA3XYZ/P");
   EXPECT_EQ(header.fileBase, "UA3XYZ") << "the file is named before the dialog";
   EXPECT_EQ(header.claimed, "123") << "the claimed score typed in the dialog is not kept";

@@ -22,7 +22,8 @@ const FindCase kFindCases[] = {
     {"a carriage return before the line feed is no part of the value", "[Settings]\r\nName=Ivan\r\n", "Ivan"},
     {"the last line may lack its line end", "[Settings]\nName=Ivan", "Ivan"},
     {"the first of two entries counts", "[Settings]\nName=Ivan\nname=Petr\n", "Ivan"},
-    {"a repeated section is read too", "[Settings]\nClub=C\n[Other]\nName=X\n[settings]\nName=Ivan\n", "Ivan"},
+    {"only the first of two sections is read", "[Settings]\nClub=C\n[Other]\nName=X\n[settings]\nName=Ivan\n", nullptr},
+    {"the first section's entry wins over the second's", "[settings]\nName=Ivan\n[Settings]\nName=Petr\n", "Ivan"},
     {"an entry before any heading belongs to no section", "Name=Ivan\n[Settings]\nClub=C\n", nullptr},
     {"a semicolon comment is no entry", "[Settings]\n;Name=Ivan\n", nullptr},
     {"a hash comment is no entry", "[Settings]\n# Name=Ivan\n", nullptr},
@@ -30,6 +31,15 @@ const FindCase kFindCases[] = {
     {"a heading of a longer name is another section", "[Settings2]\nName=Ivan\n", nullptr},
     {"a heading without its bracket still ends the section", "[Settings]\n[Other\nName=Ivan\n", nullptr},
     {"bytes above 127 do not fold", "[Settings]\nN\xC4me=Ivan\n", nullptr, "N\xE4me"},
+    // A CR alone ends a line, as the Windows service reads it: what follows it in a hand-edited
+    // file is no part of the value, so no fake line can ride into the report's header.
+    {"a bare CR ends the Name value", "[Settings]\r\nName=Ivan\rQSO: 14000 PS 2026-01-01\r\n", "Ivan"},
+    {"a bare CR ends the Email value", "[Settings]\r\nEmail=a@b.c\rEND-OF-LOG:\r\n", "a@b.c", "Email"},
+    {"a bare CR ends the Club value", "[Settings]\nClub=RRC\r\rQSO: x\n", "RRC", "Club"},
+    {"a bare CR ends the Operators value", "[Settings]\r\nOperators=UA3XYZ\r CATEGORY: x\r\n", "UA3XYZ",
+     "Operators"},
+    {"the line after a bare CR is a line of its own", "[Settings]\r\nName=Ivan\rClub=RRC\r\n", "RRC", "Club"},
+    {"a file of bare CR lines is read", "[Settings]\rClub=C\rName=Ivan\r", "Ivan"},
 };
 
 class IniFind : public ::testing::TestWithParam<FindCase> {};
@@ -69,9 +79,15 @@ const WriteCase kWriteCases[] = {
     {"a file of one line without its line end gets CR LF lines", "[Settings]", "[Settings]\r\nName=Ivan\r\n"},
     {"a file of CR LF lines gets CR LF lines", "[Other]\r\nA=1\r\n", "[Other]\r\nA=1\r\n[Settings]\r\nName=Ivan\r\n"},
     {"only the entry a read finds is rewritten", "[Settings]\nName=Petr\nName=Olga\n", "[Settings]\nName=Ivan\nName=Olga\n"},
-    {"an entry in a repeated section is rewritten there", "[Settings]\nClub=C\n[Other]\n[settings]\nName=Petr\n",
-     "[Settings]\nClub=C\n[Other]\n[settings]\nName=Ivan\n"},
+    {"an entry only in a repeated section is not the one a read sees",
+     "[Settings]\nClub=C\n[Other]\n[settings]\nName=Petr\n",
+     "[Settings]\nClub=C\nName=Ivan\n[Other]\n[settings]\nName=Petr\n"},
     {"entries of other sections are not touched", "[Other]\nName=Petr\n", "[Other]\nName=Petr\n[Settings]\nName=Ivan\n"},
+    {"an entry is rewritten up to a bare CR", "[Settings]\r\nName=Petr\rQSO: x\r\n",
+     "[Settings]\r\nName=Ivan\rQSO: x\r\n"},
+    {"a file of bare CR lines gets bare CR lines", "[Other]\rA=1\r", "[Other]\rA=1\r[Settings]\rName=Ivan\r"},
+    {"a new entry follows an entry ended by a bare CR", "[Settings]\nClub=C\r[Other]\n",
+     "[Settings]\nClub=C\rName=Ivan\n[Other]\n"},
 };
 
 class IniWrite : public ::testing::TestWithParam<WriteCase> {};

@@ -51,6 +51,11 @@ const ReadCase kReadCases[] = {
     {"a pair of double quotes around a value is dropped", "[Settings]\r\nName=\"Bob\"\r\n", "Name", "Bob"},
     {"a pair of single quotes around a value is dropped", "[Settings]\r\nName='Bob'\r\n", "Name", "Bob"},
     {"quotes of two kinds are kept", "[Settings]\r\nName=\"Bob'\r\n", "Name", "\"Bob'"},
+    {"a second section of the name is not read", "[Settings]\r\nClub=C\r\n[settings]\r\nName=Ivan\r\n", "Name",
+     "(default)"},
+    {"the first of two sections wins", "[Settings]\r\nName=Ivan\r\n[Settings]\r\nName=Petr\r\n", "Name", "Ivan"},
+    {"a UTF-8 mark before the heading is skipped", "\xEF\xBB\xBF[Settings]\r\nName=Ivan\r\n", "Name", "Ivan"},
+    {"a bare CR ends the value", "[Settings]\r\nName=Ivan\rQSO: x\r\n", "Name", "Ivan"},
 };
 
 class SettingsRead : public SettingsStore, public ::testing::WithParamInterface<ReadCase> {};
@@ -100,6 +105,17 @@ TEST_F(SettingsStore, AWriteKeepsOtherKeysSectionsAndComments) {
   for (const char* kept : {"; station data\r\n", "[Other]\r\nName=Elsewhere\r\n", "[Tail]\r\nKey=Value\r\n"}) {
     EXPECT_NE(text.find(kept), std::string::npos) << kept << " is gone from:\n" << text;
   }
+}
+
+TEST_F(SettingsStore, AFileSavedWithAUtf8MarkKeepsItAndItsOneSection) {
+  storeFile("\xEF\xBB\xBF[Settings]\r\nName=Ivan\r\n");
+  EXPECT_TRUE(store.write(station::kClub, "RRC"));
+  const std::string text = fileBytes(file);
+  EXPECT_EQ(text.rfind("\xEF\xBB\xBF[Settings]\r\n", 0), 0u) << text;
+  EXPECT_EQ(text.find("[Settings]", 4), std::string::npos) << text;
+  EXPECT_EQ(text.find("\xEF\xBB\xBF", 1), std::string::npos) << text;
+  EXPECT_EQ(store.read(station::kName, ""), "Ivan");
+  EXPECT_EQ(store.read(station::kClub, ""), "RRC");
 }
 
 TEST_F(SettingsStore, ALongValueIsCutToTheReadBuffer) {

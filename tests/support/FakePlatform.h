@@ -24,9 +24,18 @@ class MemorySettings final : public SettingsStore {
     values[key] = value;
     return true;
   }
+  // All or nothing, as the real stores promise; each entry is recorded as a write of its own.
+  bool writeAll(const std::vector<std::pair<std::string, std::string>>& entries) override {
+    ++batches;
+    writes.insert(writes.end(), entries.begin(), entries.end());
+    if (!writable) return false;
+    for (const auto& [key, value] : entries) values[key] = value;
+    return true;
+  }
 
   std::map<std::string, std::string> values;
   std::vector<std::pair<std::string, std::string>> writes;  // in call order
+  int batches = 0;                                           // calls of writeAll
   bool writable = true;
 };
 
