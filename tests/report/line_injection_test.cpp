@@ -74,6 +74,7 @@ TEST(ReportWriter, PrintsNoLineBreakInsideAFieldWhateverItIsGiven) {
       {"CR", "\r"}, {"LF", "\n"}, {"CR LF", "\r\n"}, {"LF CR CR", "\n\r\r"}};
   for (const auto& [what, lineBreak] : lineBreaks) {
     SCOPED_TRACE(what);
+    fs::remove_all(kTemplateFileName);
     const std::string injected = "A" + lineBreak + kFakeQso;
     CCabrilloLog header;
     header.fileBase = "UA3XYZ";
@@ -124,6 +125,8 @@ class HandEditedSettings : public ::testing::TestWithParam<HandEditCase> {
   void SetUp() override {
     fs::remove_all("Plugins");
     fs::create_directory("Plugins");
+    // The template is the operator's to fill: none here, so that every line is the writer's.
+    fs::remove_all(kTemplateFileName);
     fs::remove("UA3XYZ.cbr");
     const HandEditCase& c = GetParam();
     const std::string value = "A" + c.lineBreak.bytes + kFakeQso;
