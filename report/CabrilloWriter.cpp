@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "platform/ReplaceFile.h"
 #include "report/LineBreaks.h"
@@ -41,22 +42,42 @@ File openTemplate() {
   return openFile(kTemplateFileName, "rb");
 }
 
-constexpr const char* kQsoWithDate = "QSO: %5i %2s %04d-%02d-%02d %02d%02d %-13s %-3s %-6s %-13s %-3s %s\r\n";
-constexpr const char* kQsoWithoutDate = "QSO: %5i %2s  %-13s %-3s %-6s %-13s %-3s %s\r\n";
+// A QSO line: frequency, mode, date column, the own call's column, then the QSO's texts.
+constexpr const char* kQsoLine = "QSO: %5i %2s %s %s %-3s %-6s %-13s %-3s %s\r\n";
 
-// The QSO's line formatted into the room bytes at out; its length as snprintf counts it
-// (room or more when it did not fit, negative when it cannot be formatted).
-int formatQso(char* out, std::size_t room, const CQsoRecord& q, const std::string& sentCall) {
-  const int kiloHertz = static_cast<int>(q.frequencyKHz);
-  const char* mode = modeCode(q.mode);
-  if (const auto t = toCivilTime(q.time)) {
-    return std::snprintf(out, room, kQsoWithDate, kiloHertz, mode, t->year, t->month, t->day, t->hour, t->minute,
-                         sentCall.c_str(), q.sentReport.c_str(), q.sentExchange.c_str(), q.call.c_str(),
+// Lays out QSO lines, formatting what repeats from line to line once: the own call's
+// column for the whole report, and the date column while the minute stays the same.
+class QsoLineFormat {
+ public:
+  explicit QsoLineFormat(std::string_view sentCall) {
+    appendf(sentColumn_, "%-13s", std::string(sentCall).c_str());
+  }
+
+  // The line formatted into the room bytes at out; its length as snprintf counts it (room
+  // or more when it did not fit, negative when it cannot be formatted).
+  int format(char* out, std::size_t room, const CQsoRecord& q) {
+    return std::snprintf(out, room, kQsoLine, static_cast<int>(q.frequencyKHz), modeCode(q.mode), dateColumn(q.time),
+                         sentColumn_.c_str(), q.sentReport.c_str(), q.sentExchange.c_str(), q.call.c_str(),
                          q.rcvdReport.c_str(), q.rcvdExchange.c_str());
   }
-  return std::snprintf(out, room, kQsoWithoutDate, kiloHertz, mode, sentCall.c_str(), q.sentReport.c_str(),
-                       q.sentExchange.c_str(), q.call.c_str(), q.rcvdReport.c_str(), q.rcvdExchange.c_str());
-}
+
+ private:
+  const char* dateColumn(const COleDateTime& time) {
+    const auto t = toCivilTime(time);
+    if (!t) return "";
+    const bool sameMinute = minute_ && minute_->year == t->year && minute_->month == t->month &&
+                            minute_->day == t->day && minute_->hour == t->hour && minute_->minute == t->minute;
+    if (!sameMinute) {
+      std::snprintf(date_, sizeof date_, "%04d-%02d-%02d %02d%02d", t->year, t->month, t->day, t->hour, t->minute);
+      minute_ = t;
+    }
+    return date_;
+  }
+
+  std::string sentColumn_;
+  std::optional<CivilTime> minute_;
+  char date_[32] = {};
+};
 
 // A formatted line of length bytes, ended by CR LF, with any line break of its texts made
 // a blank; its new length.
@@ -109,10 +130,10 @@ class ReportStream {
 
   // Formats the line once, straight into the block; only a line longer than the room
   // kept for it (texts of kilobytes) is formatted again into a text of its own size.
-  void putQso(const CQsoRecord& q, const std::string& sentCall) {
+  void putQso(const CQsoRecord& q, QsoLineFormat& lines) {
     if (kBufferSize - used_ < kLineRoom) flush();
     char* at = buffer_.get() + used_;
-    const int length = formatQso(at, kBufferSize - used_, q, sentCall);
+    const int length = lines.format(at, kBufferSize - used_, q);
     if (length < 0) {
       failed_ = true;
       return;
@@ -122,7 +143,7 @@ class ReportStream {
       return;
     }
     std::string line(static_cast<std::size_t>(length) + 1, '\0');
-    formatQso(line.data(), line.size(), q, sentCall);
+    lines.format(line.data(), line.size(), q);
     line.resize(keptOnOneLine(line.data(), static_cast<std::size_t>(length)));
     put(line);
   }
@@ -183,7 +204,8 @@ bool writeReport(const std::string& fileName, const CCabrilloLog& header, const 
   ReportStream out(file);
   writeHeader(out, header, claimedScore);
   if (templateFile) copyTemplate(templateFile.get(), out);
-  for (const CQsoRecord& qso : qsos) out.putQso(qso, header.callsign);
+  QsoLineFormat lines(header.callsign);
+  for (const CQsoRecord& qso : qsos) out.putQso(qso, lines);
   out.put("END-OF-LOG:\r\n");
   return out.finish() && file.commit();
 }
@@ -206,11 +228,11 @@ std::string cabrilloDateTime(const COleDateTime& time) {
 }
 
 std::string qsoLine(const CQsoRecord& qso, std::string_view sentCall) {
-  const std::string call(sentCall);
-  const int length = formatQso(nullptr, 0, qso, call);
+  QsoLineFormat lines(sentCall);
+  const int length = lines.format(nullptr, 0, qso);
   if (length <= 0) return {};
   std::string line(static_cast<std::size_t>(length) + 1, '\0');
-  formatQso(line.data(), line.size(), qso, call);
+  lines.format(line.data(), line.size(), qso);
   line.resize(keptOnOneLine(line.data(), static_cast<std::size_t>(length)));
   return line;
 }
