@@ -19,6 +19,7 @@
 #include "plugin/HostPlatform.h"
 #include "plugin/StatsState.h"
 #include "report/CabrilloLines.h"
+#include "report/GermanQso.h"
 #include "report/HeaderSetup.h"
 #include "report/StationSettings.h"
 #include "support/CaseName.h"
@@ -258,13 +259,7 @@ TEST_P(PastedIntoTheForm, StartsNoLineOfTheReportAndIsSavedAsPrinted) {
   args.ownCall = "UA3XYZ";
   args.start = {45343.6146, kOleDateValid};
   resetStats(state, args);
-  CQsoRecord q;
-  q.call = "DL1ABC";
-  q.band = "20";
-  q.mode = "BPSK31";
-  q.frequencyKHz = 14070;
-  q.time = args.start;
-  state.store.add(q);
+  state.store.add(testing::germanQso());
   getResult(state);
   ASSERT_FALSE(messages.shown.empty());
   ASSERT_EQ(messages.shown.back().text, "File produced: UA3XYZ.cbr");

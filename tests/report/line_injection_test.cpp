@@ -13,6 +13,7 @@
 #include "plugin/StatsState.h"
 #include "reliability/PlatformSettings.h"
 #include "report/CabrilloLines.h"
+#include "report/GermanQso.h"
 #include "report/CabrilloWriter.h"
 #include "report/HeaderSetup.h"
 #include "report/StationSettings.h"
@@ -55,18 +56,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 constexpr const char* kFakeQso = "QSO: 14070 PS 2024-02-21 1445 FAKE          599 001    W1AW          599 002";
 
-CQsoRecord germanQso() {
-  CQsoRecord q;
-  q.call = "DL1ABC";
-  q.band = "20";
-  q.country = "DL";
-  q.continent = "EU";
-  q.mode = "BPSK31";
-  q.frequencyKHz = 14070;
-  q.time = {45343.6146, kOleDateValid};
-  return q;
-}
-
 // The writer on its own, given texts no header setup would leave: every field still
 // prints on its own line.
 TEST(ReportWriter, PrintsNoLineBreakInsideAFieldWhateverItIsGiven) {
@@ -83,7 +72,7 @@ TEST(ReportWriter, PrintsNoLineBreakInsideAFieldWhateverItIsGiven) {
     header.address = "Main St 1\r\nADDRESS: " + injected;
     header.soapbox = injected + "\r\nSOAPBOX: 73";
     CQsoStore store;
-    CQsoRecord q = germanQso();
+    CQsoRecord q = testing::germanQso();
     q.call = q.sentReport = q.sentExchange = q.rcvdReport = q.rcvdExchange = injected;
     store.add(q);
     testing::RecordedMessages messages;
@@ -140,7 +129,7 @@ class HandEditedSettings : public ::testing::TestWithParam<HandEditCase> {
     args.ownCall = "UA3XYZ";
     args.start = {45343.0, kOleDateValid};
     resetStats(state, args);
-    state.store.add(germanQso());
+    state.store.add(testing::germanQso());
     getResult(state);
     return !fake.messages.shown.empty() && fake.messages.shown.back().text == "File produced: UA3XYZ.cbr";
   }

@@ -14,6 +14,7 @@
 
 #include "plugin/StatsState.h"
 #include "report/CabrilloWriter.h"
+#include "report/GermanQso.h"
 #include "support/CaseName.h"
 #include "support/FakePlatform.h"
 #include "support/FileBytes.h"
@@ -30,9 +31,13 @@ void* operator new(std::size_t size) {
   if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
   throw std::bad_alloc();
 }
+// The array forms too: a sanitizer's run-time library brings its own, which would not fail.
+void* operator new[](std::size_t size) { return operator new(size); }
 // Not inlined, so that the compiler does not pair a free() with its own idea of new.
 [[gnu::noinline]] void operator delete(void* block) noexcept { std::free(block); }
 [[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+[[gnu::noinline]] void operator delete[](void* block) noexcept { std::free(block); }
+[[gnu::noinline]] void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 
 namespace norvel {
 namespace {
@@ -61,14 +66,8 @@ class MemoryShortage : public ::testing::TestWithParam<ShortageCase> {
     args.ownCountry = "UA";
     args.ownContinent = "EU";
     resetStats(state, args);
-    CQsoRecord q;
+    CQsoRecord q = testing::germanQso();
     q.call = std::string(GetParam().callLength, 'D');
-    q.band = "20";
-    q.country = "DL";
-    q.continent = "EU";
-    q.mode = "BPSK31";
-    q.frequencyKHz = 14070;
-    q.time = args.start;
     state.store.add(q);
   }
   void TearDown() override { largestAllocation = std::numeric_limits<std::size_t>::max(); }

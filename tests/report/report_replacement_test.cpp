@@ -18,6 +18,7 @@
 
 #include "report/CabrilloLines.h"
 #include "report/CabrilloWriter.h"
+#include "report/GermanQso.h"
 #include "store/QsoStore.h"
 #include "support/FakePlatform.h"
 #include "support/FileBytes.h"
@@ -72,13 +73,7 @@ class ReportReplacement : public ::testing::Test {
     fs::remove_all(kTemplateFileName);
     header.fileBase = "UA3XYZ";
     header.callsign = "UA3XYZ";
-    CQsoRecord q;
-    q.call = "DL1ABC";
-    q.band = "20";
-    q.mode = "BPSK31";
-    q.frequencyKHz = 14070;
-    q.time = {45343.6146, kOleDateValid};
-    store.add(q);
+    store.add(testing::germanQso());
   }
 
   bool report() { return produceReport(header, store.qsos, 3, messages); }
