@@ -238,6 +238,10 @@ TEST_F(ReportRun, FilesHeldOpenByOtherProgramsDoNotStopTheReport) {
   EXPECT_EQ(differenceFrom("one_qso_template.cbr", "UA3XYZ.cbr"), "");
   ASSERT_EQ(fake.messages.shown.size(), 1u);
   EXPECT_EQ(fake.messages.shown[0].text, "File produced: UA3XYZ.cbr");
+  for (const auto& entry : fs::directory_iterator(".")) {
+    EXPECT_NE(entry.path().filename().string().rfind(std::string("UA3XYZ.cbr") + kReportTrialInfix, 0), 0u)
+        << entry.path() << " is left beside the report";
+  }
 }
 #endif
 
