@@ -88,6 +88,11 @@ bool FileReplacement::write(std::string_view bytes) {
 }
 
 bool FileReplacement::commit() {
+  // The new file keeps the permissions the operator gave the old one.
+  struct stat old;
+  if (isOpen() && ::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    ::fchmod(fdOf(handle_), old.st_mode & 07777);
+  }
   if (!isOpen() || failed_ || ::fsync(fdOf(handle_)) != 0 || std::rename(trial_.c_str(), target_.c_str()) != 0) {
     discard();
     return false;

@@ -102,6 +102,15 @@ TEST_F(ReportReplacement, LeavesNothingBesideTheReport) {
   EXPECT_EQ(besideReport(), std::set<std::string>{});
 }
 
+#if !defined(_WIN32)
+TEST_F(ReportReplacement, KeepsThePermissionsOfTheEarlierReport) {
+  std::ofstream(kReport, std::ios::binary) << "earlier";
+  fs::permissions(kReport, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_TRUE(report());
+  EXPECT_EQ(fs::status(kReport).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+#endif
+
 TEST_F(ReportReplacement, SweepsWhatAKilledWriterLeftAndNothingElse) {
   for (const std::string& left : {std::string(kReport) + kOldReportTrialSuffix, trialOf("4242"), trialOf("1")}) {
     std::ofstream(left, std::ios::binary) << "START-OF-LOG: 2.0\r\nCALLSIGN: UA3";
