@@ -231,9 +231,11 @@ class Session {
     const std::string name = norvel::reportFileBase(model_.ownCall) + ".cbr";
     require(std::filesystem::is_regular_file(name), "the report is written under the own call's name");
     const std::string report = norvel::testing::fileBytes(name);
-    require(report.rfind("START-OF-LOG: 2.0\r\nCALLSIGN: " + model_.ownCall + "\r\n", 0) == 0, "report header");
+    // The own call is a one-line field of the header: it is printed as the header keeps it.
+    const std::string ownCall = norvel::oneLineField(model_.ownCall);
+    require(report.rfind("START-OF-LOG: 2.0\r\nCALLSIGN: " + ownCall + "\r\n", 0) == 0, "report header");
     std::string lines;
-    for (const norvel::CQsoRecord& q : mirror_.qsos) lines += norvel::qsoLine(q, model_.ownCall);
+    for (const norvel::CQsoRecord& q : mirror_.qsos) lines += norvel::qsoLine(q, ownCall);
     lines += "END-OF-LOG:\r\n";
     require(report.size() >= lines.size() && report.compare(report.size() - lines.size(), lines.size(), lines) == 0,
             "the report's QSO lines are the store's, in order");

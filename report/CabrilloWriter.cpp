@@ -1,9 +1,14 @@
 #include "report/CabrilloWriter.h"
 
 #include <cstdio>
+#include <cstring>
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
+#include "platform/ReplaceFile.h"
+#include "report/LineBreaks.h"
 #include "store/OleDate.h"
 #include "text/Printf.h"
 
@@ -12,9 +17,8 @@ namespace {
 
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
-// Binary modes throughout: the lines carry their own CR LF and the template is copied
-// byte for byte. The C library opens files with sharing allowed, so an editor or viewer
-// holding either file open does not stop the report.
+// Binary mode: the template is copied byte for byte. The C library opens files with
+// sharing allowed, so an editor holding the template open does not stop the report.
 File openFile(const std::string& name, const char* mode) { return File(std::fopen(name.c_str(), mode), std::fclose); }
 
 // Something other than a file stands at the name (a folder, a device, a FIFO), looked at
@@ -26,51 +30,184 @@ bool notAFile(const std::string& name) {
   return std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
 }
 
-// The template's content; a missing template is created empty so that the operator finds
-// where to put extra header lines. Nothing when it can neither be read nor created.
-std::string readTemplate() {
-  if (notAFile(kTemplateFileName)) return {};
+// The template, open for reading; a missing one is created empty so that the operator
+// finds where to put extra header lines. Nothing when it can neither be read nor created.
+File openTemplate() {
+  File none(nullptr, std::fclose);
+  if (notAFile(kTemplateFileName)) return none;
   File in = openFile(kTemplateFileName, "rb");
-  if (!in) {
-    // Append mode creates the file without truncating one that appeared meanwhile.
-    if (!openFile(kTemplateFileName, "ab")) return {};
-    in = openFile(kTemplateFileName, "rb");
-    if (!in) return {};
+  if (in) return in;
+  // Append mode creates the file without truncating one that appeared meanwhile.
+  if (!openFile(kTemplateFileName, "ab")) return none;
+  return openFile(kTemplateFileName, "rb");
+}
+
+// A QSO line: frequency, mode, date column, the own call's column, then the QSO's texts.
+constexpr const char* kQsoLine = "QSO: %5i %2s %s %s %-3s %-6s %-13s %-3s %s\r\n";
+
+// Lays out QSO lines, formatting what repeats from line to line once: the own call's
+// column for the whole report, and the date column while the minute stays the same.
+class QsoLineFormat {
+ public:
+  explicit QsoLineFormat(std::string_view sentCall) {
+    appendf(sentColumn_, "%-13s", std::string(sentCall).c_str());
   }
-  std::string bytes;
+
+  // The line formatted into the room bytes at out; its length as snprintf counts it (room
+  // or more when it did not fit, negative when it cannot be formatted).
+  int format(char* out, std::size_t room, const CQsoRecord& q) {
+    return std::snprintf(out, room, kQsoLine, static_cast<int>(q.frequencyKHz), modeCode(q.mode), dateColumn(q.time),
+                         sentColumn_.c_str(), q.sentReport.c_str(), q.sentExchange.c_str(), q.call.c_str(),
+                         q.rcvdReport.c_str(), q.rcvdExchange.c_str());
+  }
+
+ private:
+  const char* dateColumn(const COleDateTime& time) {
+    const auto t = toCivilTime(time);
+    if (!t) return "";
+    const bool sameMinute = minute_ && minute_->year == t->year && minute_->month == t->month &&
+                            minute_->day == t->day && minute_->hour == t->hour && minute_->minute == t->minute;
+    if (!sameMinute) {
+      std::snprintf(date_, sizeof date_, "%04d-%02d-%02d %02d%02d", t->year, t->month, t->day, t->hour, t->minute);
+      minute_ = t;
+    }
+    return date_;
+  }
+
+  std::string sentColumn_;
+  std::optional<CivilTime> minute_;
+  char date_[32] = {};
+};
+
+// A formatted line of length bytes, ended by CR LF, with any line break of its texts made
+// a blank; its new length.
+std::size_t keptOnOneLine(char* line, std::size_t length) {
+  const std::size_t text = length - 2;
+  if (!std::memchr(line, '\r', text) && !std::memchr(line, '\n', text)) return length;
+  const std::size_t joined = joinLineBreaks(line, text);
+  line[joined] = '\r';
+  line[joined + 1] = '\n';
+  return joined + 2;
+}
+
+// The report's bytes on their way to the file, in blocks: the file is written as the
+// lines are formatted, never held whole.
+class ReportStream {
+ public:
+  explicit ReportStream(FileReplacement& file) : file_(file), buffer_(new char[kBufferSize]) {}
+
+  void put(std::string_view bytes) {
+    if (bytes.size() > kBufferSize - used_) flush();
+    if (bytes.size() >= kBufferSize) {
+      failed_ = !file_.write(bytes) || failed_;
+      return;
+    }
+    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+  }
+
+  // "TAG: value" with any line break in the value made a blank.
+  void putLine(std::string_view tag, std::string_view value) {
+    std::string line;
+    line.reserve(tag.size() + value.size() + 2);
+    line.append(tag).append(value);
+    line.resize(tag.size() + joinLineBreaks(line.data() + tag.size(), value.size()));
+    line += "\r\n";
+    put(line);
+  }
+
+  // A multi-line value in its printed form, whose lines are joined by CR LF and the tag:
+  // each line is put with its tag, so that nothing else can start a line.
+  void putTaggedLines(std::string_view tag, std::string_view printed) {
+    const std::string separator = "\r\n" + std::string(tag);
+    for (;;) {
+      const std::size_t end = printed.find(separator);
+      putLine(tag, printed.substr(0, end));
+      if (end == std::string_view::npos) return;
+      printed.remove_prefix(end + separator.size());
+    }
+  }
+
+  // Formats the line once, straight into the block; only a line longer than the room
+  // kept for it (texts of kilobytes) is formatted again into a text of its own size.
+  void putQso(const CQsoRecord& q, QsoLineFormat& lines) {
+    if (kBufferSize - used_ < kLineRoom) flush();
+    char* at = buffer_.get() + used_;
+    const int length = lines.format(at, kBufferSize - used_, q);
+    if (length < 0) {
+      failed_ = true;
+      return;
+    }
+    if (static_cast<std::size_t>(length) < kBufferSize - used_) {
+      used_ += keptOnOneLine(at, static_cast<std::size_t>(length));
+      return;
+    }
+    std::string line(static_cast<std::size_t>(length) + 1, '\0');
+    lines.format(line.data(), line.size(), q);
+    line.resize(keptOnOneLine(line.data(), static_cast<std::size_t>(length)));
+    put(line);
+  }
+
+  // True when every byte reached the file.
+  bool finish() {
+    flush();
+    return !failed_;
+  }
+
+ private:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kLineRoom = 512;
+
+  void flush() {
+    if (used_ > 0) failed_ = !file_.write({buffer_.get(), used_}) || failed_;
+    used_ = 0;
+  }
+
+  FileReplacement& file_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+  bool failed_ = false;
+};
+
+void writeHeader(ReportStream& out, const CCabrilloLog& header, std::int32_t claimedScore) {
+  out.put("START-OF-LOG: 2.0\r\n");
+  out.putLine("CALLSIGN: ", header.callsign);
+  out.putLine("CATEGORY: ", header.category);
+  out.putLine("CLAIMED-SCORE: ", std::to_string(claimedScore));
+  out.putLine("CLUB: ", header.club);
+  // The contest line names this contest whatever the operator typed in the dialog.
+  out.put("CONTEST: NORVEL WW DX CONTEST\r\n");
+  out.put("CREATED-BY: MixW \r\n");
+  out.putLine("NAME: ", header.name);
+  out.putTaggedLines("ADDRESS: ", header.address);
+  out.putLine("OPERATORS: ", header.operators);
+  out.putLine("EMAIL: ", header.email);
+  out.putTaggedLines("SOAPBOX: ", header.soapbox);
+}
+
+void copyTemplate(std::FILE* in, ReportStream& out) {
   char block[4096];
   std::size_t got;
-  while ((got = std::fread(block, 1, sizeof block, in.get())) > 0) bytes.append(block, got);
-  return bytes;
+  while ((got = std::fread(block, 1, sizeof block, in)) > 0) out.put({block, got});
 }
 
-bool writeWhole(std::FILE* out, std::string_view bytes) {
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
-  return std::fclose(out) == 0 && written;
-}
-
-// Opening the report truncates the earlier one, so a full disk would cost it. The disk
-// first takes the whole report under a name of its own; where no such file can be made (a
-// folder that takes no new files, the name in use), the report is written as before.
-bool diskHolds(const std::string& name, std::string_view bytes) {
-  const std::string trial = name + ".new";
-  std::error_code ignored;
-  if (std::filesystem::exists(std::filesystem::symlink_status(trial, ignored))) return true;
-  std::FILE* out = std::fopen(trial.c_str(), "wb");
-  if (!out) return true;
-  const bool held = writeWhole(out, bytes);
-  std::remove(trial.c_str());
-  return held;
-}
-
-bool writeFile(const std::string& name, std::string_view bytes) {
-  if (notAFile(name) || !diskHolds(name, bytes)) return false;
-  std::FILE* out = std::fopen(name.c_str(), "wb");
-  return out && writeWhole(out, bytes);
-}
-
-void appendLine(std::string& out, std::string_view label, std::string_view value) {
-  out.append(label).append(value).append("\r\n");
+// The earlier report stays in place until the new one is whole on the disk.
+bool writeReport(const std::string& fileName, const CCabrilloLog& header, const CQsoArray& qsos,
+                 std::int32_t claimedScore) {
+  if (notAFile(fileName)) return false;
+  const std::string trialPrefix = fileName + kReportTrialInfix;
+  removeStaleFile(fileName + kOldReportTrialSuffix);
+  removeStaleTrials(trialPrefix);
+  const File templateFile = openTemplate();
+  FileReplacement file(fileName, trialPrefix);
+  if (!file.isOpen()) return false;
+  ReportStream out(file);
+  writeHeader(out, header, claimedScore);
+  if (templateFile) copyTemplate(templateFile.get(), out);
+  QsoLineFormat lines(header.callsign);
+  for (const CQsoRecord& qso : qsos) out.putQso(qso, lines);
+  out.put("END-OF-LOG:\r\n");
+  return out.finish() && file.commit();
 }
 
 }  // namespace
@@ -91,44 +228,34 @@ std::string cabrilloDateTime(const COleDateTime& time) {
 }
 
 std::string qsoLine(const CQsoRecord& qso, std::string_view sentCall) {
-  const std::string call(sentCall);
-  std::string line;
-  appendf(line, "QSO: %5i %2s %s %-13s %-3s %-6s %-13s %-3s %s\r\n", static_cast<int>(qso.frequencyKHz),
-          modeCode(qso.mode), cabrilloDateTime(qso.time).c_str(), call.c_str(), qso.sentReport.c_str(),
-          qso.sentExchange.c_str(), qso.call.c_str(), qso.rcvdReport.c_str(), qso.rcvdExchange.c_str());
+  QsoLineFormat lines(sentCall);
+  const int length = lines.format(nullptr, 0, qso);
+  if (length <= 0) return {};
+  std::string line(static_cast<std::size_t>(length) + 1, '\0');
+  lines.format(line.data(), line.size(), qso);
+  line.resize(keptOnOneLine(line.data(), static_cast<std::size_t>(length)));
   return line;
-}
-
-std::string cabrilloLog(const CCabrilloLog& header, const CQsoArray& qsos, std::int32_t claimedScore,
-                        std::string_view templateBytes) {
-  std::string log = "START-OF-LOG: 2.0\r\n";
-  appendLine(log, "CALLSIGN: ", header.callsign);
-  appendLine(log, "CATEGORY: ", header.category);
-  appendLine(log, "CLAIMED-SCORE: ", std::to_string(claimedScore));
-  appendLine(log, "CLUB: ", header.club);
-  // The contest line names this contest whatever the operator typed in the dialog.
-  log += "CONTEST: NORVEL WW DX CONTEST\r\n";
-  log += "CREATED-BY: MixW \r\n";
-  appendLine(log, "NAME: ", header.name);
-  appendLine(log, "ADDRESS: ", header.address);
-  appendLine(log, "OPERATORS: ", header.operators);
-  appendLine(log, "EMAIL: ", header.email);
-  appendLine(log, "SOAPBOX: ", header.soapbox);
-  log += templateBytes;
-  for (const CQsoRecord& qso : qsos) log += qsoLine(qso, header.callsign);
-  log += "END-OF-LOG:\r\n";
-  return log;
 }
 
 bool produceReport(const CCabrilloLog& header, const CQsoArray& qsos, std::int32_t claimedScore,
                    MessageSink& messages) {
   const std::string fileName = header.fileBase + ".cbr";
-  const std::string templateBytes = readTemplate();
-  const bool written = writeFile(fileName, cabrilloLog(header, qsos, claimedScore, templateBytes));
-  if (written) {
-    messages.show("File produced: " + fileName, "Output", MessageKind::Information);
-  } else {
-    messages.show("File not produced: " + fileName, "Output", MessageKind::Error);
+  // A report that cannot get the memory it needs is not produced; the run's summary,
+  // already made, must still reach the host.
+  bool written = false;
+  try {
+    written = writeReport(fileName, header, qsos, claimedScore);
+  } catch (const std::exception&) {
+    written = false;
+  }
+  try {
+    if (written) {
+      messages.show("File produced: " + fileName, "Output", MessageKind::Information);
+    } else {
+      messages.show("File not produced: " + fileName, "Output", MessageKind::Error);
+    }
+  } catch (const std::exception&) {
+    // Not even the message could be built: the operator finds no new file.
   }
   return written;
 }

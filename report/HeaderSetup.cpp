@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "report/LineBreaks.h"
 #include "report/StationSettings.h"
 #include "text/Text.h"
 
@@ -28,7 +29,21 @@ std::size_t deviceNameLength(std::string_view name) {
   return port ? stem.size() : 0;
 }
 
+// Every one-line field of the header, where it came in.
+void keepOnOneLine(HeaderDialogFields& fields) {
+  for (std::string* field : {&fields.callsign, &fields.category, &fields.club, &fields.contest, &fields.email,
+                             &fields.name, &fields.operators}) {
+    *field = oneLineField(*field);
+  }
+}
+
 }  // namespace
+
+std::string oneLineField(std::string_view text) {
+  std::string line(text.substr(0, text.find('\0')));
+  line.resize(joinLineBreaks(line.data(), line.size()));
+  return line;
+}
 
 std::string reportFileBase(std::string_view callsign) {
   std::string base(trimmed(ReplaceAll(ReplaceAll(callsign, "/", "_"), "\\", "_"), kWhiteSpace));
@@ -55,10 +70,12 @@ bool setUpHeader(CCabrilloLog& header, SettingsStore& settings, HeaderDialog& di
   header.email = settings.read(station::kEmail, "");
   header.club = settings.read(station::kClub, "");
   header.soapbox = station::decodeLines(settings.read(station::kSoapBox, ""));
+  keepOnOneLine(header);
 
   // The dialog edits a copy, so that a cancelled one leaves the header as loaded.
   HeaderDialogFields edited = header;
   const bool confirmed = dialog.edit(edited);
+  keepOnOneLine(edited);
   if (confirmed) {
     // CLAIMED is shown for information: the score is the one the run computes.
     edited.claimed = header.claimed;

@@ -25,6 +25,13 @@ inline constexpr const char* kDefaultCategory = "SOAB-HP 24";
 // gets "_" after it, and an empty result becomes "TOLKA".
 std::string reportFileBase(std::string_view callsign);
 
+// A one-line field (CALLSIGN, CATEGORY, CLUB, CONTEST, E-MAIL, NAME, OPERATORS) as the
+// header keeps, saves and prints it, however it came (the dialog, the terminal form, the
+// settings file): the text ends at its first NUL, as a text of the Windows calls does, and
+// each run of CR and LF in it becomes one blank, so that a pasted line break neither
+// starts a line of the report nor keeps the field from being saved.
+std::string oneLineField(std::string_view text);
+
 // A multi-line value, in the one-line form the settings file keeps, as the report prints
 // it: every further line tagged like the first ("ADDRESS: "), so that each line of the
 // file stays a Cabrillo line.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -13,9 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/posix/IniSettings.h"
 #include "platform/posix/TerminalDialog.h"
 #include "plugin/HostPlatform.h"
+#include "plugin/StatsState.h"
+#include "report/CabrilloLines.h"
+#include "report/GermanQso.h"
+#include "report/HeaderSetup.h"
+#include "report/StationSettings.h"
 #include "support/CaseName.h"
+#include "support/FakePlatform.h"
+#include "support/FileBytes.h"
 
 namespace norvel {
 namespace {
@@ -198,6 +207,86 @@ TEST(TerminalDialog, WithoutATerminalItCannotBeShown) {
   char left = 0;
   EXPECT_EQ(::read(input.readEnd(), &left, 1), 1) << "nothing is read from the pipe";
 }
+
+// The form as the header dialog of a report run, answering with scripted lines.
+class ScriptedForm final : public HeaderDialog {
+ public:
+  explicit ScriptedForm(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+  bool edit(HeaderDialogFields& fields) override {
+    std::size_t next = 0;
+    const FormIo io{[&]() -> std::optional<std::string> {
+                      if (next == lines_.size()) return std::nullopt;
+                      return lines_[next++];
+                    },
+                    [](std::string_view) {}};
+    return runHeaderForm(fields, headerDialogOffer(), io);
+  }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+struct PastedBreak {
+  const char* what;
+  std::string bytes;
+};
+void PrintTo(const PastedBreak& c, std::ostream* os) { *os << c.what; }
+
+constexpr const char* kFakeQso = "QSO: 14070 PS 2024-02-21 1445 FAKE          599 001    W1AW          599 002";
+
+class PastedIntoTheForm : public ::testing::TestWithParam<PastedBreak> {
+ protected:
+  std::string pasted(const std::string& text) const { return text + GetParam().bytes + kFakeQso; }
+};
+
+// Every field of the form gets a text with a line break (or a NUL) pasted into it, ahead
+// of a line that would pass for a QSO; the report of the run must not show that line, and
+// OK must save each one-line field as the report prints it.
+TEST_P(PastedIntoTheForm, StartsNoLineOfTheReportAndIsSavedAsPrinted) {
+  namespace fs = std::filesystem;
+  fs::remove_all("Plugins");
+  fs::remove_all("cabrillo.ini");
+  fs::remove_all("UA3XYZ.cbr");
+  IniSettings settings(fs::absolute("Plugins/TOLKA.ini"), station::kSection);
+  ScriptedForm form({pasted("MY CONTEST"), pasted("UA3XYZ"), "", pasted("SO-LP 20"), pasted("Ivan"),
+                     pasted("Flat 2"), "", pasted("UA3ABC"), pasted("RRC"), pasted("Good fun"), "",
+                     pasted("ivan@example.org"), "ok"});
+  testing::RecordedMessages messages;
+  Platform platform{settings, form, messages};
+  StatsState state(platform);
+  ResetArgs args;
+  args.reportMode = 1;
+  args.ownCall = "UA3XYZ";
+  args.start = {45343.6146, kOleDateValid};
+  resetStats(state, args);
+  state.store.add(testing::germanQso());
+  getResult(state);
+  ASSERT_FALSE(messages.shown.empty());
+  ASSERT_EQ(messages.shown.back().text, "File produced: UA3XYZ.cbr");
+
+  const std::string report = testing::fileBytes("UA3XYZ.cbr");
+  EXPECT_EQ(testing::splitFault(report, 1), "") << report;
+  const std::vector<std::tuple<const char*, const char*, const char*>> fields = {
+      {station::kName, "NAME: ", "Ivan"},
+      {station::kOperators, "OPERATORS: ", "UA3ABC"},
+      {station::kClub, "CLUB: ", "RRC"},
+      {station::kEmail, "EMAIL: ", "ivan@example.org"},
+      {station::kCategory, "CATEGORY: ", "SO-LP 20"},
+      {station::kContest, nullptr, "MY CONTEST"}};
+  for (const auto& [key, tag, typed] : fields) {
+    const std::string saved = settings.read(key, "(not saved)");
+    EXPECT_EQ(saved, oneLineField(pasted(typed))) << key;
+    if (tag) {
+      EXPECT_NE(report.find("\r\n" + std::string(tag) + saved + "\r\n"), std::string::npos) << key << "\n" << report;
+    }
+  }
+  EXPECT_NE(report.find("\r\nCALLSIGN: " + oneLineField(pasted("UA3XYZ")) + "\r\n"), std::string::npos) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Breaks, PastedIntoTheForm,
+                         ::testing::Values(PastedBreak{"bare CR", "\r"}, PastedBreak{"bare LF", "\n"},
+                                           PastedBreak{"CR LF", "\r\n"}, PastedBreak{"NUL", std::string(1, '\0')}),
+                         testing::ByWhat());
 
 }  // namespace
 }  // namespace norvel

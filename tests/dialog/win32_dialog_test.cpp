@@ -13,16 +13,20 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "WindowShot.h"
 #include "loader/HostCalls.h"
+#include "report/CabrilloLines.h"
 #include "res/resource.h"
 #include "support/FileBytes.h"
 #include "support/GoldenFile.h"
@@ -429,6 +433,61 @@ TEST_F(HeaderDialog, AReportThatCannotBeWrittenIsSaidToBeSo) {
   EXPECT_EQ(said.icon, LoadIconA(nullptr, IDI_ERROR));
   EXPECT_TRUE(fs::is_directory("UA3XYZ.cbr"));
 }
+
+struct PastedBreak {
+  const char* what;
+  std::string bytes;
+};
+void PrintTo(const PastedBreak& c, std::ostream* os) { *os << c.what; }
+
+constexpr const char* kFakeQso = "QSO: 14070 PS 2024-02-21 1445 FAKE          599 001    W1AW          599 002";
+
+class PastedIntoTheDialog : public HeaderDialog, public ::testing::WithParamInterface<PastedBreak> {
+ protected:
+  std::string pasted(const std::string& text) const { return text + GetParam().bytes + kFakeQso; }
+};
+
+// Every field gets a text with a line break pasted into it, ahead of a line that would pass
+// for a QSO (a NUL ends the text on its way into the control); the report must not show
+// that line, and OK must save each one-line field as the report prints it.
+TEST_P(PastedIntoTheDialog, StartsNoLineOfTheReportAndIsSavedAsPrinted) {
+  startReport([&](HWND dialog) {
+    for (const auto& [id, typed] : std::vector<std::pair<int, const char*>>{{IDC_CONTEST, "MY CONTEST"},
+                                                                          {IDC_CALLSIGN, "UA3XYZ"},
+                                                                          {IDC_CATEGORY, "SO-LP 20"},
+                                                                          {IDC_NAME, "Ivan"},
+                                                                          {IDC_ADDRESS, "Flat 2"},
+                                                                          {IDC_OPERATORS, "UA3ABC"},
+                                                                          {IDC_CLUB, "RRC"},
+                                                                          {IDC_SOAPBOX, "Good fun"},
+                                                                          {IDC_EMAIL, "ivan@example.org"}}) {
+      SetDlgItemTextA(dialog, id, pasted(typed).c_str());
+    }
+    click(dialog, IDOK);
+  });
+  addQsos();
+  ASSERT_EQ(finishReport().text, "File produced: UA3XYZ.cbr");
+  const std::string report = testing::fileBytes("UA3XYZ.cbr");
+  EXPECT_EQ(testing::splitFault(report, 2), "") << report;
+  const auto saved = settings::values();
+  for (const auto& [key, tag, typed] : std::vector<std::tuple<const char*, const char*, const char*>>{
+           {"Name", "NAME: ", "Ivan"},
+           {"Operators", "OPERATORS: ", "UA3ABC"},
+           {"Club", "CLUB: ", "RRC"},
+           {"Email", "EMAIL: ", "ivan@example.org"},
+           {"Category", "CATEGORY: ", "SO-LP 20"}}) {
+    const auto value = saved.find(key);
+    ASSERT_NE(value, saved.end()) << key << " is saved";
+    EXPECT_EQ(value->second.rfind(typed, 0), 0u) << key << ": " << value->second;
+    EXPECT_NE(report.find("\r\n" + std::string(tag) + value->second + "\r\n"), std::string::npos)
+        << key << "\n" << report;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Breaks, PastedIntoTheDialog,
+                         ::testing::Values(PastedBreak{"bare_CR", "\r"}, PastedBreak{"bare_LF", "\n"},
+                                           PastedBreak{"CR_LF", "\r\n"}, PastedBreak{"NUL", std::string(1, '\0')}),
+                         [](const auto& row) { return std::string(row.param.what); });
 
 }  // namespace
 }  // namespace norvel

@@ -76,6 +76,19 @@ class ReportFault : public ReportRun, public ::testing::WithParamInterface<Repor
   }
 
   const Message& lastMessage() const { return fake.messages.shown.back(); }
+
+  // What the writer puts beside the report on its way: nothing of it may stay.
+  std::string leftBeside() const {
+    std::string names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(std::string(kReportName) + kReportTrialInfix, 0) == 0 ||
+          name == std::string(kReportName) + kOldReportTrialSuffix) {
+        names += name + " ";
+      }
+    }
+    return names;
+  }
 };
 
 TEST_P(ReportFault, LosesNothingAndTheNextReportWorks) {
@@ -108,6 +121,7 @@ TEST_P(ReportFault, LosesNothingAndTheNextReportWorks) {
       c.kind != FaultKind::Fifo) {
     EXPECT_EQ(fileBytes(folder / kReportName), kEarlierReport);
   }
+  EXPECT_EQ(leftBeside(), "");
 
   InFolder in(folder);
   EXPECT_NE(getResult(state).find(kScoreThree), std::string::npos);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -179,6 +180,36 @@ TEST_F(ReportRun, AReportThatCannotBeWrittenIsNotAnnouncedAsProduced) {
   EXPECT_EQ(state.claimedScore, 3);
 }
 
+// The date column is laid out once per minute: seconds within a minute share it, and a
+// minute seen before, a date that is none or an earlier minute in between change nothing.
+TEST_F(ReportRun, EachLineShowsItsOwnMinute) {
+  const double minute = 1.0 / 1440.0, second = minute / 60.0;
+  const double at1445 = 45343.0 + (14 * 60 + 45) * minute;
+  std::vector<CQsoRecord> log;
+  for (const auto& [call, day] : std::vector<std::pair<const char*, double>>{{"DL1A", at1445 + 10 * second},
+                                                                             {"DL2A", at1445 + 50 * second},
+                                                                             {"DL3A", at1445 + 60 * second},
+                                                                             {"DL4A", -1.0},
+                                                                             {"DL5A", at1445 + 90 * second},
+                                                                             {"DL6A", at1445}}) {
+    CQsoRecord q;
+    q.call = call;
+    q.band = "20";
+    q.mode = "BPSK31";
+    q.frequencyKHz = 14070;
+    q.time = day < 0 ? kNullDate : COleDateTime{day, kOleDateValid};
+    log.push_back(q);
+  }
+  run("UA3XYZ", log, true);
+  const std::string report = testing::fileBytes("UA3XYZ.cbr");
+  std::string dates;
+  for (std::size_t at = 0; (at = report.find("\r\nQSO: 14070 PS ", at)) != std::string::npos; ++at) {
+    dates += report.substr(at + 16, 15) + "|";
+  }
+  EXPECT_EQ(dates, "2024-02-21 1445|2024-02-21 1445|2024-02-21 1446| UA3XYZ        |2024-02-21 1446|"
+                   "2024-02-21 1445|");
+}
+
 TEST_F(ReportRun, OutsideReportModeThereIsNoDialogAndNoReport) {
   resetStats(state, ResetArgs{});
   for (const CQsoRecord& q : readLog("one_qso.log")) state.store.add(q);
@@ -207,6 +238,10 @@ TEST_F(ReportRun, FilesHeldOpenByOtherProgramsDoNotStopTheReport) {
   EXPECT_EQ(differenceFrom("one_qso_template.cbr", "UA3XYZ.cbr"), "");
   ASSERT_EQ(fake.messages.shown.size(), 1u);
   EXPECT_EQ(fake.messages.shown[0].text, "File produced: UA3XYZ.cbr");
+  for (const auto& entry : fs::directory_iterator(".")) {
+    EXPECT_NE(entry.path().filename().string().rfind(std::string("UA3XYZ.cbr") + kReportTrialInfix, 0), 0u)
+        << entry.path() << " is left beside the report";
+  }
 }
 #endif
 
