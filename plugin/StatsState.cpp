@@ -25,6 +25,7 @@ void setupSet(StatsState& state) {
 
 }  // namespace norvel
 
+#include <new>
 #include <utility>
 
 #include "report/CabrilloWriter.h"
@@ -38,7 +39,12 @@ const std::string& getResult(StatsState& state) {
   const SummaryStation own{state.ownCall, state.ownCountry, state.ownContinent, state.yearText};
   Score score = summarize(state.store.bands, state.store.qsos, own, state.reportMode == 0 && hadQsos);
   state.summaryText = std::move(score.text);
-  state.platform.settings.write(station::kClaimed, std::to_string(score.score));
+  try {
+    state.platform.settings.write(station::kClaimed, std::to_string(score.score));
+  } catch (const std::bad_alloc&) {
+    // A claim that cannot be saved is a failed settings write like any other: the summary
+    // already built still goes back to the host, and the report is still attempted.
+  }
   state.claimedScore = score.score;
   if (state.reportMode != 0) produceReport(state.header, state.store.qsos, state.claimedScore, state.platform.messages);
   return state.summaryText;

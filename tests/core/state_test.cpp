@@ -1,3 +1,5 @@
+#include <new>
+
 #include <gtest/gtest.h>
 
 #include "plugin/StatsState.h"
@@ -30,6 +32,24 @@ TEST_F(StatsStateTest, SetupSaysThereIsNothingToSetUp) {
   EXPECT_EQ(fake.messages.shown[0].text, "No additional setup for this plugin");
   EXPECT_EQ(fake.messages.shown[0].caption, "");
   EXPECT_EQ(fake.messages.shown[0].kind, MessageKind::Plain);
+}
+
+// A settings file that cannot be written for want of memory costs the claim, not the summary.
+TEST(GetResultWithoutMemoryForTheClaim, StillReturnsTheSummary) {
+  struct OutOfMemorySettings final : SettingsStore {
+    std::string read(const std::string&, const std::string& fallback) override { return fallback; }
+    bool write(const std::string&, const std::string&) override { throw std::bad_alloc(); }
+    bool writeAll(const std::vector<std::pair<std::string, std::string>>&) override { throw std::bad_alloc(); }
+  } settings;
+  testing::FakePlatform fake;
+  Platform platform{settings, fake.dialog, fake.messages};
+  StatsState state{platform};
+  ResetArgs args;
+  args.ownCall = "UA3XYZ";
+  args.start = {45343.6146, kOleDateValid};
+  resetStats(state, args);
+  EXPECT_NE(getResult(state).find("Score = 0 + 0 = 0"), std::string::npos);
+  EXPECT_EQ(state.claimedScore, 0);
 }
 
 }  // namespace
