@@ -288,10 +288,20 @@ std::string IniSettings::withEntries(std::string text, const Entries& entries) c
   return text;
 }
 
-bool IniSettings::writeAll(const Entries& entries) {
-  for (const auto& [key, value] : entries) {
-    if (!settings_line::isPlainKey(key) || !settings_line::fitsOnOneLine(value)) return false;
+bool IniSettings::writeAll(const Entries& given) {
+  // A key or value that cannot be stored is left out, as a write of its own would have been,
+  // and does not take the others with it: the operator's other fields are still saved.
+  Entries entries;
+  entries.reserve(given.size());
+  for (const auto& entry : given) {
+    if (settings_line::isPlainKey(entry.first) && settings_line::fitsOnOneLine(entry.second)) entries.push_back(entry);
   }
+  const bool allStorable = entries.size() == given.size();
+  if (entries.empty()) return given.empty();
+  return writeStorable(entries) && allStorable;
+}
+
+bool IniSettings::writeStorable(const Entries& entries) {
   // Every score refresh writes the claimed score, mostly the same one: when the file is still
   // the one last read or written and already says so, there is nothing to lock or replace.
   // The first write of a run looks for trial files a killed run left all the same.

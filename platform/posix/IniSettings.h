@@ -81,6 +81,7 @@ class IniSettings final : public SettingsStore {
   const ini::FileText* knownIfCurrent() const;
   // The file's text now, read again only when its stamp changed; null when unreadable.
   const ini::FileText* current();
+  bool writeStorable(const Entries& entries);
   std::string withEntries(std::string text, const Entries& entries) const;
 
   std::filesystem::path file_;

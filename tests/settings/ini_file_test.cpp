@@ -100,22 +100,25 @@ TEST_F(IniFile, AWriteRemovesTrialFilesAKilledWriterLeftAndNoOtherFile) {
 struct RefusedBatchCase {
   const char* what;
   IniSettings::Entries entries;
+  const char* after;  // the file once the storable entries are in
 };
 
 const RefusedBatchCase kRefusedBatches[] = {
-    {"a value with a line end among good ones", {{"Name", "Bob"}, {"Email", "b@x\r\nClub=X"}, {"Club", "RRC"}}},
-    {"a bad key last", {{"Name", "Bob"}, {"Club", "RRC"}, {"[Other", "x"}}},
-    {"a bad key first", {{"", "x"}, {"Name", "Bob"}}},
+    {"a value with a line end among good ones", {{"Name", "Bob"}, {"Email", "b@x\r\nClub=X"}, {"Club", "RRC"}},
+     "[Settings]\r\nName=Bob\r\nClub=RRC\r\n"},
+    {"a bad key last", {{"Name", "Bob"}, {"Club", "RRC"}, {"[Other", "x"}}, "[Settings]\r\nName=Bob\r\nClub=RRC\r\n"},
+    {"a bad key first", {{"", "x"}, {"Name", "Bob"}}, "[Settings]\r\nName=Bob\r\nClub=Old\r\n"},
+    {"nothing storable", {{"Name", std::string("B\0b", 3)}}, "[Settings]\r\nName=Ann\r\nClub=Old\r\n"},
 };
 
 class RefusedBatch : public testing::SettingsFolder, public ::testing::WithParamInterface<RefusedBatchCase> {};
 
-TEST_P(RefusedBatch, StoresNoneOfTheEntries) {
-  const std::string before = "[Settings]\r\nName=Ann\r\nClub=Old\r\n";
-  storeFile(before);
+// What cannot be stored is left out as a write of its own would be; the rest still go in.
+TEST_P(RefusedBatch, StoresTheOthersAndSaysSomeWereLeftOut) {
+  storeFile("[Settings]\r\nName=Ann\r\nClub=Old\r\n");
   IniSettings store(file, station::kSection);
   EXPECT_FALSE(store.writeAll(GetParam().entries));
-  EXPECT_EQ(fileBytes(file), before);
+  EXPECT_EQ(fileBytes(file), GetParam().after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedBatch, ::testing::ValuesIn(kRefusedBatches), testing::ByWhat());

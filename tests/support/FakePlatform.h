@@ -24,7 +24,7 @@ class MemorySettings final : public SettingsStore {
     values[key] = value;
     return true;
   }
-  // All or nothing, as the real stores promise; each entry is recorded as a write of its own.
+  // In one step, as the real stores promise; each entry is recorded as a write of its own.
   bool writeAll(const std::vector<std::pair<std::string, std::string>>& entries) override {
     ++batches;
     writes.insert(writes.end(), entries.begin(), entries.end());
