@@ -32,13 +32,19 @@ void HostFolder::SetUp() {
   const std::string name = testing::caseName(::testing::UnitTest::GetInstance()->current_test_info()->name());
   folder = fs::current_path() / name;
   errorLog = fs::current_path() / (name + ".stderr");
-}
 
-void HostFolder::seed() {
   fs::remove_all(folder);
   put(folder / kSettingsName, settingsBefore());
   put(folder / kTemplateName, kTemplate);
+  const Ending earlier = run({kProbeRun, kEarlierRunQsos});
+  ASSERT_EQ(earlier.exitCode, 0) << program.build << " host: " << earlier.describe();
   put(folder / kReportName, earlierReport());
+  for (const std::string& file : filesUnder(folder)) earlierFiles[file] = testing::fileBytes(folder / file);
+}
+
+void HostFolder::seed() const {
+  fs::remove_all(folder);
+  for (const auto& [file, bytes] : earlierFiles) put(folder / file, bytes);
 }
 
 HostProcess HostFolder::start(const std::vector<std::string>& args) const {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ class HostFolder : public ::testing::Test {
   void SetUp() override;
 
   // The folder as the earlier run left it, anything else in it gone.
-  void seed();
+  void seed() const;
   HostProcess start(const std::vector<std::string>& args) const;
   Ending run(const std::vector<std::string>& args, std::chrono::milliseconds timeout = 120s) const;
   std::string report() const;
@@ -43,6 +44,9 @@ class HostFolder : public ::testing::Test {
 
   HostProgram program;
   std::filesystem::path folder;
+  // The folder's files as the earlier run left them: the hand-written ones after one run of
+  // the plug-in, so that whatever it keeps beside its files is there as after any run.
+  std::map<std::string, std::string> earlierFiles;
   std::filesystem::path errorLog;  // beside the folder, not in it
 };
 

@@ -13,6 +13,8 @@ inline constexpr const char* kReportRun = "report";    // a report run of kRepor
 inline constexpr const char* kRescoreRun = "rescore";  // rescores a small log: for <ms> | until <file>
 inline constexpr const char* kDialogRun = "dialog";    // confirms the header dialog, NAME and E-MAIL changed
 inline constexpr const char* kProbeRun = "probe";      // the next plug-in start: a one-QSO report run
+// The earlier run: a probe run of two QSOs, so that the next start's claim differs and is saved.
+inline constexpr const char* kEarlierRunQsos = "2";
 inline constexpr const char* kMemoryRun = "memory";    // the report run under an address-space limit
 
 // Lines the host prints, each on a line of its own: the write under test starts and ends.

@@ -181,15 +181,15 @@ int dialogRun() {
   return dialog.shown.size() == 1 ? 0 : 4;
 }
 
-int probeRun(const StatsEntryPoints& api) {
+int probeRun(const StatsEntryPoints& api, int qsos) {
   startRun(api, 1);
-  addLog(api, 1);
+  addLog(api, qsos);
   printSummary(host::getResult(api));
   return 0;
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: kill_host report | memory | rescore (for <ms> | until <file>) | dialog | probe\n");
+  std::fprintf(stderr, "usage: kill_host report | memory | rescore (for <ms> | until <file>) | dialog | probe [qsos]\n");
   return 2;
 }
 
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
     const StatsEntryPoints& api = plugin.api();
     if (run == kReportRun || run == kMemoryRun) return reportRun(api, run == kMemoryRun);
     if (run == kRescoreRun && argc == 4) return rescoreRun(api, argv[2], argv[3]);
-    if (run == kProbeRun) return probeRun(api);
+    if (run == kProbeRun) return probeRun(api, argc > 2 ? std::stoi(argv[2]) : 1);
   } catch (const PluginLoadError& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 5;

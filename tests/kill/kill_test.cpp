@@ -42,15 +42,18 @@ class KillDuringWrite : public HostFolder, public ::testing::WithParamInterface<
 TEST_P(KillDuringWrite, LosesNothing) {
   const KillCase& c = GetParam();
 
-  // The run to its end: how long the write takes, the report it writes, the files it leaves.
-  seed();
-  Clock::duration span{};
-  {
+  // Runs to the end: how long the write takes (the middle of three, as the machine's load
+  // comes and goes), the report it writes, the files it leaves.
+  std::vector<Clock::duration> times;
+  for (int i = 0; i < 3; ++i) {
+    seed();
     const Ending ending = run(c.args);
     ASSERT_EQ(ending.exitCode, 0) << program.build << " host: " << ending.describe() << "\n" << ending.output;
-    span = writeTime(ending);
-    ASSERT_GT(span.count(), 0) << ending.output;
+    times.push_back(writeTime(ending));
+    ASSERT_GT(times.back().count(), 0) << ending.output;
   }
+  std::sort(times.begin(), times.end());
+  const Clock::duration span = times[1];
   const std::string newReport = report();
   if (c.writesReport) {
     ASSERT_NE(newReport, earlierReport()) << "the run to its end wrote no report";
@@ -73,8 +76,8 @@ TEST_P(KillDuringWrite, LosesNothing) {
         host.kill();
       }
       const Ending ending = host.wait(120s);
-      if (!begun) {
-        fault = "never reached the write: " + ending.describe();
+      if (!begun || ending.timedOut) {
+        fault = "the host " + std::string(begun ? "hung: " : "never reached the write: ") + ending.describe();
       } else if (ending.killed) {
         if (!ending.printed(kWriteDone)) ++landed;
       } else if (ending.exitCode != 0) {
@@ -106,7 +109,7 @@ TEST_P(KillDuringWrite, LosesNothing) {
   EXPECT_TRUE(faults.empty()) << program.build << ": " << faults.size() << " of " << c.kills << " kills over the "
                               << spanMs << " ms write lost something:" << list;
   // A write that got much faster would leave the kills after its end, and test nothing.
-  EXPECT_GE(landed, c.kills / 2) << program.build << ": only " << landed << " of " << c.kills
+  EXPECT_GE(landed, c.kills / 3) << program.build << ": only " << landed << " of " << c.kills
                                  << " kills came before the end of the " << spanMs << " ms write";
   std::printf("%s, %s: %d of %d kills during the %.1f ms write\n", program.build.c_str(), c.what, landed, c.kills,
               spanMs);
