@@ -3,6 +3,7 @@
 // and station data.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 
@@ -83,6 +84,12 @@ inline constexpr OtherEntry kOtherEntries[] = {
     {"Macros", "F1", "CQ TEST UA3XYZ"},
     {"Macros", "F2", "TU 599"},
 };
+
+// Files of ours that a run to its end does not leave but that may stay after a kill without
+// anything being lost (say, a broken settings file kept aside for the operator), as
+// patterns where * stands for any text. Everything else a kill leaves must be gone once the
+// next start has written.
+inline constexpr std::array<const char*, 0> kKeptAfterKill{};
 
 inline constexpr const char* kTemplateName = "cabrillo.ini";
 inline constexpr const char* kTemplate = "X-QTH: Moscow\r\n";

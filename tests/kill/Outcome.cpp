@@ -58,6 +58,17 @@ IniEntries iniEntries(std::string_view text) {
   return entries;
 }
 
+// name matches pattern, where * stands for any text.
+bool matches(std::string_view name, std::string_view pattern) {
+  const auto star = pattern.find('*');
+  if (star == std::string_view::npos) return name == pattern;
+  if (name.substr(0, star) != pattern.substr(0, star)) return false;
+  for (std::size_t at = star; at <= name.size(); ++at) {
+    if (matches(name.substr(at), pattern.substr(star + 1))) return true;
+  }
+  return false;
+}
+
 bool allows(Versions allowed, Versions version) { return allowed == Versions::Either || allowed == version; }
 
 // Every station key read by valueOf, all of one allowed version. The fault names each key
@@ -132,7 +143,9 @@ std::set<std::string> filesUnder(const std::filesystem::path& folder) {
 std::string leftBehind(const std::set<std::string>& found, const std::set<std::string>& expected) {
   std::string extra;
   for (const std::string& name : found) {
-    if (!expected.count(name)) extra += (extra.empty() ? "" : " ") + name;
+    const bool kept = std::any_of(kKeptAfterKill.begin(), kKeptAfterKill.end(),
+                                  [&](const char* pattern) { return matches(name, pattern); });
+    if (!expected.count(name) && !kept) extra += (extra.empty() ? "" : " ") + name;
   }
   return extra.empty() ? extra : "left behind: " + extra;
 }
