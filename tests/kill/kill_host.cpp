@@ -133,7 +133,7 @@ int reportRun(const StatsEntryPoints& api, bool underLimit) {
 }
 
 // Rescores a small log, one QSO more or less each time, so that every rescore has a new
-// claim to save.
+// claim to save: how is "for" (what: milliseconds) or "until" (what: a file that appears).
 int rescoreRun(const StatsEntryPoints& api, const std::string& how, const std::string& what) {
   startRun(api, 0);
   addLog(api, 20);

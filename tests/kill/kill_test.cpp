@@ -1,7 +1,7 @@
 // The host killed without warning (SIGKILL) while the plug-in writes: the report of a
 // 100,000-QSO report run, the claim of a rescore loop, the station data the dialog saves.
 // One run to the end first times the write; then the host is killed at offsets spread
-// evenly over it, and after each kill: the report is the earlier whole one or the new whole
+// evenly over it (and a little past it), and after each kill: the report is the earlier whole one or the new whole
 // one; the next plug-in start reads the station data of the old or the new version, never
 // a mixture, never nothing, and the settings file keeps every entry of others; and once that
 // start has written, no file of ours is left that a run to its end does not leave.
@@ -35,6 +35,8 @@ const KillCase kKillCases[] = {
     {"dialog save", {kDialogRun}, false, Versions::After, 60},
 };
 
+constexpr double kPastTheEnd = 1.25;
+
 void PrintTo(const KillCase& c, std::ostream* out) { *out << c.what; }
 
 class KillDuringWrite : public HostFolder, public ::testing::WithParamInterface<KillCase> {};
@@ -65,7 +67,8 @@ TEST_P(KillDuringWrite, LosesNothing) {
   std::vector<std::string> faults;
   int landed = 0;
   for (int i = 0; i < c.kills; ++i) {
-    const auto offset = span * (i + 0.5) / c.kills;
+    // A little past the timed end too: a run slowed by the machine's load writes later.
+    const auto offset = span * kPastTheEnd * (i + 0.5) / c.kills;
     seed();
     std::string fault;
     {
