@@ -1,10 +1,11 @@
 // The host killed without warning (SIGKILL) while the plug-in writes: the report of a
 // 100,000-QSO report run, the claim of a rescore loop, the station data the dialog saves.
 // One run to the end first times the write; then the host is killed at offsets spread
-// evenly over it (and a little past it), and after each kill: the report is the earlier whole one or the new whole
-// one; the next plug-in start reads the station data of the old or the new version, never
-// a mixture, never nothing, and the settings file keeps every entry of others; and once that
-// start has written, no file of ours is left that a run to its end does not leave.
+// evenly over it (and a little past it), and after each kill: the report is the earlier
+// whole one or the new whole one; the next plug-in start reads the station data of the old
+// or the new version, never a mixture, never nothing, and the settings file keeps every
+// entry of others; and once that start has written, no file of ours is left that a run to
+// its end does not leave.
 #include <algorithm>
 #include <chrono>
 #include <ostream>
