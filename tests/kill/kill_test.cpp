@@ -111,7 +111,7 @@ TEST_P(KillDuringWrite, LosesNothing) {
   for (std::size_t i = 0; i < faults.size() && i < 12; ++i) list += "\n  " + faults[i];
   if (faults.size() > 12) list += "\n  and " + std::to_string(faults.size() - 12) + " more";
   EXPECT_TRUE(faults.empty()) << program.build << ": " << faults.size() << " of " << c.kills << " kills over the "
-                              << spanMs << " ms write lost something:" << list;
+                              << spanMs << " ms write lost or left something:" << list;
   // A write that got much faster would leave the kills after its end, and test nothing.
   EXPECT_GE(landed, c.kills / 3) << program.build << ": only " << landed << " of " << c.kills
                                  << " kills came before the end of the " << spanMs << " ms write";
