@@ -25,4 +25,10 @@ if [ "$contents" != "$wanted" ]; then
 fi
 [ -s "$scratch/unpacked/$top/cabrillo.ini" ] && { echo "cabrillo.ini is not empty"; exit 1; }
 
+# The archive ships the program and the plug-in stripped; the build keeps their debug information.
+for file in Stats.dll norvel-host.exe; do
+  if grep -q -a '\.debug_' "$scratch/unpacked/$top/$file"; then echo "$file in the archive carries debug information"; exit 1; fi
+  if ! grep -q -a '\.debug_' "$win32/bin/$file"; then echo "$file in the build lost its debug information"; exit 1; fi
+done
+
 sh "$here/golden-run.sh" "$expected" -- "$wine" "$scratch/unpacked/$top/norvel-host.exe" --cty "$cty" "$sample"
