@@ -96,7 +96,7 @@ std::vector<Row> rows(const Figures& f) {
 
 bool printRatioTable(const Harness& harness, std::FILE* out) {
   bool allMet = true;
-  std::fprintf(out, "\n%s build\n%-68s %12s %10s  %s\n", kWindows ? "Windows (Stats.dll)" : "Native (libStats.so)",
+  std::fprintf(out, "\n%s build\n%-72s %12s %10s  %s\n", kWindows ? "Windows (Stats.dll)" : "Native (libStats.so)",
                "Target", "measured", "limit", "verdict");
   for (const Row& r : rows(Figures(harness))) {
     const bool missing = std::isnan(r.measured);
@@ -111,8 +111,12 @@ bool printRatioTable(const Harness& harness, std::FILE* out) {
       verdict = "not measured";
     }
     char measured[32] = "-";
-    if (!missing) std::snprintf(measured, sizeof measured, "%.2f%s", r.measured, r.unit);
-    std::fprintf(out, "%-68s %12s %10s  %s\n", r.what.c_str(), measured, limit, verdict);
+    if (!missing) {
+      // Two decimals, or three significant digits where two decimals would show nothing.
+      const char* format = std::fabs(r.measured) >= 0.1 ? "%.2f%s" : "%.3g%s";
+      std::snprintf(measured, sizeof measured, format, r.measured, r.unit);
+    }
+    std::fprintf(out, "%-72s %12s %10s  %s\n", r.what.c_str(), measured, limit, verdict);
   }
   return allMet;
 }

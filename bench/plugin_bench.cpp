@@ -112,16 +112,21 @@ void floorRescore(State& state, std::size_t n) {
   state.measure([&] { keep(floor.run(log)); });
 }
 
+// The summary counts every QSO that was stored, or the store is not doing the work timed.
+bool countsAll(const std::string& summary, const GeneratedLog& log) {
+  return summary.find("Total\t " + std::to_string(log.stored().size()) + "\t") != std::string::npos;
+}
+
 void rescore(State& state, std::size_t n) {
   const GeneratedLog& log = logOf(n);
   const Plugin plugin;
   int status = 0;
-  const auto once = [&] {
+  plugin.rescore(log);
+  if (!countsAll(plugin.summary(), log)) return state.fail("the summary does not count every QSO stored");
+  state.measure([&] {
     plugin.rescore(log);
     keep(plugin.api().GetResult0(&status));
-  };
-  once();
-  state.measure(once);
+  });
 }
 
 void getResult(State& state, std::size_t n) {
