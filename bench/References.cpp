@@ -41,15 +41,22 @@ int FloorRescore::run(const GeneratedLog& log) {
 }
 
 InlineKeyTable::Key InlineKeyTable::keyOf(const char* first, const char* second) {
-  char bytes[kKeyBytes] = {};
+  Key key{};
+  char* bytes = reinterpret_cast<char*>(key.data());
   const std::size_t a = std::min(std::strlen(first), kKeyBytes / 2 - 1);
   std::memcpy(bytes, first, a);
   const std::size_t b = std::min(std::strlen(second), kKeyBytes - a - 2);
   std::memcpy(bytes + a + 1, second, b);
-  Key key;
-  std::memcpy(key.data(), bytes, sizeof key);
   return key;
 }
+
+namespace {
+
+bool same(const InlineKeyTable::Key& a, const InlineKeyTable::Key& b) {
+  return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2])) == 0;
+}
+
+}  // namespace
 
 InlineKeyTable::InlineKeyTable(std::size_t expected) {
   std::size_t size = 16;
@@ -67,7 +74,7 @@ std::size_t InlineKeyTable::home(const Key& key) const {
 
 int& InlineKeyTable::at(const Key& key) {
   std::size_t i = home(key);
-  while (slots_[i].used && slots_[i].key != key) i = (i + 1) & mask_;
+  while (slots_[i].used && !same(slots_[i].key, key)) i = (i + 1) & mask_;
   Slot& s = slots_[i];
   if (!s.used) {
     s.used = true;
@@ -80,7 +87,7 @@ int InlineKeyTable::find(const Key& key) const {
   for (std::size_t i = home(key);; i = (i + 1) & mask_) {
     const Slot& s = slots_[i];
     if (!s.used) return -1;
-    if (s.key == key) return s.value;
+    if (same(s.key, key)) return s.value;
   }
 }
 

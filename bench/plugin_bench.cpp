@@ -318,10 +318,14 @@ const std::string& adifOf(std::size_t n) {
 }
 
 void child(State& state, const std::string& program, const std::vector<std::string>& args) {
-  const ChildRun run = runChild(program, args);
-  if (!run.ok) return state.fail(run.failure);
-  state.addTime(run.seconds);
-  state.setFigure("peak_bytes", static_cast<double>(run.peakResidentBytes));
+  long long peak = 0;
+  for (std::size_t i = 0; i < state.iterations(); ++i) {
+    const ChildRun run = runChild(program, args);
+    if (!run.ok) return state.fail(run.failure);
+    state.addTime(run.seconds);
+    peak = std::max(peak, run.peakResidentBytes);
+  }
+  state.setFigure("peak_bytes", static_cast<double>(peak));
 }
 
 void hostRun(State& state, std::size_t n) {
@@ -365,7 +369,7 @@ void registerAll(Harness& h) {
 #if !defined(_WIN32)
   for (std::size_t n : {std::size_t{1000}, std::size_t{10000}, kLarge}) add("HeapPerQso", heapPerQso, n, 1, 1);
   for (std::size_t n : kHostSizes) {
-    add("Cat", catFile, n, 1);
+    add("Cat", catFile, n);  // short: several runs to a repetition
     add("HostRun", hostRun, n, 1, n == kHostSizes.back() ? 3 : 0);
   }
 #endif
