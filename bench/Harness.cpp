@@ -44,6 +44,7 @@ std::size_t calibrate(const Case& c, double minSeconds, std::string& failure) {
 }
 
 std::string scaled(double seconds) {
+  if (seconds <= 0) return "-";  // a case that reports figures, not time
   char text[32];
   if (seconds >= 1) std::snprintf(text, sizeof text, "%.3f s", seconds);
   else if (seconds >= 1e-3) std::snprintf(text, sizeof text, "%.3f ms", seconds * 1e3);

@@ -116,7 +116,7 @@ bool printRatioTable(const Harness& harness, std::FILE* out) {
       const char* format = std::fabs(r.measured) >= 0.1 ? "%.2f%s" : "%.3g%s";
       std::snprintf(measured, sizeof measured, format, r.measured, r.unit);
     }
-    std::fprintf(out, "%-72s %12s %10s  %s\n", r.what.c_str(), measured, limit, verdict);
+    std::fprintf(out, "%-72s %12s %10s%s%s\n", r.what.c_str(), measured, limit, *verdict ? "  " : "", verdict);
   }
   return allMet;
 }
