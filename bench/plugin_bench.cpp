@@ -168,6 +168,7 @@ class QuietErrors {
 };
 
 void reportGetResult(State& state, std::size_t n) {
+  std::remove(kReportName);  // the check below must see this case's report, not an earlier one
   const QuietErrors quiet;
   const Plugin plugin;
   plugin.rescore(logOf(n), 1);
@@ -179,6 +180,7 @@ void reportGetResult(State& state, std::size_t n) {
 // What any writer of the same report must do: format each QSO once and write the bytes.
 void reportFloor(State& state, std::size_t n) {
   const GeneratedLog& log = logOf(n);
+  std::remove(kReportName);
   {
     const QuietErrors quiet;
     const Plugin plugin;
