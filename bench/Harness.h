@@ -60,8 +60,8 @@ struct Case {
 };
 
 struct Options {
-  int repetitions = 5;
-  double minSeconds = 0.05;  // per repetition, which decides the iterations
+  int repetitions = 7;
+  double minSeconds = 0.1;  // per repetition, which decides the iterations
   std::string filter;        // a regular expression searched in case names; empty runs all
   bool list = false;
 };
