@@ -4,11 +4,10 @@
 #include <cstring>
 
 #include "store/OleDate.h"
-#include "tests/support/PlainStore.h"
 
 namespace norvel::bench {
 
-void copyInto(CQsoRecord& r, const host::QsoCall& q) {
+void copyInto(PlainRecord& r, const host::QsoCall& q) {
   r.call = q.call;
   r.country = q.country;
   r.continent = q.continent;
@@ -18,12 +17,12 @@ void copyInto(CQsoRecord& r, const host::QsoCall& q) {
   r.sentReport = q.sentReport;
   r.rcvdExchange = q.rcvdExchange;
   r.sentExchange = q.sentExchange;
-  r.frequencyKHz = kiloHertz(q.frequencyHz);
+  r.frequencyKHz = static_cast<std::int32_t>(q.frequencyHz / 1000u);
   r.time = *q.time;
 }
 
-CQsoRecord recordOf(const host::QsoCall& q) {
-  CQsoRecord r;
+PlainRecord recordOf(const host::QsoCall& q) {
+  PlainRecord r;
   copyInto(r, q);
   return r;
 }
@@ -35,7 +34,8 @@ int FloorRescore::run(const GeneratedLog& log) {
   const std::string ownCountry = GeneratedLog::kOwn.country, ownContinent = GeneratedLog::kOwn.continent;
   int total = 0;
   for (const auto& r : records_) {
-    if (!r.call.empty()) total += testing::plainPoints(r, ownCountry, ownContinent);
+    if (r.call.empty()) continue;
+    total += r.country == ownCountry ? 1 : r.continent == ownContinent ? 2 : 4;
   }
   return total;
 }
@@ -115,10 +115,10 @@ const char* modeCode(const std::string& mode) {
 
 }  // namespace
 
-std::size_t formatQsoLines(const std::vector<CQsoRecord>& records, const char* ownCall) {
+std::size_t formatQsoLines(const std::vector<PlainRecord>& records, const char* ownCall) {
   char line[256];
   std::size_t bytes = 0;
-  for (const CQsoRecord& q : records) {
+  for (const PlainRecord& q : records) {
     const auto t = toCivilTime(q.time);
     if (!t) continue;
     const int n = std::snprintf(line, sizeof line, "QSO: %5i %2s %04d-%02d-%02d %02d%02d %-13s %-3s %-6s %-13s %-3s %s\r\n",

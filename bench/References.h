@@ -9,12 +9,20 @@
 #include <vector>
 
 #include "bench/GeneratedLog.h"
-#include "store/QsoRecord.h"
 
 namespace norvel::bench {
 
-void copyInto(CQsoRecord& record, const host::QsoCall& q);
-CQsoRecord recordOf(const host::QsoCall& q);
+// A QSO as the references keep it: the nine texts by value, the frequency and the time. A
+// type of the benchmark's own, so that the floors stay put whatever the store's records become.
+struct PlainRecord {
+  std::string call, country, continent, band, mode;
+  std::string rcvdReport, sentReport, rcvdExchange, sentExchange;
+  std::int32_t frequencyKHz = 0;
+  COleDateTime time = kNullDate;
+};
+
+void copyInto(PlainRecord& record, const host::QsoCall& q);
+PlainRecord recordOf(const host::QsoCall& q);
 
 // The texts copied into records held by value in a vector, then one pass that reads what
 // the score needs of each.
@@ -24,7 +32,7 @@ class FloorRescore {
   int run(const GeneratedLog& log);
 
  private:
-  std::vector<CQsoRecord> records_;
+  std::vector<PlainRecord> records_;
 };
 
 // An open-addressing table whose keys are held in the slots themselves: a look-up hashes
@@ -67,7 +75,7 @@ class InlineCallCheck {
 
 // One formatting pass over the QSOs: each as a report line (its date read from the day
 // count), into one buffer that is reused; the bytes written in all.
-std::size_t formatQsoLines(const std::vector<CQsoRecord>& records, const char* ownCall);
+std::size_t formatQsoLines(const std::vector<PlainRecord>& records, const char* ownCall);
 
 // The bytes written to the named file in one write and closed; false when that failed.
 bool writeRaw(const std::string& name, const std::string& bytes);

@@ -72,8 +72,8 @@ std::string readFile(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::vector<CQsoRecord> storedRecords(const GeneratedLog& log) {
-  std::vector<CQsoRecord> records;
+std::vector<PlainRecord> storedRecords(const GeneratedLog& log) {
+  std::vector<PlainRecord> records;
   records.reserve(log.stored().size());
   for (std::size_t i : log.stored()) records.push_back(recordOf(log.calls()[i]));
   return records;
@@ -188,7 +188,7 @@ void reportFloor(State& state, std::size_t n) {
     plugin.summary();
   }
   const std::string bytes = readFile(kReportName);
-  const std::vector<CQsoRecord> records = storedRecords(log);
+  const std::vector<PlainRecord> records = storedRecords(log);
   bool written = true;
   state.measure([&] {
     keep(formatQsoLines(records, GeneratedLog::kOwn.call));
@@ -267,14 +267,14 @@ void removeMiddle(State& state, std::size_t n) {
 
 void findEraseMiddle(State& state, std::size_t n) {
   const GeneratedLog& log = logOf(n);
-  std::vector<CQsoRecord> records = storedRecords(log);
+  std::vector<PlainRecord> records = storedRecords(log);
   for (std::size_t i = 0; i < state.iterations(); ++i) {
-    const CQsoRecord& wanted = records[records.size() / 2];
+    const PlainRecord& wanted = records[records.size() / 2];
     const std::string call = wanted.call, band = wanted.band;
-    CQsoRecord held = wanted;
+    PlainRecord held = wanted;
     const auto start = Clock::now();
     const auto found = std::find_if(records.begin(), records.end(),
-                                    [&](const CQsoRecord& r) { return r.call == call && r.band == band; });
+                                    [&](const PlainRecord& r) { return r.call == call && r.band == band; });
     records.erase(found);
     state.addTime(secondsSince(start));
     records.push_back(std::move(held));
