@@ -79,20 +79,41 @@ bool Harness::run(const Options& options) {
     }
   }
 
-  std::vector<const Case*> order;
-  for (const auto& [c, n] : iterations) {
-    const int reps = c->repetitions ? std::min(c->repetitions, options.repetitions) : options.repetitions;
-    order.insert(order.end(), static_cast<std::size_t>(std::max(reps, 1)), c);
+  // What runs together: a pair whose cases are both calibrated, else a case alone.
+  std::vector<std::vector<const Case*>> units;
+  std::map<std::string, const Case*> byName;
+  for (const auto& [c, n] : iterations) byName[c->name] = c;
+  std::map<const Case*, bool> placed;
+  for (const auto& [a, b] : pairs_) {
+    const auto ca = byName.find(a), cb = byName.find(b);
+    if (ca == byName.end() || cb == byName.end() || placed[ca->second] || placed[cb->second]) continue;
+    units.push_back({ca->second, cb->second});
+    placed[ca->second] = placed[cb->second] = true;
   }
-  std::shuffle(order.begin(), order.end(), std::mt19937(20240221));
+  for (const Case* c : selected) {
+    if (iterations.count(c) && !placed[c]) units.push_back({c});
+  }
+
+  std::vector<const std::vector<const Case*>*> order;
+  for (const auto& unit : units) {
+    int reps = options.repetitions;
+    for (const Case* c : unit) reps = std::min(reps, c->repetitions ? c->repetitions : reps);
+    order.insert(order.end(), static_cast<std::size_t>(std::max(reps, 1)), &unit);
+  }
+  std::mt19937 random(20240221);
+  std::shuffle(order.begin(), order.end(), random);
 
   std::map<const Case*, std::vector<State>> runs;
   std::map<const Case*, std::string> failures;
-  for (const Case* c : order) {
-    if (failures.count(c)) continue;
-    State s = runOnce(*c, iterations[c]);
-    if (!s.failure().empty()) failures[c] = s.failure();
-    else runs[c].push_back(std::move(s));
+  for (const auto* unit : order) {
+    std::vector<const Case*> members = *unit;
+    if (members.size() == 2 && random() % 2) std::swap(members[0], members[1]);
+    for (const Case* c : members) {
+      if (failures.count(c)) continue;
+      State s = runOnce(*c, iterations[c]);
+      if (!s.failure().empty()) failures[c] = s.failure();
+      else runs[c].push_back(std::move(s));
+    }
   }
 
   std::printf("%-40s %14s %14s %14s %11s %5s\n", "Case", "median", "fastest", "slowest", "iterations", "reps");
@@ -105,20 +126,20 @@ bool Harness::run(const Options& options) {
     const auto r = runs.find(c);
     if (r == runs.end()) continue;
     const double n = static_cast<double>(iterations[c]);
+    Result& result = results_[c->name];
     std::vector<double> perIteration;
     std::map<std::string, std::vector<double>> figures;
     for (const State& s : r->second) {
+      result.repetitions.push_back({s.seconds() / n, s.figures()});
       perIteration.push_back(s.seconds() / n);
       for (const auto& [name, value] : s.figures()) figures[name].push_back(value);
     }
-    Result& result = results_[c->name];
     result.secondsPerIteration = median(perIteration);
     result.iterations = iterations[c];
-    result.repetitions = static_cast<int>(perIteration.size());
     for (auto& [name, values] : figures) result.figures[name] = median(std::move(values));
     const auto [fastest, slowest] = std::minmax_element(perIteration.begin(), perIteration.end());
-    std::printf("%-40s %14s %14s %14s %11zu %5d\n", c->name.c_str(), scaled(result.secondsPerIteration).c_str(),
-                scaled(*fastest).c_str(), scaled(*slowest).c_str(), result.iterations, result.repetitions);
+    std::printf("%-40s %14s %14s %14s %11zu %5zu\n", c->name.c_str(), scaled(result.secondsPerIteration).c_str(),
+                scaled(*fastest).c_str(), scaled(*slowest).c_str(), result.iterations, perIteration.size());
     std::fflush(stdout);
   }
   return allRan;
@@ -127,6 +148,20 @@ bool Harness::run(const Options& options) {
 const Result* Harness::result(const std::string& name) const {
   const auto it = results_.find(name);
   return it == results_.end() ? nullptr : &it->second;
+}
+
+double Harness::paired(const std::string& a, const std::string& b,
+                       const std::function<double(const Repetition&, const Repetition&)>& f) const {
+  const Result* ra = result(a);
+  const Result* rb = result(b);
+  if (!ra || !rb || ra->repetitions.empty()) return NAN;
+  // Cases that were not paired (or one failed partway) still give a ratio, of their medians.
+  if (ra->repetitions.size() != rb->repetitions.size()) {
+    return f({ra->secondsPerIteration, ra->figures}, {rb->secondsPerIteration, rb->figures});
+  }
+  std::vector<double> values;
+  for (std::size_t i = 0; i < ra->repetitions.size(); ++i) values.push_back(f(ra->repetitions[i], rb->repetitions[i]));
+  return median(std::move(values));
 }
 
 bool parseOptions(int argc, char** argv, Options& options) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace norvel::bench {
@@ -66,24 +67,38 @@ struct Options {
   bool list = false;
 };
 
-// Each case's medians: time per iteration and every figure it set.
+// What one repetition of a case gave.
+struct Repetition {
+  double secondsPerIteration = 0;
+  std::map<std::string, double> figures;
+};
+
+// Each case's medians: time per iteration and every figure it set; and its repetitions in
+// the order they ran.
 struct Result {
   double secondsPerIteration = 0;
   std::size_t iterations = 0;
-  int repetitions = 0;
   std::map<std::string, double> figures;
+  std::vector<Repetition> repetitions;
 };
 
 class Harness {
  public:
   void add(Case c) { cases_.push_back(std::move(c)); }
+  // Two cases compared in a ratio: each repetition of one runs right beside one of the
+  // other (in a random order of the two), so that both see the machine in the same state.
+  void pair(const std::string& a, const std::string& b) { pairs_.emplace_back(a, b); }
   // Runs the cases the filter selects, printing a line per case; false when one failed.
   bool run(const Options& options);
   // The case's medians, or null when it did not run (or failed).
   const Result* result(const std::string& name) const;
+  // The median over the paired repetitions of f(a's, b's); not a number when either did not run.
+  double paired(const std::string& a, const std::string& b,
+                const std::function<double(const Repetition&, const Repetition&)>& f) const;
 
  private:
   std::vector<Case> cases_;
+  std::vector<std::pair<std::string, std::string>> pairs_;
   std::map<std::string, Result> results_;
 };
 

@@ -1,6 +1,8 @@
 #include "bench/RatioTable.h"
 
 #include <cmath>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +25,11 @@ struct Row {
   const char* unit = "x";
 };
 
+double valueOf(const std::map<std::string, double>& figures, const std::string& name) {
+  const auto it = figures.find(name);
+  return it == figures.end() ? NAN : it->second;
+}
+
 class Figures {
  public:
   explicit Figures(const Harness& h) : h_(h) {}
@@ -36,56 +43,67 @@ class Figures {
     const auto it = r->figures.find(figureName);
     return it == r->figures.end() ? NAN : it->second;
   }
-  double ratio(const std::string& a, const std::string& b) const { return seconds(a) / seconds(b); }
+  // Each repetition's ratio with the one beside it, their median.
+  double ratio(const std::string& a, const std::string& b) const {
+    return h_.paired(a, b, [](const Repetition& x, const Repetition& y) { return x.secondsPerIteration / y.secondsPerIteration; });
+  }
+  double figureRatio(const std::string& a, const std::string& b, const std::string& figureName) const {
+    return h_.paired(a, b, [&](const Repetition& x, const Repetition& y) {
+      return valueOf(x.figures, figureName) / valueOf(y.figures, figureName);
+    });
+  }
+  double paired(const std::string& a, const std::string& b,
+                const std::function<double(const Repetition&, const Repetition&)>& f) const {
+    return h_.paired(a, b, f);
+  }
 
  private:
   const Harness& h_;
 };
 
-std::string at(const char* name, std::size_t n) { return std::string(name) + "/" + sizeName(n); }
-
 std::vector<Row> rows(const Figures& f) {
   std::vector<Row> rows;
   for (std::size_t n : kRescoreSizes) {
-    rows.push_back({"Full rescore / copy floor, " + sizeLabel(n), f.ratio(at("Rescore", n), at("Floor", n)), 3.0});
+    rows.push_back({"Full rescore / copy floor, " + sizeLabel(n), f.ratio(caseName("Rescore", n), caseName("Floor", n)), 3.0});
   }
   // What stays of a call when the log's size is taken out: the line through two short logs, at zero QSOs.
   const auto [few, more] = kFixedCostSizes;
-  const double atFew = f.seconds(at("GetResult", few)), atMore = f.seconds(at("GetResult", more));
-  const double fixed = atFew - (atMore - atFew) * static_cast<double>(few) / static_cast<double>(more - few);
-  const double large = f.seconds(at("GetResult", kLarge));
+  const double fixed = f.paired(caseName("GetResult", few), caseName("GetResult", more), [&](const Repetition& x, const Repetition& y) {
+    const double atFew = x.secondsPerIteration, atMore = y.secondsPerIteration;
+    return atFew - (atMore - atFew) * static_cast<double>(few) / static_cast<double>(more - few);
+  });
+  const double large = f.seconds(caseName("GetResult", kLarge));
   rows.push_back({"GetResult0 on an unchanged stored log, fixed cost", fixed * 1e6,
                   kWindows ? std::optional<double>(5.0) : std::nullopt, " us"});
   rows.push_back({"GetResult0 on an unchanged stored log, " + sizeLabel(kLarge), large * 1e6, std::nullopt, " us"});
   rows.push_back({"GetResult0 in report mode / (raw write + formatting), " + sizeLabel(kLarge),
-                  f.ratio(at("ReportGetResult", kLarge), at("ReportFloor", kLarge)), 1.3});
+                  f.ratio(caseName("ReportGetResult", kLarge), caseName("ReportFloor", kLarge)), 1.3});
   if (!kWindows) {
     for (std::size_t n : kHostSizes) {
-      rows.push_back({"norvel-host FILE / cat FILE, " + sizeLabel(n), f.ratio(at("HostRun", n), at("Cat", n)), 15.0});
+      rows.push_back({"norvel-host FILE / cat FILE, " + sizeLabel(n), f.ratio(caseName("HostRun", n), caseName("Cat", n)), 15.0});
     }
     const std::size_t n = kHostSizes.back();
     rows.push_back({"norvel-host peak resident memory per QSO, " + sizeLabel(n),
-                    f.figure(at("HostRun", n), "peak_bytes") / static_cast<double>(n), 600.0, " B"});
+                    f.figure(caseName("HostRun", n), "peak_bytes") / static_cast<double>(n), 600.0, " B"});
   }
   for (std::size_t n : {kSmall, kLarge}) {
     rows.push_back({"CheckCall0 / two inline-key look-ups, stored call, " + sizeLabel(n),
-                    f.ratio(at("CheckCallStored", n), at("InlineLookupsStored", n)), 2.0});
+                    f.ratio(caseName("CheckCallStored", n), caseName("InlineLookupsStored", n)), 2.0});
     rows.push_back({"CheckCall0 / two inline-key look-ups, unstored call, " + sizeLabel(n),
-                    f.ratio(at("CheckCallUnstored", n), at("InlineLookupsUnstored", n)), 2.0});
+                    f.ratio(caseName("CheckCallUnstored", n), caseName("InlineLookupsUnstored", n)), 2.0});
   }
   rows.push_back({"RemoveData0 from the middle / find-and-erase in a vector, " + sizeLabel(kLarge),
-                  f.ratio(at("RemoveMiddle", kLarge), at("FindEraseMiddle", kLarge)), 3.0});
+                  f.ratio(caseName("RemoveMiddle", kLarge), caseName("FindEraseMiddle", kLarge)), 3.0});
   const std::size_t shortLog = kRemovalSizes.front(), longLog = kRemovalSizes.back();
   rows.push_back({"Removing " + sizeLabel(longLog) + " one by one (RemoveData0 each)",
-                  f.seconds(at("RemoveAll", longLog)), std::nullopt, " s"});
+                  f.seconds(caseName("RemoveAll", longLog)), std::nullopt, " s"});
   // Once a removal no longer shifts what follows, it costs the same at any size.
   rows.push_back({"Cost per removal, " + sizeLabel(longLog) + " / " + sizeLabel(shortLog),
-                  f.figure(at("RemoveAll", longLog), "seconds_per_removal") /
-                      f.figure(at("RemoveAll", shortLog), "seconds_per_removal"),
+                  f.figureRatio(caseName("RemoveAll", longLog), caseName("RemoveAll", shortLog), "seconds_per_removal"),
                   2.0});
   if (!kWindows) {
     for (std::size_t n : {std::size_t{1000}, std::size_t{10000}, kLarge}) {
-      rows.push_back({"Heap bytes per stored QSO, " + sizeLabel(n), f.figure(at("HeapPerQso", n), "bytes_per_qso"),
+      rows.push_back({"Heap bytes per stored QSO, " + sizeLabel(n), f.figure(caseName("HeapPerQso", n), "bytes_per_qso"),
                       400.0, " B"});
     }
   }

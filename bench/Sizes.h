@@ -21,6 +21,9 @@ inline constexpr std::array<std::size_t, 2> kRemovalSizes{20000, 200000};
 // "100000", as case names carry it.
 inline std::string sizeName(std::size_t n) { return std::to_string(n); }
 
+// "Rescore/100000": a case at a size.
+inline std::string caseName(const char* name, std::size_t n) { return std::string(name) + "/" + sizeName(n); }
+
 // "100,000 QSOs", as the table reads.
 inline std::string sizeLabel(std::size_t n) {
   const std::string digits = std::to_string(n);

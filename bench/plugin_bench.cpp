@@ -345,11 +345,26 @@ void detachFromTerminal() {
 }
 #endif
 
+// The two sides of every ratio in the table.
+void pairs(Harness& h) {
+  const auto both = [&](const char* a, const char* b, std::size_t n) { h.pair(caseName(a, n), caseName(b, n)); };
+  for (std::size_t n : kRescoreSizes) both("Rescore", "Floor", n);
+  h.pair(caseName("GetResult", kFixedCostSizes[0]), caseName("GetResult", kFixedCostSizes[1]));
+  both("ReportGetResult", "ReportFloor", kLarge);
+  for (std::size_t n : {kSmall, kLarge}) {
+    both("CheckCallStored", "InlineLookupsStored", n);
+    both("CheckCallUnstored", "InlineLookupsUnstored", n);
+  }
+  both("RemoveMiddle", "FindEraseMiddle", kLarge);
+  h.pair(caseName("RemoveAll", kRemovalSizes[1]), caseName("RemoveAll", kRemovalSizes[0]));
+  for (std::size_t n : kHostSizes) both("HostRun", "Cat", n);
+}
+
 void registerAll(Harness& h) {
   using Body = void (*)(State&, std::size_t);
   const auto add = [&](const char* name, Body body, std::size_t n, std::size_t fixedIterations = 0,
                        int repetitions = 0) {
-    h.add({std::string(name) + "/" + sizeName(n), [body, n](State& s) { body(s, n); }, fixedIterations, repetitions});
+    h.add({caseName(name, n), [body, n](State& s) { body(s, n); }, fixedIterations, repetitions});
   };
   for (std::size_t n : kRescoreSizes) {
     add("Floor", floorRescore, n);
@@ -368,6 +383,7 @@ void registerAll(Harness& h) {
   add("RemoveMiddle", removeMiddle, kLarge);
   add("FindEraseMiddle", findEraseMiddle, kLarge);
   for (std::size_t n : kRemovalSizes) add("RemoveAll", removeAll, n, 1, 3);
+  pairs(h);
 #if !defined(_WIN32)
   for (std::size_t n : {std::size_t{1000}, std::size_t{10000}, kLarge}) add("HeapPerQso", heapPerQso, n, 1, 1);
   for (std::size_t n : kHostSizes) {
