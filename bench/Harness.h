@@ -1,9 +1,9 @@
 // A small benchmark harness, the same on both builds so that the native library and the
 // DLL under Wine are timed alike: every case is calibrated once, then its repetitions run
-// interleaved with those of every other case in a shuffled order, so that a busy spell of
-// the machine falls on both sides of a ratio alike. Each figure is the median of the
-// repetitions, in wall-clock time (std::chrono::steady_clock, QueryPerformanceCounter on
-// Windows).
+// interleaved with those of every other case in a shuffled order, the two sides of a ratio
+// side by side, so that a busy spell of the machine falls on both alike. Each figure is the
+// median of the repetitions, in wall-clock time (std::chrono::steady_clock,
+// QueryPerformanceCounter on Windows).
 #pragma once
 
 #include <chrono>
