@@ -383,7 +383,6 @@ void registerAll(Harness& h) {
   add("RemoveMiddle", removeMiddle, kLarge);
   add("FindEraseMiddle", findEraseMiddle, kLarge);
   for (std::size_t n : kRemovalSizes) add("RemoveAll", removeAll, n, 1, 3);
-  pairs(h);
 #if !defined(_WIN32)
   for (std::size_t n : {std::size_t{1000}, std::size_t{10000}, kLarge}) add("HeapPerQso", heapPerQso, n, 1, 1);
   for (std::size_t n : kHostSizes) {
@@ -391,9 +390,11 @@ void registerAll(Harness& h) {
     add("HostRun", hostRun, n, 1, n == kHostSizes.back() ? 3 : 0);
   }
 #endif
+  pairs(h);
 }
 
-std::filesystem::path makeScratchFolder() {
+// No error boxes and no terminal for the plug-in to wait on, and a scratch folder of the run's own.
+std::filesystem::path setUpProcess() {
 #if defined(_WIN32)
   // A crash must end the run, not wait for a click on an error box.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
@@ -417,7 +418,7 @@ int main(int argc, char** argv) {
   norvel::bench::Options options;
   if (!norvel::bench::parseOptions(argc, argv, options)) return 2;
   // The plug-in writes its settings and reports relative to the working folder: give it one of its own.
-  const fs::path scratch = norvel::bench::makeScratchFolder();
+  const fs::path scratch = norvel::bench::setUpProcess();
   fs::current_path(scratch);
 
   norvel::bench::Harness harness;
