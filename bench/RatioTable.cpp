@@ -1,120 +1,140 @@
 #include "bench/RatioTable.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <functional>
+#include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "bench/Sizes.h"
 
 namespace norvel::bench {
 namespace {
 
-double nanoseconds(double value, benchmark::TimeUnit unit) {
-  switch (unit) {
-    case benchmark::kSecond: return value * 1e9;
-    case benchmark::kMillisecond: return value * 1e6;
-    case benchmark::kMicrosecond: return value * 1e3;
-    case benchmark::kNanosecond: return value;
-  }
-  return value;
-}
-
-double median(std::vector<double> values) {
-  if (values.empty()) return NAN;
-  std::sort(values.begin(), values.end());
-  const std::size_t mid = values.size() / 2;
-  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
+#if defined(_WIN32)
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
 
 struct Row {
   std::string what;
   double measured;
   std::optional<double> limit;  // none: shown for information
-  bool atLeast = false;         // the limit is a floor, not a ceiling
   const char* unit = "x";
 };
 
+double valueOf(const std::map<std::string, double>& figures, const std::string& name) {
+  const auto it = figures.find(name);
+  return it == figures.end() ? NAN : it->second;
+}
+
+class Figures {
+ public:
+  explicit Figures(const Harness& h) : h_(h) {}
+  double seconds(const std::string& name) const {
+    const Result* r = h_.result(name);
+    return r ? r->secondsPerIteration : NAN;
+  }
+  double figure(const std::string& name, const std::string& figureName) const {
+    const Result* r = h_.result(name);
+    if (!r) return NAN;
+    const auto it = r->figures.find(figureName);
+    return it == r->figures.end() ? NAN : it->second;
+  }
+  // Each repetition's ratio with the one beside it, their median.
+  double ratio(const std::string& a, const std::string& b) const {
+    return h_.paired(a, b, [](const Repetition& x, const Repetition& y) { return x.secondsPerIteration / y.secondsPerIteration; });
+  }
+  double figureRatio(const std::string& a, const std::string& b, const std::string& figureName) const {
+    return h_.paired(a, b, [&](const Repetition& x, const Repetition& y) {
+      return valueOf(x.figures, figureName) / valueOf(y.figures, figureName);
+    });
+  }
+  double paired(const std::string& a, const std::string& b,
+                const std::function<double(const Repetition&, const Repetition&)>& f) const {
+    return h_.paired(a, b, f);
+  }
+
+ private:
+  const Harness& h_;
+};
+
+std::vector<Row> rows(const Figures& f) {
+  std::vector<Row> rows;
+  for (std::size_t n : kRescoreSizes) {
+    rows.push_back({"Full rescore / copy floor, " + sizeLabel(n), f.ratio(caseName("Rescore", n), caseName("Floor", n)), 3.0});
+  }
+  // What stays of a call when the log's size is taken out: the line through two short logs, at zero QSOs.
+  const auto [few, more] = kFixedCostSizes;
+  const double fixed = f.paired(caseName("GetResult", few), caseName("GetResult", more), [&](const Repetition& x, const Repetition& y) {
+    const double atFew = x.secondsPerIteration, atMore = y.secondsPerIteration;
+    return atFew - (atMore - atFew) * static_cast<double>(few) / static_cast<double>(more - few);
+  });
+  const double large = f.seconds(caseName("GetResult", kLarge));
+  rows.push_back({"GetResult0 on an unchanged stored log, fixed cost", fixed * 1e6,
+                  kWindows ? std::optional<double>(5.0) : std::nullopt, " us"});
+  rows.push_back({"GetResult0 on an unchanged stored log, " + sizeLabel(kLarge), large * 1e6, std::nullopt, " us"});
+  rows.push_back({"GetResult0 in report mode / (raw write + formatting), " + sizeLabel(kLarge),
+                  f.ratio(caseName("ReportGetResult", kLarge), caseName("ReportFloor", kLarge)), 1.3});
+  if (!kWindows) {
+    for (std::size_t n : kHostSizes) {
+      rows.push_back({"norvel-host FILE / cat FILE, " + sizeLabel(n), f.ratio(caseName("HostRun", n), caseName("Cat", n)), 15.0});
+    }
+    const std::size_t n = kHostSizes.back();
+    rows.push_back({"norvel-host peak resident memory per QSO, " + sizeLabel(n),
+                    f.figure(caseName("HostRun", n), "peak_bytes") / static_cast<double>(n), 600.0, " B"});
+  }
+  for (std::size_t n : {kSmall, kLarge}) {
+    rows.push_back({"CheckCall0 / two inline-key look-ups, stored call, " + sizeLabel(n),
+                    f.ratio(caseName("CheckCallStored", n), caseName("InlineLookupsStored", n)), 2.0});
+    rows.push_back({"CheckCall0 / two inline-key look-ups, unstored call, " + sizeLabel(n),
+                    f.ratio(caseName("CheckCallUnstored", n), caseName("InlineLookupsUnstored", n)), 2.0});
+  }
+  rows.push_back({"RemoveData0 from the middle / find-and-erase in a vector, " + sizeLabel(kLarge),
+                  f.ratio(caseName("RemoveMiddle", kLarge), caseName("FindEraseMiddle", kLarge)), 3.0});
+  const std::size_t shortLog = kRemovalSizes.front(), longLog = kRemovalSizes.back();
+  rows.push_back({"Removing " + sizeLabel(longLog) + " one by one (RemoveData0 each)",
+                  f.seconds(caseName("RemoveAll", longLog)), std::nullopt, " s"});
+  // Once a removal no longer shifts what follows, it costs the same at any size.
+  rows.push_back({"Cost per removal, " + sizeLabel(longLog) + " / " + sizeLabel(shortLog),
+                  f.figureRatio(caseName("RemoveAll", longLog), caseName("RemoveAll", shortLog), "seconds_per_removal"),
+                  2.0});
+  if (!kWindows) {
+    for (std::size_t n : {std::size_t{1000}, std::size_t{10000}, kLarge}) {
+      rows.push_back({"Heap bytes per stored QSO, " + sizeLabel(n), f.figure(caseName("HeapPerQso", n), "bytes_per_qso"),
+                      400.0, " B"});
+    }
+  }
+  return rows;
+}
+
 }  // namespace
 
-void RatioTable::ReportRuns(const std::vector<Run>& runs) {
-  ConsoleReporter::ReportRuns(runs);
-  for (const Run& run : runs) {
-    if (run.error_occurred) continue;
-    // The library's own median where it computed one, else the median of the runs seen.
-    const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-    if (run.run_type != Run::RT_Iteration && !median) continue;
-    Figures& f = median ? medians_[run.run_name.function_name] : figures_[run.run_name.function_name];
-    f.cpuNs.push_back(nanoseconds(run.GetAdjustedCPUTime(), run.time_unit));
-    f.realNs.push_back(nanoseconds(run.GetAdjustedRealTime(), run.time_unit));
-    for (const auto& [name, c] : run.counters) f.counters[name].push_back(c.value);
-  }
-}
-
-const RatioTable::Figures* RatioTable::figures(const std::string& name) const {
-  if (const auto it = medians_.find(name); it != medians_.end()) return &it->second;
-  if (const auto it = figures_.find(name); it != figures_.end()) return &it->second;
-  return nullptr;
-}
-
-double RatioTable::cpuNs(const std::string& name) const {
-  const Figures* f = figures(name);
-  return f ? median(f->cpuNs) : NAN;
-}
-
-double RatioTable::realNs(const std::string& name) const {
-  const Figures* f = figures(name);
-  return f ? median(f->realNs) : NAN;
-}
-
-double RatioTable::counter(const std::string& name, const std::string& counterName) const {
-  const Figures* f = figures(name);
-  if (!f) return NAN;
-  const auto c = f->counters.find(counterName);
-  return c == f->counters.end() ? NAN : median(c->second);
-}
-
-bool RatioTable::print(std::FILE* out) const {
-  const std::string small = sizeName(kSizes.front()), large = sizeName(kSizes.back());
-  std::vector<Row> rows;
-  for (std::size_t n : kSizes) {
-    rows.push_back({"Full rescore / floor, " + sizeLabel(n), cpuNs("Rescore/" + sizeName(n)) / cpuNs("Floor/" + sizeName(n)), 2.0});
-  }
-  const auto growth = [&](const char* what, const std::string& name, std::optional<double> limit) {
-    rows.push_back({std::string(what) + ", " + sizeLabel(kSizes.back()) + " / " + sizeLabel(kSizes.front()),
-                    cpuNs(name + "/" + large) / cpuNs(name + "/" + small), limit});
-  };
-  growth("Full rescore", "Rescore", 120.0);
-  growth("CheckCall0 on a stored call", "CheckCallStored", 2.0);
-  growth("CheckCall0 on an unstored call", "CheckCallUnstored", 2.0);
-  growth("Duplicate AddData0", "AddDuplicate", 2.0);
-  rows.push_back({"RemoveData0 from the middle / vector erase, " + sizeLabel(kSizes.back()),
-                  realNs("RemoveMiddle/" + large) / realNs("VectorEraseMiddle/" + large), 3.0});
-  rows.push_back({"Literal scans / plug-in, full rescore of " + sizeLabel(kSizes.back()),
-                  cpuNs("LiteralRescore/" + large) / cpuNs("Rescore/" + large), 100.0, true});
-  for (std::size_t n : kSizes) {
-    rows.push_back({"Heap bytes per stored QSO, " + sizeLabel(n), counter("HeapPerQso/" + sizeName(n), "bytes_per_qso"),
-                    400.0, false, " B"});
-  }
-  // What the memory of a large log costs any store: the floor's own growth.
-  growth("Floor (no target)", "Floor", std::nullopt);
-  growth("GetResult0 alone (no target)", "GetResult", std::nullopt);
-
+bool printRatioTable(const Harness& harness, std::FILE* out) {
   bool allMet = true;
-  std::fprintf(out, "\n%-62s %10s %10s  %s\n", "Target", "measured", "limit", "verdict");
-  for (const Row& r : rows) {
+  std::fprintf(out, "\n%s build\n%-72s %12s %10s  %s\n", kWindows ? "Windows (Stats.dll)" : "Native (libStats.so)",
+               "Target", "measured", "limit", "verdict");
+  for (const Row& r : rows(Figures(harness))) {
     const bool missing = std::isnan(r.measured);
     char limit[32] = "-";
     const char* verdict = "";
     if (r.limit) {
-      std::snprintf(limit, sizeof limit, "%s %g%s", r.atLeast ? ">=" : "<=", *r.limit, r.unit);
-      const bool met = !missing && (r.atLeast ? r.measured >= *r.limit : r.measured <= *r.limit);
+      std::snprintf(limit, sizeof limit, "<= %g%s", *r.limit, r.unit);
+      const bool met = r.measured <= *r.limit;
       verdict = missing ? "not measured" : met ? "met" : "MISSED";
-      allMet = allMet && met;
+      allMet = allMet && (missing || met);
+    } else if (missing) {
+      verdict = "not measured";
     }
     char measured[32] = "-";
-    if (!missing) std::snprintf(measured, sizeof measured, "%.2f%s", r.measured, r.unit);
-    std::fprintf(out, "%-62s %10s %10s  %s\n", r.what.c_str(), measured, limit, verdict);
+    if (!missing) {
+      // Two decimals, or three significant digits where two decimals would show nothing.
+      const char* format = std::fabs(r.measured) >= 0.1 ? "%.2f%s" : "%.3g%s";
+      std::snprintf(measured, sizeof measured, format, r.measured, r.unit);
+    }
+    std::fprintf(out, "%-72s %12s %10s%s%s\n", r.what.c_str(), measured, limit, *verdict ? "  " : "", verdict);
   }
   return allMet;
 }

@@ -1,21 +1,13 @@
 #include "bench/References.h"
 
-#include <utility>
+#include <cstdio>
+#include <cstring>
 
-#include "text/Printf.h"
+#include "store/OleDate.h"
 
 namespace norvel::bench {
-namespace {
 
-constexpr const char* kColumnHeads = "Band\tQSOs\tPoints\tDXCC\r\n";
-
-std::string bandKey(const std::string& band) {
-  return band.size() >= 20 ? band : std::string(20 - band.size(), '0') + band;
-}
-
-}  // namespace
-
-void copyInto(CQsoRecord& r, const host::QsoCall& q) {
+void copyInto(PlainRecord& r, const host::QsoCall& q) {
   r.call = q.call;
   r.country = q.country;
   r.continent = q.continent;
@@ -25,12 +17,12 @@ void copyInto(CQsoRecord& r, const host::QsoCall& q) {
   r.sentReport = q.sentReport;
   r.rcvdExchange = q.rcvdExchange;
   r.sentExchange = q.sentExchange;
-  r.frequencyKHz = kiloHertz(q.frequencyHz);
+  r.frequencyKHz = static_cast<std::int32_t>(q.frequencyHz / 1000u);
   r.time = *q.time;
 }
 
-CQsoRecord recordOf(const host::QsoCall& q) {
-  CQsoRecord r;
+PlainRecord recordOf(const host::QsoCall& q) {
+  PlainRecord r;
   copyInto(r, q);
   return r;
 }
@@ -42,45 +34,112 @@ int FloorRescore::run(const GeneratedLog& log) {
   const std::string ownCountry = GeneratedLog::kOwn.country, ownContinent = GeneratedLog::kOwn.continent;
   int total = 0;
   for (const auto& r : records_) {
-    if (!r.call.empty()) total += testing::plainPoints(r, ownCountry, ownContinent);
+    if (r.call.empty()) continue;
+    total += r.country == ownCountry ? 1 : r.continent == ownContinent ? 2 : 4;
   }
   return total;
 }
 
-void LiteralStore::reset(const OwnStationArgs& own) {
-  ownCountry_ = own.country;
-  ownContinent_ = own.continent;
-  store_.clear();
+InlineKeyTable::Key InlineKeyTable::keyOf(const char* first, const char* second) {
+  Key key{};
+  char* bytes = reinterpret_cast<char*>(key.data());
+  const std::size_t a = std::min(std::strlen(first), kKeyBytes / 2 - 1);
+  std::memcpy(bytes, first, a);
+  const std::size_t b = std::min(std::strlen(second), kKeyBytes - a - 2);
+  std::memcpy(bytes + a + 1, second, b);
+  return key;
 }
 
-void LiteralStore::add(const host::QsoCall& q) { store_.add(recordOf(q)); }
+namespace {
 
-void LiteralStore::remove(const char* call, const char* band) { store_.remove(call, band); }
+bool same(const InlineKeyTable::Key& a, const InlineKeyTable::Key& b) {
+  return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2])) == 0;
+}
 
-std::string LiteralStore::summary() {
-  std::vector<std::string>& bands = store_.bands;
-  for (std::size_t i = 0; i + 1 < bands.size(); ++i) {
-    for (std::size_t j = i + 1; j < bands.size(); ++j) {
-      if (bandKey(bands[i]) < bandKey(bands[j])) std::swap(bands[i], bands[j]);
-    }
+}  // namespace
+
+InlineKeyTable::InlineKeyTable(std::size_t expected) {
+  std::size_t size = 16;
+  while (size < 2 * expected) size *= 2;
+  slots_.resize(size);
+  mask_ = size - 1;
+}
+
+std::size_t InlineKeyTable::home(const Key& key) const {
+  // A multiply per word, the high bits folded down.
+  std::uint64_t h = 0;
+  for (std::uint64_t word : key) h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>(h ^ (h >> 29)) & mask_;
+}
+
+int& InlineKeyTable::at(const Key& key) {
+  std::size_t i = home(key);
+  while (slots_[i].used && !same(slots_[i].key, key)) i = (i + 1) & mask_;
+  Slot& s = slots_[i];
+  if (!s.used) {
+    s.used = true;
+    s.key = key;
   }
-  std::string out = kColumnHeads;
-  int totalQsos = 0, totalPoints = 0, totalMultipliers = 0;
-  for (const auto& band : bands) {
-    const testing::BandTally t = store_.tally(band, ownCountry_, ownContinent_);
-    appendf(out, "%s\t %i\t %i\t %i\r\n", band.c_str(), t.qsos, t.points, t.multipliers);
-    totalQsos += t.qsos;
-    totalPoints += t.points;
-    totalMultipliers += t.multipliers;
+  return s.value;
+}
+
+int InlineKeyTable::find(const Key& key) const {
+  for (std::size_t i = home(key);; i = (i + 1) & mask_) {
+    const Slot& s = slots_[i];
+    if (!s.used) return -1;
+    if (same(s.key, key)) return s.value;
   }
-  const int score = totalPoints + totalMultipliers;
-  appendf(out, "Total\t %i\t %i\t %i\r\nScore = %i + %i = %i \r\n", totalQsos, totalPoints, totalMultipliers,
-          totalPoints, totalMultipliers, score);
-  return out;
+}
+
+InlineCallCheck::InlineCallCheck(const GeneratedLog& log) : qsos_(log.stored().size()), countries_(4096) {
+  for (std::size_t i : log.stored()) {
+    const LoggedQso& q = log.qso(i);
+    qsos_.at(InlineKeyTable::keyOf(q.call.c_str(), q.band.c_str())) = 1;
+    ++countries_.at(InlineKeyTable::keyOf(q.band.c_str(), q.country.c_str()));
+  }
+}
+
+int InlineCallCheck::check(const host::CheckCallArgs& p) const {
+  const bool stored = qsos_.find(InlineKeyTable::keyOf(p.call, p.band)) > 0;
+  const bool known = countries_.find(InlineKeyTable::keyOf(p.band, p.country)) > 0;
+  return stored ? 0 : known ? 1 : 2;
+}
+
+namespace {
+
+const char* modeCode(const std::string& mode) {
+  if (mode == "BPSK31") return "PS";
+  if (mode == "BPSK63") return "PM";
+  return mode == "BPSK125" ? "PO" : "??";
+}
+
+}  // namespace
+
+std::size_t formatQsoLines(const std::vector<PlainRecord>& records, const char* ownCall) {
+  char line[256];
+  std::size_t bytes = 0;
+  for (const PlainRecord& q : records) {
+    const auto t = toCivilTime(q.time);
+    if (!t) continue;
+    const int n = std::snprintf(line, sizeof line, "QSO: %5i %2s %04d-%02d-%02d %02d%02d %-13s %-3s %-6s %-13s %-3s %s\r\n",
+                                static_cast<int>(q.frequencyKHz), modeCode(q.mode), t->year, t->month, t->day, t->hour, t->minute,
+                                ownCall, q.sentReport.c_str(), q.sentExchange.c_str(), q.call.c_str(),
+                                q.rcvdReport.c_str(), q.rcvdExchange.c_str());
+    if (n > 0) bytes += static_cast<std::size_t>(n);
+  }
+  return bytes;
+}
+
+bool writeRaw(const std::string& name, const std::string& bytes) {
+  std::FILE* out = std::fopen(name.c_str(), "wb");
+  if (!out) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  return std::fclose(out) == 0 && written;
 }
 
 std::string scoredPart(const std::string& summary) {
-  const auto from = summary.find(kColumnHeads);
+  const std::string heads = "Band\tQSOs\tPoints\tDXCC\r\n";
+  const auto from = summary.find(heads);
   if (from == std::string::npos) return {};
   const auto scoreLine = summary.find("Score = ", from);
   const auto end = scoreLine == std::string::npos ? std::string::npos : summary.find("\r\n", scoreLine);

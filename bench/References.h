@@ -1,19 +1,28 @@
 // What the plug-in's figures are measured against, in the same run and on the same texts:
-// the floor, the least work any store must do, and the store searched front to back on
-// every call, the plain reading of how the host's questions are answered.
+// the least work any store or writer must do for the same answer.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "bench/GeneratedLog.h"
-#include "store/QsoRecord.h"
-#include "tests/support/PlainStore.h"
 
 namespace norvel::bench {
 
-void copyInto(CQsoRecord& record, const host::QsoCall& q);
-CQsoRecord recordOf(const host::QsoCall& q);
+// A QSO as the references keep it: the nine texts by value, the frequency and the time. A
+// type of the benchmark's own, so that the floors stay put whatever the store's records become.
+struct PlainRecord {
+  std::string call, country, continent, band, mode;
+  std::string rcvdReport, sentReport, rcvdExchange, sentExchange;
+  std::int32_t frequencyKHz = 0;
+  COleDateTime time = kNullDate;
+};
+
+void copyInto(PlainRecord& record, const host::QsoCall& q);
+PlainRecord recordOf(const host::QsoCall& q);
 
 // The texts copied into records held by value in a vector, then one pass that reads what
 // the score needs of each.
@@ -23,23 +32,53 @@ class FloorRescore {
   int run(const GeneratedLog& log);
 
  private:
-  std::vector<CQsoRecord> records_;
+  std::vector<PlainRecord> records_;
 };
 
-// Records by value in insertion order and bands in a plain list, each question answered by
-// walking them from the start.
-class LiteralStore {
+// An open-addressing table whose keys are held in the slots themselves: a look-up hashes
+// the key, then compares bytes in place, with no text built and no pointer followed.
+class InlineKeyTable {
  public:
-  void reset(const OwnStationArgs& own);
-  void add(const host::QsoCall& q);
-  void remove(const char* call, const char* band);
-  // From the column heads to the score line, as the plug-in's summary has them.
-  std::string summary();
+  static constexpr std::size_t kKeyBytes = 24;
+  using Key = std::array<std::uint64_t, kKeyBytes / 8>;
+  // Two texts, each cut to fit, joined by a zero byte: the key of (call, band) or (band, country).
+  static Key keyOf(const char* first, const char* second);
+
+  explicit InlineKeyTable(std::size_t expected);
+  // The value stored under the key, added as 0 when missing.
+  int& at(const Key& key);
+  // The value, or -1 when the key is not there.
+  int find(const Key& key) const;
 
  private:
-  std::string ownCountry_, ownContinent_;
-  testing::PlainStore store_;
+  struct Slot {
+    Key key{};
+    int value = 0;
+    bool used = false;
+  };
+  std::size_t home(const Key& key) const;
+  std::vector<Slot> slots_;
+  std::size_t mask_;
 };
+
+// The call check as two look-ups: (call, band) among the stored QSOs, then (band, country)
+// among the counts of countries per band.
+class InlineCallCheck {
+ public:
+  explicit InlineCallCheck(const GeneratedLog& log);
+  // 0 stored on the band, else 2 for a country new on the band, 1 for one already there.
+  int check(const host::CheckCallArgs& probe) const;
+
+ private:
+  InlineKeyTable qsos_, countries_;
+};
+
+// One formatting pass over the QSOs: each as a report line (its date read from the day
+// count), into one buffer that is reused; the bytes written in all.
+std::size_t formatQsoLines(const std::vector<PlainRecord>& records, const char* ownCall);
+
+// The bytes written to the named file in one write and closed; false when that failed.
+bool writeRaw(const std::string& name, const std::string& bytes);
 
 // The part of a summary both stores produce: from the column heads to the score line.
 std::string scoredPart(const std::string& summary);

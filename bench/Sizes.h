@@ -1,4 +1,4 @@
-// The log sizes every figure is taken at.
+// The log sizes the figures are taken at.
 #pragma once
 
 #include <array>
@@ -7,10 +7,22 @@
 
 namespace norvel::bench {
 
-inline constexpr std::array<std::size_t, 3> kSizes{1000, 10000, 100000};
+// The full rescore against its floor.
+inline constexpr std::array<std::size_t, 4> kRescoreSizes{1000, 10000, 100000, 1000000};
+// The small and the large log of the other figures.
+inline constexpr std::size_t kSmall = 1000, kLarge = 100000;
+// GetResult0's cost without the part that grows with the log: the line through two short logs, at zero QSOs.
+inline constexpr std::size_t kFixedCostSizes[] = {100, 1000};
+// The host stand-in end to end.
+inline constexpr std::array<std::size_t, 2> kHostSizes{100000, 1000000};
+// Removing a whole log QSO by QSO.
+inline constexpr std::array<std::size_t, 2> kRemovalSizes{20000, 200000};
 
-// "100000", as benchmark names carry it.
+// "100000", as case names carry it.
 inline std::string sizeName(std::size_t n) { return std::to_string(n); }
+
+// "Rescore/100000": a case at a size.
+inline std::string caseName(const char* name, std::size_t n) { return std::string(name) + "/" + sizeName(n); }
 
 // "100,000 QSOs", as the table reads.
 inline std::string sizeLabel(std::size_t n) {

@@ -1,20 +1,31 @@
-// Every entry point of the built plug-in, called through its exports on generated logs of
-// each size, side by side with the floor and the literal scans; the run ends with the
-// table of targets (bench/RatioTable.h).
-#include <unistd.h>
-
-#include <chrono>
+// Every entry point of the built plug-in (libStats.so natively, Stats.dll under Wine),
+// called through its exports on generated logs, side by side with the references of
+// bench/References.h in the same process; natively also norvel-host end to end. The run
+// ends with the table of targets (bench/RatioTable.h).
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
 
+#include "bench/AdifFile.h"
 #include "bench/AllocationCounter.h"
+#include "bench/ChildProcess.h"
+#endif
+
 #include "bench/GeneratedLog.h"
+#include "bench/Harness.h"
 #include "bench/RatioTable.h"
 #include "bench/References.h"
 #include "bench/Sizes.h"
@@ -24,7 +35,12 @@
 namespace norvel::bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Keeps the compiler from dropping a result nobody reads.
+volatile long long sink = 0;
+template <class T>
+void keep(const T& value) {
+  sink = sink + static_cast<long long>(value != T{});
+}
 
 const GeneratedLog& logOf(std::size_t n) {
   static std::map<std::size_t, std::unique_ptr<GeneratedLog>> logs;
@@ -33,14 +49,16 @@ const GeneratedLog& logOf(std::size_t n) {
   return *log;
 }
 
-// Each benchmark loads the plug-in afresh, so that no run inherits a store grown by another.
+// Each repetition loads the plug-in afresh, so that no run inherits a store grown by another.
 class Plugin {
  public:
   Plugin() : library_(pluginBesideProgram()) {}
   const StatsEntryPoints& api() const { return library_.api(); }
 
-  void rescore(const GeneratedLog& log) const {
-    host::resetStats(api(), log.resetCall());
+  void rescore(const GeneratedLog& log, int reportMode = 0) const {
+    host::ResetCall reset = log.resetCall();
+    reset.reportMode = reportMode;
+    host::resetStats(api(), reset);
     for (const auto& q : log.calls()) host::addData(api(), q);
   }
   std::string summary() const { return host::getResult(api()); }
@@ -48,6 +66,18 @@ class Plugin {
  private:
   PluginLibrary library_;
 };
+
+std::string readFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<PlainRecord> storedRecords(const GeneratedLog& log) {
+  std::vector<PlainRecord> records;
+  records.reserve(log.stored().size());
+  for (std::size_t i : log.stored()) records.push_back(recordOf(log.calls()[i]));
+  return records;
+}
 
 std::vector<host::CheckCallArgs> storedProbes(const GeneratedLog& log) {
   std::vector<host::CheckCallArgs> probes;
@@ -75,184 +105,329 @@ class Cycle {
   std::size_t at_ = 0;
 };
 
-void heapPerQso(benchmark::State& state, std::size_t n) {
-  const GeneratedLog& log = logOf(n);
-  long long bytes = 0;
-  for (auto _ : state) {
-    Plugin plugin;
-    if (scoredPart(plugin.summary()).find("Total\t 0\t 0\t 0") == std::string::npos) {
-      state.SkipWithError("the plug-in's store outlived unloading: its memory cannot be counted afresh");
-      return;
-    }
-    host::resetStats(plugin.api(), log.resetCall());
-    startCountingHeap();
-    for (const auto& q : log.calls()) host::addData(plugin.api(), q);
-    stopCountingHeap();
-    bytes = countedHeapBytes();
-  }
-  state.counters["bytes_per_qso"] = static_cast<double>(bytes) / static_cast<double>(log.stored().size());
-}
-
-void floorRescore(benchmark::State& state, std::size_t n) {
+void floorRescore(State& state, std::size_t n) {
   const GeneratedLog& log = logOf(n);
   FloorRescore floor;
-  for (auto _ : state) benchmark::DoNotOptimize(floor.run(log));
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(n));
+  keep(floor.run(log));  // a store reused from run to run has its memory already
+  state.measure([&] { keep(floor.run(log)); });
 }
 
-void rescore(benchmark::State& state, std::size_t n) {
+// The summary counts every QSO that was stored, or the store is not doing the work timed.
+bool countsAll(const std::string& summary, const GeneratedLog& log) {
+  return summary.find("Total\t " + std::to_string(log.stored().size()) + "\t") != std::string::npos;
+}
+
+void rescore(State& state, std::size_t n) {
   const GeneratedLog& log = logOf(n);
   const Plugin plugin;
   int status = 0;
-  for (auto _ : state) {
-    plugin.rescore(log);
-    benchmark::DoNotOptimize(plugin.api().GetResult0(&status));
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(n));
-}
-
-void literalRescore(benchmark::State& state, std::size_t n) {
-  const GeneratedLog& log = logOf(n);
-  LiteralStore literal;
-  std::string summary;
-  for (auto _ : state) {
-    literal.reset(GeneratedLog::kOwn);
-    for (const auto& q : log.calls()) literal.add(q);
-    summary = literal.summary();
-  }
-  // A reference that scored differently would not be doing the same work.
-  const Plugin plugin;
   plugin.rescore(log);
-  if (scoredPart(plugin.summary()) != summary) state.SkipWithError("the literal scans and the plug-in disagree");
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(n));
+  if (!countsAll(plugin.summary(), log)) return state.fail("the summary does not count every QSO stored");
+  state.measure([&] {
+    plugin.rescore(log);
+    keep(plugin.api().GetResult0(&status));
+  });
 }
 
-void getResultAlone(benchmark::State& state, std::size_t n) {
+void getResult(State& state, std::size_t n) {
   const Plugin plugin;
   plugin.rescore(logOf(n));
   int status = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(plugin.api().GetResult0(&status));
+  keep(plugin.api().GetResult0(&status));  // the claim is stored; from here on it does not change
+  state.measure([&] { keep(plugin.api().GetResult0(&status)); });
 }
 
-void checkCall(benchmark::State& state, const std::vector<host::CheckCallArgs>& probes, const Plugin& plugin,
-               bool stored) {
+constexpr const char* kReportName = "UA3XYZ.cbr";
+
+// The plug-in names every report it writes to the operator, natively on standard error:
+// not wanted once per call while a report run is timed.
+class QuietErrors {
+ public:
+#if defined(_WIN32)
+  QuietErrors() {}  // nothing to quieten: no display takes the message
+#else
+  QuietErrors() : saved_(dup(STDERR_FILENO)) {
+    std::fflush(stderr);
+    const int nothing = open("/dev/null", O_WRONLY);
+    if (nothing >= 0) {
+      dup2(nothing, STDERR_FILENO);
+      close(nothing);
+    }
+  }
+  ~QuietErrors() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietErrors(const QuietErrors&) = delete;
+  QuietErrors& operator=(const QuietErrors&) = delete;
+
+ private:
+  int saved_;
+#endif
+};
+
+void reportGetResult(State& state, std::size_t n) {
+  std::remove(kReportName);  // the check below must see this case's report, not an earlier one
+  const QuietErrors quiet;
+  const Plugin plugin;
+  plugin.rescore(logOf(n), 1);
+  int status = 0;
+  state.measure([&] { keep(plugin.api().GetResult0(&status)); });
+  if (readFile(kReportName).find("END-OF-LOG:") == std::string::npos) state.fail("no whole report was written");
+}
+
+// What any writer of the same report must do: format each QSO once and write the bytes.
+void reportFloor(State& state, std::size_t n) {
+  const GeneratedLog& log = logOf(n);
+  std::remove(kReportName);
+  {
+    const QuietErrors quiet;
+    const Plugin plugin;
+    plugin.rescore(log, 1);
+    plugin.summary();
+  }
+  const std::string bytes = readFile(kReportName);
+  const std::vector<PlainRecord> records = storedRecords(log);
+  bool written = true;
+  state.measure([&] {
+    keep(formatQsoLines(records, GeneratedLog::kOwn.call));
+    written = writeRaw("raw-copy.cbr", bytes) && written;
+  });
+  if (!written || bytes.find("END-OF-LOG:") == std::string::npos) state.fail("the report or its raw copy is missing");
+}
+
+void checkCall(State& state, const std::vector<host::CheckCallArgs>& probes, const Plugin& plugin, bool stored) {
   for (const auto& p : probes) {
     const int status = host::checkCall(plugin.api(), p);
     if (stored ? status != 0 : (status != 1 && status != 2)) {
-      state.SkipWithError(stored ? "a stored call was not reported as a duplicate"
-                                 : "an unstored call was reported as a duplicate or on another band");
-      return;
+      return state.fail(stored ? "a stored call was not reported as a duplicate"
+                               : "an unstored call was reported as a duplicate or on another band");
     }
   }
   Cycle cycle(probes);
-  for (auto _ : state) benchmark::DoNotOptimize(host::checkCall(plugin.api(), cycle.next()));
+  state.measure([&] { keep(host::checkCall(plugin.api(), cycle.next())); });
 }
 
-void checkCallStored(benchmark::State& state, std::size_t n) {
+void checkCallStored(State& state, std::size_t n) {
   const GeneratedLog& log = logOf(n);
   const Plugin plugin;
   plugin.rescore(log);
   checkCall(state, storedProbes(log), plugin, true);
 }
 
-void checkCallUnstored(benchmark::State& state, std::size_t n) {
+void checkCallUnstored(State& state, std::size_t n) {
   const GeneratedLog& log = logOf(n);
   const Plugin plugin;
   plugin.rescore(log);
   checkCall(state, log.unstoredProbes(), plugin, false);
 }
 
-void addDuplicate(benchmark::State& state, std::size_t n) {
-  const GeneratedLog& log = logOf(n);
-  const Plugin plugin;
-  plugin.rescore(log);
-  const std::string before = plugin.summary();
-  std::vector<host::QsoCall> probes;
-  for (std::size_t i : log.storedProbes()) probes.push_back(log.calls()[i]);
+void inlineLookups(State& state, const GeneratedLog& log, const std::vector<host::CheckCallArgs>& probes,
+                   bool stored) {
+  const InlineCallCheck table(log);
+  for (const auto& p : probes) {
+    if ((table.check(p) == 0) != stored) return state.fail("the inline tables disagree with the log");
+  }
   Cycle cycle(probes);
-  for (auto _ : state) benchmark::DoNotOptimize(host::addData(plugin.api(), cycle.next()));
-  if (plugin.summary() != before) state.SkipWithError("adding a duplicate changed the score");
+  state.measure([&] { keep(table.check(cycle.next())); });
+}
+
+void inlineLookupsStored(State& state, std::size_t n) {
+  const GeneratedLog& log = logOf(n);
+  inlineLookups(state, log, storedProbes(log), true);
+}
+
+void inlineLookupsUnstored(State& state, std::size_t n) {
+  const GeneratedLog& log = logOf(n);
+  inlineLookups(state, log, log.unstoredProbes(), false);
 }
 
 // Only the removal is timed; putting the QSO back (at the end) is not. The store keeps
 // QSOs in the order they came, so the log positions mirror what is in its middle.
-void removeMiddle(benchmark::State& state, std::size_t n) {
+void removeMiddle(State& state, std::size_t n) {
   const GeneratedLog& log = logOf(n);
   const Plugin plugin;
   plugin.rescore(log);
   const std::string before = plugin.summary();
   std::vector<std::size_t> order = log.stored();
-  for (auto _ : state) {
+  for (std::size_t i = 0; i < state.iterations(); ++i) {
     const auto middle = order.begin() + static_cast<std::ptrdiff_t>(order.size() / 2);
     const host::QsoCall& q = log.calls()[*middle];
     const auto start = Clock::now();
     host::removeData(plugin.api(), q);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    state.addTime(secondsSince(start));
     host::addData(plugin.api(), q);
     const std::size_t moved = *middle;
     order.erase(middle);
     order.push_back(moved);
   }
-  if (plugin.summary() != before) state.SkipWithError("removing and restoring a QSO changed the score");
+  if (plugin.summary() != before) state.fail("removing and restoring a QSO changed the score");
 }
 
-void vectorEraseMiddle(benchmark::State& state, std::size_t n) {
+void findEraseMiddle(State& state, std::size_t n) {
   const GeneratedLog& log = logOf(n);
-  std::vector<CQsoRecord> records;
-  for (std::size_t i : log.stored()) records.push_back(recordOf(log.calls()[i]));
-  for (auto _ : state) {
-    const auto middle = records.begin() + static_cast<std::ptrdiff_t>(records.size() / 2);
-    CQsoRecord held = *middle;
+  std::vector<PlainRecord> records = storedRecords(log);
+  for (std::size_t i = 0; i < state.iterations(); ++i) {
+    const PlainRecord& wanted = records[records.size() / 2];
+    const std::string call = wanted.call, band = wanted.band;
+    PlainRecord held = wanted;
     const auto start = Clock::now();
-    records.erase(middle);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    const auto found = std::find_if(records.begin(), records.end(),
+                                    [&](const PlainRecord& r) { return r.call == call && r.band == band; });
+    records.erase(found);
+    state.addTime(secondsSince(start));
     records.push_back(std::move(held));
   }
 }
 
-void registerAll() {
-  using Body = void (*)(benchmark::State&, std::size_t);
-  const auto add = [](const char* name, Body body, std::size_t n) {
-    return benchmark::RegisterBenchmark((std::string(name) + "/" + sizeName(n)).c_str(), body, n)
-        ->Unit(benchmark::kMicrosecond);
+// The whole log removed QSO by QSO from the first, as a host clears it.
+void removeAll(State& state, std::size_t n) {
+  const GeneratedLog& log = logOf(n);
+  const Plugin plugin;
+  plugin.rescore(log);
+  state.measure([&] {
+    for (std::size_t i : log.stored()) host::removeData(plugin.api(), log.calls()[i]);
+  });
+  if (plugin.summary().find("Total\t 0\t 0\t 0") == std::string::npos) state.fail("QSOs were left after removing all");
+  state.setFigure("seconds_per_removal", state.seconds() / static_cast<double>(log.stored().size()));
+}
+
+#if !defined(_WIN32)
+void heapPerQso(State& state, std::size_t n) {
+  const GeneratedLog& log = logOf(n);
+  Plugin plugin;
+  if (scoredPart(plugin.summary()).find("Total\t 0\t 0\t 0") == std::string::npos) {
+    return state.fail("the plug-in's store outlived unloading: its memory cannot be counted afresh");
+  }
+  host::resetStats(plugin.api(), log.resetCall());
+  startCountingHeap();
+  for (const auto& q : log.calls()) host::addData(plugin.api(), q);
+  stopCountingHeap();
+  state.setFigure("bytes_per_qso",
+                  static_cast<double>(countedHeapBytes()) / static_cast<double>(log.stored().size()));
+}
+
+// The log as a file, written once per run and left in the page cache for both readers.
+const std::string& adifOf(std::size_t n) {
+  static std::map<std::size_t, std::string> files;
+  std::string& name = files[n];
+  if (name.empty()) {
+    name = (std::filesystem::current_path() / ("generated-" + sizeName(n) + ".adi")).string();
+    if (writeAdif(logOf(n), name) < 0) name = "cannot-write-" + name;
+  }
+  return name;
+}
+
+void child(State& state, const std::string& program, const std::vector<std::string>& args) {
+  long long peak = 0;
+  for (std::size_t i = 0; i < state.iterations(); ++i) {
+    const ChildRun run = runChild(program, args);
+    if (!run.ok) return state.fail(run.failure);
+    state.addTime(run.seconds);
+    peak = std::max(peak, run.peakResidentBytes);
+  }
+  state.setFigure("peak_bytes", static_cast<double>(peak));
+}
+
+void hostRun(State& state, std::size_t n) {
+  child(state, (programFolder() / "norvel-host").string(), {adifOf(n)});
+}
+
+void catFile(State& state, std::size_t n) { child(state, "/bin/cat", {adifOf(n)}); }
+
+// Report mode asks the operator for the header on a terminal: the benchmark answers nothing.
+void detachFromTerminal() {
+  const int nothing = open("/dev/null", O_RDWR);
+  if (nothing < 0) return;
+  dup2(nothing, STDIN_FILENO);
+  close(nothing);
+}
+#endif
+
+// The two sides of every ratio in the table.
+void pairs(Harness& h) {
+  const auto both = [&](const char* a, const char* b, std::size_t n) { h.pair(caseName(a, n), caseName(b, n)); };
+  for (std::size_t n : kRescoreSizes) both("Rescore", "Floor", n);
+  h.pair(caseName("GetResult", kFixedCostSizes[0]), caseName("GetResult", kFixedCostSizes[1]));
+  both("ReportGetResult", "ReportFloor", kLarge);
+  for (std::size_t n : {kSmall, kLarge}) {
+    both("CheckCallStored", "InlineLookupsStored", n);
+    both("CheckCallUnstored", "InlineLookupsUnstored", n);
+  }
+  both("RemoveMiddle", "FindEraseMiddle", kLarge);
+  h.pair(caseName("RemoveAll", kRemovalSizes[1]), caseName("RemoveAll", kRemovalSizes[0]));
+  for (std::size_t n : kHostSizes) both("HostRun", "Cat", n);
+}
+
+void registerAll(Harness& h) {
+  using Body = void (*)(State&, std::size_t);
+  const auto add = [&](const char* name, Body body, std::size_t n, std::size_t fixedIterations = 0,
+                       int repetitions = 0) {
+    h.add({caseName(name, n), [body, n](State& s) { body(s, n); }, fixedIterations, repetitions});
   };
-  for (std::size_t n : kSizes) {
-    add("HeapPerQso", heapPerQso, n)->Iterations(1)->Repetitions(1);
+  for (std::size_t n : kRescoreSizes) {
     add("Floor", floorRescore, n);
     add("Rescore", rescore, n);
-    add("GetResult", getResultAlone, n);
-    add("CheckCallStored", checkCallStored, n);
-    add("CheckCallUnstored", checkCallUnstored, n);
-    add("AddDuplicate", addDuplicate, n);
-    add("RemoveMiddle", removeMiddle, n)->UseManualTime();
-    add("VectorEraseMiddle", vectorEraseMiddle, n)->UseManualTime();
-    // Quadratic: at the largest size one pass takes tens of seconds.
-    auto* literal = add("LiteralRescore", literalRescore, n);
-    if (n == kSizes.back()) literal->Iterations(1)->Repetitions(1);
   }
+  for (std::size_t n : kFixedCostSizes) add("GetResult", getResult, n);
+  add("GetResult", getResult, kLarge);
+  for (std::size_t n : {kSmall, kLarge}) {
+    add("CheckCallStored", checkCallStored, n);
+    add("InlineLookupsStored", inlineLookupsStored, n);
+    add("CheckCallUnstored", checkCallUnstored, n);
+    add("InlineLookupsUnstored", inlineLookupsUnstored, n);
+  }
+  add("ReportGetResult", reportGetResult, kLarge);
+  add("ReportFloor", reportFloor, kLarge);
+  add("RemoveMiddle", removeMiddle, kLarge);
+  add("FindEraseMiddle", findEraseMiddle, kLarge);
+  for (std::size_t n : kRemovalSizes) add("RemoveAll", removeAll, n, 1, 3);
+#if !defined(_WIN32)
+  for (std::size_t n : {std::size_t{1000}, std::size_t{10000}, kLarge}) add("HeapPerQso", heapPerQso, n, 1, 1);
+  for (std::size_t n : kHostSizes) {
+    add("Cat", catFile, n);  // short: several runs to a repetition
+    add("HostRun", hostRun, n, 1, n == kHostSizes.back() ? 3 : 0);
+  }
+#endif
+  pairs(h);
+}
+
+// No error boxes and no terminal for the plug-in to wait on, and a scratch folder of the run's own.
+std::filesystem::path setUpProcess() {
+#if defined(_WIN32)
+  // A crash must end the run, not wait for a click on an error box.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+  const long pid = static_cast<long>(GetCurrentProcessId());
+#else
+  detachFromTerminal();
+  const long pid = static_cast<long>(getpid());
+#endif
+  namespace fs = std::filesystem;
+  const fs::path scratch = fs::temp_directory_path() / ("norvel-bench-" + std::to_string(pid));
+  fs::remove_all(scratch);
+  fs::create_directories(scratch);
+  return scratch;
 }
 
 }  // namespace
 }  // namespace norvel::bench
 
 int main(int argc, char** argv) {
-  // The plug-in writes its settings relative to the working folder: give it one of its own.
   namespace fs = std::filesystem;
-  const fs::path scratch = fs::temp_directory_path() / ("norvel-bench-" + std::to_string(getpid()));
-  fs::create_directories(scratch);
+  norvel::bench::Options options;
+  if (!norvel::bench::parseOptions(argc, argv, options)) return 2;
+  // The plug-in writes its settings and reports relative to the working folder: give it one of its own.
+  const fs::path scratch = norvel::bench::setUpProcess();
   fs::current_path(scratch);
 
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-  norvel::bench::registerAll();
-  norvel::bench::RatioTable table(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
-                                                       : benchmark::ConsoleReporter::OO_Tabular);
-  benchmark::RunSpecifiedBenchmarks(&table);
-  const bool allMet = table.print(stdout);
-  benchmark::Shutdown();
+  norvel::bench::Harness harness;
+  norvel::bench::registerAll(harness);
+  const bool allRan = harness.run(options);
+  const bool allMet = options.list || norvel::bench::printRatioTable(harness, stdout);
 
   fs::current_path(fs::temp_directory_path());
   std::error_code ignored;
   fs::remove_all(scratch, ignored);
-  return allMet ? 0 : 1;
+  return allRan && allMet ? 0 : 1;
 }

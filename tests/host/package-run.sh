@@ -36,6 +36,12 @@ fi
 [ -s "$unpacked/$top/cabrillo.ini" ] && { echo "cabrillo.ini is not empty"; exit 1; }
 grep -q "Permission is hereby granted" "$unpacked/$top/cty-LICENSE.txt" || { echo "no MIT notice"; exit 1; }
 
+# The archive ships the program and the plug-in stripped; the build keeps their debug information.
+for file in Stats.dll norvel-host.exe; do
+  if grep -q -a '\.debug_' "$unpacked/$top/$file"; then echo "$file in the archive carries debug information"; exit 1; fi
+  if ! grep -q -a '\.debug_' "$win32/bin/$file"; then echo "$file in the build lost its debug information"; exit 1; fi
+done
+
 # No --cty: the country files beside the program score the sample; with --check the
 # calls are looked up in the MASTER.SCP beside it.
 sh "$here/golden-run.sh" "$expected" --crlf -- "$wine" "$unpacked/$top/norvel-host.exe" "$sample"

@@ -1,0 +1,61 @@
+#include "bench/ChildProcess.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "bench/Harness.h"
+
+extern char** environ;
+
+namespace norvel::bench {
+namespace {
+
+// What the child says on its standard error, kept for when it fails.
+constexpr const char* kErrorFile = "child-stderr.txt";
+
+}  // namespace
+
+ChildRun runChild(const std::string& program, const std::vector<std::string>& args) {
+  ChildRun run;
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, kErrorFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const auto start = Clock::now();
+  pid_t pid = 0;
+  const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) {
+    run.failure = program + ": " + std::strerror(error);
+    return run;
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) {
+    run.failure = program + ": lost track of the child";
+    return run;
+  }
+  run.seconds = secondsSince(start);
+  run.peakResidentBytes = static_cast<long long>(usage.ru_maxrss) * 1024;  // kilobytes on Linux
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (!run.ok) {
+    std::ifstream errors(kErrorFile);
+    std::string first;
+    std::getline(errors, first);
+    run.failure = program + " exited with status " + std::to_string(WEXITSTATUS(status)) + ": " + first;
+  }
+  return run;
+}
+
+}  // namespace norvel::bench
