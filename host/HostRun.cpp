@@ -184,8 +184,9 @@ HostOutput runHost(const std::vector<std::string>& args) {
   try {
     const ScoredLog scored = scoreLogFile(options, result.err);
     if (!options.check && !options.json) result.err += skippedNote(scored.findings);
-    result.out = printed(options, scored.played, scored.findings);
-    addRunFigures(options, scored.played, result.out);
+    std::string out = printed(options, scored.played, scored.findings);
+    addRunFigures(options, scored.played, out);
+    result.out = std::move(out);
     result.binary = options.raw;
   } catch (const AdifError& e) {  // also a record that cannot become a QSO
     result.err += "norvel-host: " + options.logPath + ": " + e.what() + "\n";

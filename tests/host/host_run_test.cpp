@@ -493,7 +493,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"own continent unknown without country file", {"--no-cty", "log.adi"}, kExitFailed,
                  "without a country file"},
         FailCase{"missing plug-in", {"--cty", "cty.dat", "--plugin", "no-such-plugin", "log.adi"}, kExitFailed,
-                 "no-such-plugin"}),
+                 "no-such-plugin"},
+        FailCase{"follow with json", {"--follow", "--json", "log.adi"}, kExitUsage, "--json excludes --follow"},
+        FailCase{"a break of no minutes", {"--rates", "--break", "0", "log.adi"}, kExitUsage, "--break: Value 0 not in range"},
+        // The chart is written before the score is printed: a chart that cannot be written leaves no score.
+        FailCase{"chart in a folder's place", {"--chart", "folder", "--cty", "cty.dat", "log.adi"}, kExitFailed,
+                 "cannot write the chart folder"}),
     testing::ByWhat());
 
 }  // namespace
