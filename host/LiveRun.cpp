@@ -171,22 +171,16 @@ class LiveSession {
     }
   }
 
-  // One QSO as the host plays it when the operator logs it.
+  // One QSO as the host plays it when the operator logs it: the calls of one step of
+  // scoreLog, in their order (a braced list is evaluated in order).
   QsoCheck play(HostQso& q) {
     WorkingFolder in(work_);
     const StatsEntryPoints& api = library_->api();
-    QsoCheck c;
-    c.record = q.record;
-    c.offset = q.offset;
-    c.time = q.time;
-    c.call = q.call;
-    c.band = q.band;
-    c.country = q.country;
-    c.rcvdExchange = q.rcvdExchange;
-    c.mode = q.mode;
-    c.frequencyHz = q.frequencyHz;
-    c.callStatus = checkCall(api, {q.call.c_str(), q.country.c_str(), q.band.c_str(), q.band.c_str()});
-    c.exchangeValid = api.IsValidExchg0(q.rcvdExchange.c_str(), "", "", "", 0, 0, 0) != 0;
+    QsoCheck c{.record = q.record, .offset = q.offset, .time = q.time, .call = q.call, .band = q.band,
+               .country = q.country, .rcvdExchange = q.rcvdExchange, .mode = q.mode, .frequencyHz = q.frequencyHz,
+               .callStatus = checkCall(api, {q.call.c_str(), q.country.c_str(), q.band.c_str(), q.band.c_str()}),
+               .exchangeValid = api.IsValidExchg0(q.rcvdExchange.c_str(), "", "", "", 0, 0, 0) != 0,
+               .scoreAfter = std::nullopt};
     addData(api, q.asCall());
     c.scoreAfter = summaryScore(getResult(api));
     return c;
