@@ -87,8 +87,13 @@ lines 2 "the rescore of the shrunk log"
 record 16 | sed 's/<TIME_ON:6>[0-9]*/<TIME_ON:6>120500/' >>log.adi
 lines 2 "the late QSO"
 
-# The end of standard input: the final summary and rates, then the program ends.
-eval "exec $to>&-"
+# The end of standard input (or, with FOLLOW_STOP=interrupt, Ctrl-C): the final summary
+# and rates, then the program ends.
+if [ "${FOLLOW_STOP:-}" = interrupt ]; then
+  kill -INT "$pid"
+else
+  eval "exec $to>&-"
+fi
 while IFS= read -r -t "$patience" -u "$from" line; do printf '%s\n' "${line%$'\r'}" >>transcript; done
 wait "$pid" || fail "the program exited with status $?"
 pid=""
