@@ -48,6 +48,19 @@ void declare(CLI::App& app, Options& o, Texts& t) {
   app.add_option("--output", o.outputFile, "with --report: copy the report to FILE")->type_name("FILE");
   app.add_option("--template", o.templateFile, "with --report: extra header lines from FILE for this run")
       ->type_name("FILE");
+  auto* rates = flag("--rates", o.rates, "after the summary: QSOs per hour by band, the best and the recent rates, the "
+                                         "breaks; with --follow a rate line after each QSO's");
+  app.add_option("--break", o.breakMinutes, "with --rates: a gap between QSOs this long is a break (default 30)")
+      ->type_name("MINUTES")
+      ->check(CLI::Range(1, 525600));
+  app.add_option("--chart", o.chartFile, "write the QSOs per hour by band and the score as an SVG picture")
+      ->type_name("FILE.svg");
+  flag("--follow", o.follow, "keep scoring LOG as the logger writes it, a line per new QSO; Ctrl-C or the end of "
+                             "input prints the final summary")
+      ->excludes("--json")
+      ->excludes("--raw")
+      ->excludes("--check");
+  rates->excludes("--raw");
   app.add_option("LOG", o.logPath, "the ADIF log (.adi)")->type_name("FILE")->required();
 }
 

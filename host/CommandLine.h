@@ -24,6 +24,10 @@ struct Options {
   std::string outputFile;    // empty: the report under its own name in the current folder
   std::string templateFile;  // empty: the state folder's cabrillo.ini
   bool check = false, json = false, report = false, raw = false, strict = false, help = false;
+  bool follow = false;     // keep scoring the log as the logger writes it
+  bool rates = false;      // the rate figures after the summary (and per QSO when following)
+  int breakMinutes = 30;   // with rates: a gap between QSOs this long is a break
+  std::string chartFile;   // empty: no chart
 };
 
 struct UsageError : std::runtime_error {

@@ -10,9 +10,11 @@
 #include "host/CommandLine.h"
 #include "host/ContestChecks.h"
 #include "host/CountryFile.h"
+#include "host/LiveRun.h"
 #include "host/OwnStation.h"
 #include "host/QsoMapping.h"
 #include "host/ReportFiles.h"
+#include "host/RunFigures.h"
 #include "host/ScoringRun.h"
 #include "host/StateFolder.h"
 #include "host/SummaryJson.h"
@@ -155,7 +157,7 @@ ScoredLog scoreLogFile(const Options& options, std::string& notes) {
     WorkingFolder inWork(work);
     if (options.report) watch.emplace(work);
     PluginLibrary library(utf8Text(plugin));
-    played = scoreLog(library.api(), own, qsos, {.reportMode = options.report});
+    played = scoreLog(library.api(), own, qsos, {.reportMode = options.report, .scoreEach = wantsScoreEach(options)});
   }
   if (watch) deliverReport(options, work, here, *watch, notes);
 
@@ -178,10 +180,13 @@ HostOutput runHost(const std::vector<std::string>& args) {
     result.out = usageText(stateFolderNote());
     return result;
   }
+  if (options.follow) return runLive(options);
   try {
     const ScoredLog scored = scoreLogFile(options, result.err);
     if (!options.check && !options.json) result.err += skippedNote(scored.findings);
-    result.out = printed(options, scored.played, scored.findings);
+    std::string out = printed(options, scored.played, scored.findings);
+    addRunFigures(options, scored.played, out);
+    result.out = std::move(out);
     result.binary = options.raw;
   } catch (const AdifError& e) {  // also a record that cannot become a QSO
     result.err += "norvel-host: " + options.logPath + ": " + e.what() + "\n";
@@ -191,6 +196,15 @@ HostOutput runHost(const std::vector<std::string>& args) {
     result.exitCode = kExitFailed;
   }
   return result;
+}
+
+std::optional<CountryFile> countryFileFor(const Options& options, std::string& notes) {
+  return countryFile(options, notes);
+}
+fs::path pluginPathFor(const Options& options) { return pluginPath(options); }
+fs::path workFolderFor(const Options& options) { return workFolder(options); }
+std::string printedRun(const Options& options, const RunResult& run, const Findings& findings) {
+  return printed(options, run, findings);
 }
 
 }  // namespace norvel::host

@@ -2,10 +2,13 @@
 // printed, so a failure never leaves a half-printed score behind.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/CommandLine.h"
+#include "host/CountryFile.h"
 #include "host/Findings.h"
 #include "host/ScoringRun.h"
 
@@ -33,5 +36,13 @@ struct ScoredLog {
 // plug-in in the working folder and gathers the findings. Notes for standard error (a
 // data file not found) are added to notes. Throws what the reading and loading throw.
 ScoredLog scoreLogFile(const Options& options, std::string& notes);
+
+// What scoreLogFile takes from the options, for the runs built on its pieces (the live
+// run): the country file (notes say where none was found), the plug-in, the plug-in's
+// folder, and the run as printed.
+std::optional<CountryFile> countryFileFor(const Options& options, std::string& notes);
+std::filesystem::path pluginPathFor(const Options& options);
+std::filesystem::path workFolderFor(const Options& options);
+std::string printedRun(const Options& options, const RunResult& run, const Findings& findings);
 
 }  // namespace norvel::host

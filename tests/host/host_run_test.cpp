@@ -123,6 +123,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "Total\t 2\t 3\t 2\r\nScore = 3 + 2 = 5 \r\n\r\nScored by the NORVEL PSK125 plug-in"}),
     testing::ByWhat());
 
+// A report run asks for no score between its QSOs: its rates and chart must still grow
+// with the score, as those of the run without the report.
+TEST_F(HostRun, RatesAndChartOfAReportRunCarryTheScores) {
+  const HostOutput plain = run({"--rates", "--chart", "plain.svg", "--cty", "cty.dat", "log.adi"});
+  ASSERT_EQ(plain.exitCode, kExitOk) << plain.err;
+  const HostOutput reported = run({"--report", "--rates", "--chart", "reported.svg", "--cty", "cty.dat", "log.adi"});
+  ASSERT_EQ(reported.exitCode, kExitOk) << reported.err;
+  const std::string table = plain.out.substr(plain.out.find("UTC hour"));
+  EXPECT_TRUE(contains(table, "2024-02-17 13:00    .    .    1    .    .    .     1        5\n")) << table;
+  EXPECT_EQ(reported.out.substr(reported.out.find("UTC hour")), table);
+  EXPECT_EQ(readFile("reported.svg"), readFile("plain.svg"));
+  EXPECT_TRUE(contains(readFile("plain.svg"), "DL7NRV \u2013 NORVEL WW DX CONTEST 2024: score 5, 2 QSOs"));
+}
+
 TEST_F(HostRun, OnlyRawOutputKeepsCarriageReturns) {
   const HostOutput plain = run({"--cty", "cty.dat", "log.adi"});
   EXPECT_FALSE(contains(plain.out, "\r")) << plain.out;
@@ -493,7 +507,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"own continent unknown without country file", {"--no-cty", "log.adi"}, kExitFailed,
                  "without a country file"},
         FailCase{"missing plug-in", {"--cty", "cty.dat", "--plugin", "no-such-plugin", "log.adi"}, kExitFailed,
-                 "no-such-plugin"}),
+                 "no-such-plugin"},
+        FailCase{"follow with json", {"--follow", "--json", "log.adi"}, kExitUsage, "--json excludes --follow"},
+        FailCase{"a break of no minutes", {"--rates", "--break", "0", "log.adi"}, kExitUsage, "--break: Value 0 not in range"},
+        // The chart is written before the score is printed: a chart that cannot be written leaves no score.
+        FailCase{"chart in a folder's place", {"--chart", "folder", "--cty", "cty.dat", "log.adi"}, kExitFailed,
+                 "cannot write the chart folder"}),
     testing::ByWhat());
 
 }  // namespace

@@ -1,0 +1,92 @@
+// The live run in process: a log that is not there at the start, its first QSOs, and a log
+// emptied and written again with a corrected call, which is rescored with a line for the
+// corrected QSO alone; the stop ends it with the summary of the log as it stands.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "host/LiveRun.h"
+#include "support/PluginPath.h"
+
+namespace norvel::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string qso(const std::string& call, const char* time, const char* band, const char* dxcc) {
+  return "<CALL:" + std::to_string(call.size()) + ">" + call + "<QSO_DATE:8>20240217<TIME_ON:4>" + time +
+         "<BAND:3>" + band + "<MODE:3>PSK<SRX_STRING:3>123<DXCC:3>" + dxcc +
+         "<CONT:2>EU<STATION_CALLSIGN:6>DL7NRV<MY_DXCC:3>230<EOR>\n";
+}
+
+class LiveRun : public ::testing::Test {
+ protected:
+  fs::path folder = fs::current_path() / "live-run";
+  fs::path log = folder / "log.adi";
+  std::mutex mutex;
+  std::string out, err;
+  LiveOutput output{[this](std::string_view text) { std::lock_guard lock(mutex); out += text; },
+                    [this](std::string_view text) { std::lock_guard lock(mutex); err += text; }};
+
+  void SetUp() override {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  void write(const std::string& text) { std::ofstream(log, std::ios::binary | std::ios::trunc) << text; }
+  // Standard output once it holds the part, or as it is after the patience.
+  std::string outputWith(const std::string& part) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+      {
+        std::lock_guard lock(mutex);
+        if (out.find(part) != std::string::npos) return out;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::lock_guard lock(mutex);
+    return out;
+  }
+};
+
+TEST_F(LiveRun, WaitsForTheLogThenRescoresARewriteWithLinesForNewQsosOnly) {
+  Options options;
+  options.logPath = log.string();
+  options.pluginPath = testing::pluginPath();
+  options.workdir = (folder / "state").string();
+  options.logCountries = true;
+  options.continent = "EU";
+  follow::StopSignal stop;
+  int exitCode = -1;
+  std::thread run([&] { exitCode = followLog(options, output, stop); });
+
+  // Germany at home (1 point, a multiplier), then Spain in Europe (2 points, a multiplier).
+  const std::string first = "<EOH>\n" + qso("DL1ABC", "1200", "40m", "230");
+  const std::string second = qso("EA3XY", "1300", "40m", "281");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  write(first + second);
+  std::string printed = outputWith("EA3XY");
+  EXPECT_EQ(printed, "12:00 DL1ABC 40: new multiplier, score 2 (+2)\n13:00 EA3XY 40: new multiplier, score 5 (+3)\n");
+
+  // Emptied, then written again with the German call corrected to an Italian one: the
+  // plug-in starts again from the reset, and only the corrected QSO is new.
+  write("");
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  write("<EOH>\n" + qso("IK2ABC", "1200", "40m", "248") + second);
+  printed = outputWith("rescored");
+  EXPECT_EQ(printed.substr(printed.find("13:00 EA3XY 40: new multiplier, score 5 (+3)\n") + 45),
+            "12:00 IK2ABC 40: new multiplier, score 3 (+3)\nrescored the rewritten log: score 6 (+1)\n");
+
+  stop.requestStop();
+  run.join();
+  EXPECT_EQ(exitCode, kExitOk) << err;
+  EXPECT_NE(out.find("Total\t 2\t 4\t 2\n"), std::string::npos) << out;
+  EXPECT_NE(err.find("is not there yet"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace norvel::host
