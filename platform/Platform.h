@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace norvel {
@@ -15,6 +16,9 @@ class SettingsStore {
   virtual std::string read(const std::string& key, const std::string& fallback) = 0;
   // False when the value could not be stored; callers carry on regardless.
   virtual bool write(const std::string& key, const std::string& value) = 0;
+  // Stores several keys of the section in one replacement where the platform allows it, so that a
+  // reader sees them all old or all new; false when they could not be stored.
+  virtual bool writeAll(const std::vector<std::pair<std::string, std::string>>& entries) = 0;
 };
 
 // The texts of the Cabrillo header dialog, one per control.

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/Platform.h"
 
@@ -42,6 +43,12 @@ class IniSettings final : public SettingsStore {
   // Creates the Plugins folder when it is missing. False, with the file untouched, when the
   // key or value cannot be kept on one line or the file cannot be read or replaced.
   bool write(const std::string& key, const std::string& value) override;
+  bool writeAll(const std::vector<std::pair<std::string, std::string>>& entries) override {
+    for (const auto& [key, value] : entries) {
+      if (!write(key, value)) return false;
+    }
+    return true;
+  }
 
  private:
   std::filesystem::path file_;

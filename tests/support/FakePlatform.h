@@ -24,6 +24,12 @@ class MemorySettings final : public SettingsStore {
     values[key] = value;
     return true;
   }
+  bool writeAll(const std::vector<std::pair<std::string, std::string>>& entries) override {
+    writes.insert(writes.end(), entries.begin(), entries.end());
+    if (!writable) return false;
+    for (const auto& [key, value] : entries) values[key] = value;
+    return true;
+  }
 
   std::map<std::string, std::string> values;
   std::vector<std::pair<std::string, std::string>> writes;  // in call order
