@@ -164,7 +164,7 @@ TEST_P(OutsideEdit, StillCounts) {
   shiftWriteTime(file, GetParam().ticks);
 
   ASSERT_TRUE(store.write(station::kClaimed, "5"));
-  EXPECT_EQ(ProfileSettings(file, station::kSection).read(station::kClaimed, ""), "5");
+  EXPECT_NE(fileBytes(file).find("\r\nClaimed=5\r\n"), std::string::npos) << fileBytes(file);
   EXPECT_EQ(store.read(station::kName, ""), "Ivan");
 }
 
