@@ -52,10 +52,32 @@ bool hasSection(const std::wstring& file, const std::wstring& section) {
   return false;
 }
 
+// A copy of a file of a few kilobytes by hand: CopyFileW costs several times as much here.
+bool copyBytes(const std::wstring& from, const std::wstring& to) {
+  HANDLE in = CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (in == INVALID_HANDLE_VALUE) return false;
+  std::string bytes;
+  char block[16384];
+  DWORD got = 0;
+  bool read = true;
+  while ((read = ReadFile(in, block, sizeof block, &got, nullptr) != FALSE) && got != 0) bytes.append(block, got);
+  CloseHandle(in);
+  if (!read) return false;
+  HANDLE out = CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (out == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool whole = WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                     written == bytes.size();
+  CloseHandle(out);
+  if (!whole) DeleteFileW(to.c_str());
+  return whole;
+}
+
 // to becomes a copy of from in one step: a reader sees the old file or the new one.
 bool replaceWithCopy(const std::wstring& from, const std::wstring& to) {
   const std::wstring trial = to + L".new";
-  if (!CopyFileW(from.c_str(), trial.c_str(), FALSE)) return false;
+  if (!copyBytes(from, trial)) return false;
   if (MoveFileExW(trial.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
   DeleteFileW(trial.c_str());
   return false;
@@ -104,7 +126,7 @@ ProfileSettings::Stamp ProfileSettings::stampNow() const {
 
 void ProfileSettings::pullIntoService() {
   if (service_ != path_.wstring()) {
-    if (!CopyFileW(file_.c_str(), service_.c_str(), FALSE)) DeleteFileW(service_.c_str());
+    if (!copyBytes(file_, service_)) DeleteFileW(service_.c_str());
   }
   dropServiceCache(service_);
 }
@@ -136,21 +158,29 @@ void ProfileSettings::refreshLocked() {
 
 std::string ProfileSettings::read(const std::string& key, const std::string& fallback) {
   const Stamp now = stampNow();
-  if (!seen_ || now != seenStamp_) {
-    if (!now.exists) {
+  if (!now.exists) {
+    if (!seen_ || now != seenStamp_) {
       pullIntoService();
       seen_ = true;
       seenStamp_ = now;
       known_.clear();
+    }
+    return serviceRead(key, fallback);
+  }
+  // Under the lock even when the file looks unchanged: another host's save rewrites it in
+  // place, and a read in the middle would find the keys after the cut missing.
+  const SettingsLock lock(lockFile_);
+  if (!seen_ || stampNow() != seenStamp_) {
+    if (lock.acquired()) {
+      refreshLocked();
     } else {
-      const SettingsLock lock(lockFile_);
-      if (lock.acquired()) {
-        refreshLocked();
-      } else {
-        pullIntoService();  // read what is there; the next call looks again
-      }
+      pullIntoService();  // read what is there; the next call looks again
     }
   }
+  return serviceRead(key, fallback);
+}
+
+std::string ProfileSettings::serviceRead(const std::string& key, const std::string& fallback) const {
   std::wstring value(settings_line::kReadBufferSize, L'\0');
   value.resize(GetPrivateProfileStringW(section_.c_str(), fromCodePage(key).c_str(), fromCodePage(fallback).c_str(),
                                         value.data(), static_cast<DWORD>(value.size()), service_.c_str()));
@@ -165,7 +195,13 @@ bool ProfileSettings::save(Change change, const std::vector<std::pair<std::strin
   if (!folder_.empty()) CreateDirectoryW(folder_.c_str(), nullptr);  // already there is fine
   const SettingsLock lock(lockFile_);
   if (!lock.acquired()) return false;
-  if (!seen_ || stampNow() != seenStamp_) refreshLocked();
+  if (!seen_ || stampNow() != seenStamp_) {
+    refreshLocked();
+  } else {
+    // Another host may have saved within the same tick of the file clock, at the same size:
+    // the service must read the file again all the same.
+    pullIntoService();
+  }
   seen_ = false;  // until the save is known to be whole
   if (!change() || !pushFromService()) return false;
   keepGoodCopy();

@@ -28,6 +28,8 @@ class ProfileSettings final : public SettingsStore {
   const std::filesystem::path& file() const { return path_; }
 
   // An empty file, or one without the section, is first restored from the last good copy.
+  // Waits for the lock as a save does, so as not to read a save half done; past the wait it
+  // reads all the same.
   std::string read(const std::string& key, const std::string& fallback) override;
   // Creates the Plugins folder when it is missing (the service does not). False, with the
   // file untouched, when the key or value cannot be kept on one line, the service fails, or
@@ -56,6 +58,7 @@ class ProfileSettings final : public SettingsStore {
   template <class Change>
   bool save(Change change, const std::vector<std::pair<std::string, std::string>>& stored);
   void refreshLocked();
+  std::string serviceRead(const std::string& key, const std::string& fallback) const;
   void pullIntoService();
   bool pushFromService();
   void restoreIfBroken();
