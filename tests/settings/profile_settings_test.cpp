@@ -73,6 +73,15 @@ TEST_P(BrokenFile, IsLeftAloneWithoutAGoodCopy) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenFile, ::testing::ValuesIn(kBrokenCases), testing::ByWhat());
 
+TEST_F(ProfileStore, CopiesCutShortByAKillAreRemoved) {
+  storeFile("[Settings]\r\nName=Ivan\r\n");
+  const fs::path trials[] = {fs::path(file.wstring() + L".new"), fs::path(goodCopy().wstring() + L".new")};
+  for (const fs::path& trial : trials) writeFileText(trial, "[Sett");
+  ProfileSettings store(file, station::kSection);
+  EXPECT_EQ(store.read(station::kName, ""), "Ivan");
+  for (const fs::path& trial : trials) EXPECT_FALSE(fs::exists(trial)) << trial;
+}
+
 TEST_F(ProfileStore, SeveralKeysKeepTheRestOfTheFile) {
   storeFile(
       "; station data\r\n"
