@@ -16,6 +16,9 @@ namespace {
 using wide::fromCodePage;
 using wide::toCodePage;
 
+// Beside a file that is replaced: its next content, until it is whole.
+constexpr const wchar_t* kTrialSuffix = L".new";
+
 // The service keeps a file's contents between calls and looks again only when the file's
 // write time moved, which a second writer within one tick of the clock does not do.
 void dropServiceCache(const std::wstring& file) { WritePrivateProfileStringW(nullptr, nullptr, nullptr, file.c_str()); }
@@ -76,7 +79,7 @@ bool copyBytes(const std::wstring& from, const std::wstring& to) {
 
 // to becomes a copy of from in one step: a reader sees the old file or the new one.
 bool replaceWithCopy(const std::wstring& from, const std::wstring& to) {
-  const std::wstring trial = to + L".new";
+  const std::wstring trial = to + kTrialSuffix;
   if (!copyBytes(from, trial)) return false;
   if (MoveFileExW(trial.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
   DeleteFileW(trial.c_str());
@@ -149,6 +152,11 @@ void ProfileSettings::keepGoodCopy() { replaceWithCopy(file_, goodCopy_); }
 
 // Under the lock: the service sees the file as it is now, whole.
 void ProfileSettings::refreshLocked() {
+  if (!seen_) {
+    // A copy cut short by a kill; under the lock no one else is writing one.
+    DeleteFileW((file_ + kTrialSuffix).c_str());
+    DeleteFileW((goodCopy_ + kTrialSuffix).c_str());
+  }
   pullIntoService();
   restoreIfBroken();
   seen_ = true;

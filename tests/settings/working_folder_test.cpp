@@ -12,17 +12,12 @@
 #include <gtest/gtest.h>
 
 #include "SettingsFiles.h"
+#include "reliability/PlatformSettings.h"
 #include "report/StationSettings.h"
 #include "support/CaseName.h"
 
 #if defined(_WIN32)
 #include <windows.h>
-
-#include "platform/win32/ProfileSettings.h"
-using PlatformSettings = norvel::ProfileSettings;
-#else
-#include "platform/posix/IniSettings.h"
-using PlatformSettings = norvel::IniSettings;
 #endif
 
 namespace norvel {
@@ -30,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::fileBytes;
+using testing::PlatformSettings;
 
 fs::path fromUtf8(const std::string& name) { return fs::u8path(name); }
 
