@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
-#include <cwctype>
+#include <optional>
 #include <utility>
 
 #include "platform/SettingsLine.h"
@@ -55,23 +55,29 @@ bool hasSection(const std::wstring& file, const std::wstring& section) {
   return false;
 }
 
-// A copy of a file of a few kilobytes by hand: CopyFileW costs several times as much here.
-bool copyBytes(const std::wstring& from, const std::wstring& to) {
+// Whole files of a few kilobytes by hand: CopyFileW costs several times as much here.
+std::optional<std::string> readBytes(const std::wstring& from) {
   HANDLE in = CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (in == INVALID_HANDLE_VALUE) return false;
+  if (in == INVALID_HANDLE_VALUE) return std::nullopt;
   std::string bytes;
   char block[16384];
   DWORD got = 0;
   bool read = true;
   while ((read = ReadFile(in, block, sizeof block, &got, nullptr) != FALSE) && got != 0) bytes.append(block, got);
   CloseHandle(in);
-  if (!read) return false;
+  if (!read) return std::nullopt;
+  return bytes;
+}
+
+bool copyBytes(const std::wstring& from, const std::wstring& to) {
+  const std::optional<std::string> bytes = readBytes(from);
+  if (!bytes) return false;
   HANDLE out = CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (out == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
-  const bool whole = WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                     written == bytes.size();
+  const bool whole = WriteFile(out, bytes->data(), static_cast<DWORD>(bytes->size()), &written, nullptr) &&
+                     written == bytes->size();
   CloseHandle(out);
   if (!whole) DeleteFileW(to.c_str());
   return whole;
@@ -142,9 +148,15 @@ bool ProfileSettings::pushFromService() {
 void ProfileSettings::restoreIfBroken() {
   const Stamp now = stampNow();
   if (!now.exists || now.directory) return;  // a missing file is a fresh start, not a loss
-  if (now.size != 0 && hasSection(service_, section_)) return;
   const DWORD good = GetFileAttributesW(goodCopy_.c_str());
   if (good == INVALID_FILE_ATTRIBUTES || (good & FILE_ATTRIBUTE_DIRECTORY)) return;
+  if (now.size != 0 && hasSection(service_, section_)) {
+    // The service writes the file line by line: a save killed half way leaves the lines
+    // before the cut, which the last good copy begins with.
+    const std::optional<std::string> text = readBytes(file_);
+    const std::optional<std::string> kept = readBytes(goodCopy_);
+    if (!text || !kept || text->size() >= kept->size() || kept->compare(0, text->size(), *text) != 0) return;
+  }
   if (replaceWithCopy(goodCopy_, file_)) pullIntoService();
 }
 

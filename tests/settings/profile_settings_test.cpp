@@ -43,6 +43,8 @@ const BrokenCase kBrokenCases[] = {
     {"empty", ""},
     {"without its section", "[Other]\r\nKey=Value\r\n"},
     {"cut before the section", "; station data\r\n"},
+    {"cut after the section's first key", "[Settings]\r\nName=Ivan\r\n"},
+    {"cut in the middle of a line", "[Settings]\r\nName=Ivan\r\nEmail=ua3"},
 };
 
 class BrokenFile : public ProfileStore, public ::testing::WithParamInterface<BrokenCase> {};
@@ -64,10 +66,19 @@ TEST_P(BrokenFile, IsRestoredFromTheLastGoodCopy) {
   EXPECT_EQ(next.read(station::kClaimed, ""), "6");
 }
 
+TEST_F(ProfileStore, AFileWithLinesTheGoodCopyLacksIsNotRestored) {
+  ProfileSettings store(file, station::kSection);
+  saveDialogKeys(store);
+  const std::string edited = "[Settings]\r\nName=Ivan\r\nEmail=new@example.org\r\n";
+  writeFileText(file, edited);
+  EXPECT_EQ(ProfileSettings(file, station::kSection).read(station::kEmail, ""), "new@example.org");
+  EXPECT_EQ(fileBytes(file), edited);
+}
+
 TEST_P(BrokenFile, IsLeftAloneWithoutAGoodCopy) {
   storeFile(GetParam().text);
   ProfileSettings store(file, station::kSection);
-  EXPECT_EQ(store.read(station::kName, "(default)"), "(default)");
+  EXPECT_EQ(store.read(station::kClub, "(default)"), "(default)");
   EXPECT_EQ(fileBytes(file), GetParam().text);
 }
 
