@@ -68,7 +68,8 @@ class IniSettings final : public SettingsStore {
   // key or value cannot be kept on one line, the file cannot be read or replaced, or another
   // writer holds the lock past the wait.
   bool write(const std::string& key, const std::string& value) override;
-  // As write, for all entries in one replacement of the file, or none of them.
+  // As write, for all entries in one replacement of the file; an entry that cannot be stored
+  // is left out, and then the answer is false.
   bool writeAll(const Entries& entries) override;
 
  private:

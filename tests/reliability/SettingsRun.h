@@ -27,7 +27,7 @@ class SettingsRun : public LoadedPlugin {
   }
 
   void storeFile(const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
-  std::string stored(const char* key) const { return PlatformSettings(file.string(), station::kSection).read(key, "(default)"); }
+  std::string stored(const char* key) const { return PlatformSettings(file, station::kSection).read(key, "(default)"); }
 
   // One QSO on 20 worth 2 points and its multiplier: the score is 3.
   std::string firstRun() {

@@ -26,7 +26,7 @@ using testing::fileBytes;
 
 class SettingsStore : public testing::SettingsFolder {
  protected:
-  PlatformSettings store{file.string(), station::kSection};
+  PlatformSettings store{file, station::kSection};
 };
 
 struct ReadCase {
