@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace norvel {
@@ -53,6 +54,7 @@ CQsoArray::CQsoArray() = default;
 CQsoArray::~CQsoArray() = default;
 
 void CQsoArray::Places::reserveNext() {
+  if (used_ >= CallBandIndex::kMostPlaces) throw std::bad_alloc();
   if (used_ / kPerBlock < blocks_.size()) return;
   auto block = std::make_unique<Place[]>(kPerBlock);
   blocks_.push_back(std::move(block));
@@ -79,26 +81,27 @@ CQsoArray::CallBandIndex::Probe CQsoArray::CallBandIndex::find(const Places& pla
   const auto hash = static_cast<std::uint32_t>(hashPair(call, band));
   const Shard& shard = shardOf(hash);
   const std::size_t mask = shard.slots.size() - 1;
+  const Slot wanted = slotFor(hash, 0);
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot& s = shard.slots[i];
-    if (s.place == kNone) return {hash, kNone};
-    if (s.hash == hash) {
-      const CQsoRecord& r = places[s.place].record;
-      if (r.call == call && r.band == band) return {hash, s.place};
+    const Slot s = shard.slots[i];
+    if (s == kEmpty) return {hash, kNone};
+    if ((s & ~kPlaceMask) == wanted) {
+      const Places::Place& p = places[s & kPlaceMask];
+      if (p.hash == hash && p.record.call == call && p.record.band == band) return {hash, s & kPlaceMask};
     }
   }
 }
 
-void CQsoArray::CallBandIndex::reserveOneMore(std::uint32_t hash) {
+void CQsoArray::CallBandIndex::reserveOneMore(const Places& places, std::uint32_t hash) {
   Shard& shard = shardOf(hash);
   // At most half full, so that a miss ends after a slot or two.
   if (2 * (shard.count + 1) <= shard.slots.size()) return;
-  std::vector<Slot> grown(2 * shard.slots.size());
+  std::vector<Slot> grown(2 * shard.slots.size(), kEmpty);
   const std::size_t mask = grown.size() - 1;
-  for (const Slot& s : shard.slots) {
-    if (s.place == kNone) continue;
-    std::size_t i = s.hash & mask;
-    while (grown[i].place != kNone) i = (i + 1) & mask;
+  for (const Slot s : shard.slots) {
+    if (s == kEmpty) continue;
+    std::size_t i = places[s & kPlaceMask].hash & mask;
+    while (grown[i] != kEmpty) i = (i + 1) & mask;
     grown[i] = s;
   }
   shard.slots.swap(grown);
@@ -108,45 +111,45 @@ void CQsoArray::CallBandIndex::insert(std::uint32_t hash, std::uint32_t place) {
   Shard& shard = shardOf(hash);
   const std::size_t mask = shard.slots.size() - 1;
   std::size_t i = hash & mask;
-  while (shard.slots[i].place != kNone) i = (i + 1) & mask;
-  shard.slots[i] = {hash, place};
+  while (shard.slots[i] != kEmpty) i = (i + 1) & mask;
+  shard.slots[i] = slotFor(hash, place);
   ++shard.count;
 }
 
 std::size_t CQsoArray::CallBandIndex::slotOf(const Shard& shard, std::uint32_t hash, std::uint32_t place) {
   const std::size_t mask = shard.slots.size() - 1;
   std::size_t i = hash & mask;
-  while (shard.slots[i].place != place) i = (i + 1) & mask;
+  while (shard.slots[i] != slotFor(hash, place)) i = (i + 1) & mask;
   return i;
 }
 
-void CQsoArray::CallBandIndex::erase(std::uint32_t hash, std::uint32_t place) {
+void CQsoArray::CallBandIndex::erase(const Places& places, std::uint32_t hash, std::uint32_t place) {
   // Pull later slots of the run back over the hole where their home allows it, so that no
   // search stops short at a gap.
   Shard& shard = shardOf(hash);
   std::vector<Slot>& slots = shard.slots;
   const std::size_t mask = slots.size() - 1;
   std::size_t hole = slotOf(shard, hash, place);
-  for (std::size_t next = (hole + 1) & mask; slots[next].place != kNone; next = (next + 1) & mask) {
-    const std::size_t home = slots[next].hash & mask;
+  for (std::size_t next = (hole + 1) & mask; slots[next] != kEmpty; next = (next + 1) & mask) {
+    const std::size_t home = places[slots[next] & kPlaceMask].hash & mask;
     if (((next - home) & mask) >= ((next - hole) & mask)) {
       slots[hole] = slots[next];
       hole = next;
     }
   }
-  slots[hole] = Slot{};
+  slots[hole] = kEmpty;
   --shard.count;
 }
 
 void CQsoArray::CallBandIndex::move(std::uint32_t hash, std::uint32_t from, std::uint32_t to) {
   Shard& shard = shardOf(hash);
-  shard.slots[slotOf(shard, hash, from)].place = to;
+  shard.slots[slotOf(shard, hash, from)] = slotFor(hash, to);
 }
 
 void CQsoArray::CallBandIndex::clear() {
   // Each shard keeps its size: the next run of the same log needs as many slots.
   for (Shard& shard : shards_) {
-    std::fill(shard.slots.begin(), shard.slots.end(), Slot{});
+    std::fill(shard.slots.begin(), shard.slots.end(), kEmpty);
     shard.count = 0;
   }
 }
@@ -162,7 +165,7 @@ bool CQsoArray::add(const QsoView& qso) {
   // Everything that may need memory comes first; until the record is entered, a failure
   // leaves no trace but room that is reused.
   places_.reserveNext();
-  byCallBand_.reserveOneMore(probe.hash);
+  byCallBand_.reserveOneMore(places_, probe.hash);
   auto count = countryCounts_.find(BandCountryView{qso.band, qso.country});
   const bool newCountry = count == countryCounts_.end();
   if (newCountry) count = countryCounts_.emplace(BandCountry{std::string(qso.band), std::string(qso.country)}, 0).first;
@@ -204,7 +207,7 @@ bool CQsoArray::remove(std::string_view call, std::string_view band) {
 
   const auto count = countryCounts_.find(BandCountryView{place.record.band, place.record.country});
   if (--count->second == 0) countryCounts_.erase(count);
-  byCallBand_.erase(probe.hash, probe.place);
+  byCallBand_.erase(places_, probe.hash, probe.place);
   std::destroy_at(&place.record);
   place.live = false;
   --live_;

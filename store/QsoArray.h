@@ -74,11 +74,13 @@ class CQsoArray {
     struct Place {
       Place() {}
       ~Place() {}
+      // Of (call, band), kept so that the index never hashes a text twice; beside the call,
+      // so that a look-up that reaches the record reads one line for both.
+      std::uint32_t hash = 0;
+      bool live = false;
       union {
         CQsoRecord record;
       };
-      std::uint32_t hash = 0;  // of (call, band), kept so that squeezing out holes rehashes nothing
-      bool live = false;
     };
 
     Places() = default;
@@ -88,7 +90,8 @@ class CQsoArray {
 
     Place& operator[](std::uint32_t n) const { return blocks_[n / kPerBlock][n % kPerBlock]; }
     std::uint32_t used() const { return used_; }
-    // Makes sure place used() exists; may throw, and then nothing changed.
+    // Makes sure place used() exists; may throw, and then nothing changed. Past the places
+    // the index can name it throws as when memory is out.
     void reserveNext();
     // Takes place used(), reserved before, for a record built there.
     void takeNext() { ++used_; }
@@ -105,9 +108,13 @@ class CQsoArray {
   };
 
   // (call, band) -> place. Open addressing with linear probing, split into shards by the
-  // top bits of the hash, each doubling on its own.
+  // top bits of the hash, each doubling on its own. A slot is four bytes, a few bits of the
+  // hash beside the place, so that a large log's index stays small enough for the cache;
+  // the full hash, for moving slots, is the record's.
   class CallBandIndex {
    public:
+    static constexpr unsigned kPlaceBits = 26;
+    static constexpr std::uint32_t kMostPlaces = (std::uint32_t{1} << kPlaceBits) - 1;
     struct Probe {
       std::uint32_t hash;
       std::uint32_t place;  // kNone when absent
@@ -115,21 +122,23 @@ class CQsoArray {
     CallBandIndex();
     Probe find(const Places& places, std::string_view call, std::string_view band) const;
     // Makes room in the hash's shard for one more key; may throw, and then nothing changed.
-    void reserveOneMore(std::uint32_t hash);
+    void reserveOneMore(const Places& places, std::uint32_t hash);
     // Enters a key known to be absent, into room reserved before.
     void insert(std::uint32_t hash, std::uint32_t place);
-    void erase(std::uint32_t hash, std::uint32_t place);
+    void erase(const Places& places, std::uint32_t hash, std::uint32_t place);
     // The record at place `from` now lives at `to`.
     void move(std::uint32_t hash, std::uint32_t from, std::uint32_t to);
     void clear();
 
    private:
-    struct Slot {
-      std::uint32_t hash;
-      std::uint32_t place = kNone;
-    };
+    using Slot = std::uint32_t;
+    static constexpr Slot kEmpty = UINT32_MAX;
+    static constexpr std::uint32_t kPlaceMask = kMostPlaces;
+    static Slot slotFor(std::uint32_t hash, std::uint32_t place) {
+      return (hash >> 19) << kPlaceBits | place;
+    }
     struct Shard {
-      std::vector<Slot> slots = std::vector<Slot>(16);
+      std::vector<Slot> slots = std::vector<Slot>(16, kEmpty);
       std::size_t count = 0;
     };
     static constexpr unsigned kShardBits = 7;
