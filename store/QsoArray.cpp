@@ -76,18 +76,26 @@ void CQsoArray::Places::clear() {
 
 CQsoArray::CallBandIndex::CallBandIndex() : shards_(std::size_t{1} << kShardBits) {}
 
-CQsoArray::CallBandIndex::Probe CQsoArray::CallBandIndex::find(const Places& places, std::string_view call,
-                                                                std::string_view band) const {
-  const auto hash = static_cast<std::uint32_t>(hashPair(call, band));
+std::uint32_t CQsoArray::CallBandIndex::hashOf(std::string_view call, std::string_view band) {
+  return static_cast<std::uint32_t>(hashPair(call, band));
+}
+
+void CQsoArray::CallBandIndex::prefetch(std::uint32_t hash) const {
+  const Shard& shard = shardOf(hash);
+  __builtin_prefetch(&shard.slots[hash & (shard.slots.size() - 1)]);
+}
+
+std::uint32_t CQsoArray::CallBandIndex::find(const Places& places, std::uint32_t hash, std::string_view call,
+                                             std::string_view band) const {
   const Shard& shard = shardOf(hash);
   const std::size_t mask = shard.slots.size() - 1;
   const Slot wanted = slotFor(hash, 0);
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot s = shard.slots[i];
-    if (s == kEmpty) return {hash, kNone};
+    if (s == kEmpty) return kNone;
     if ((s & ~kPlaceMask) == wanted) {
       const Places::Place& p = places[s & kPlaceMask];
-      if (p.hash == hash && p.record.call == call && p.record.band == band) return {hash, s & kPlaceMask};
+      if (p.hash == hash && p.record.call == call && p.record.band == band) return s & kPlaceMask;
     }
   }
 }
@@ -159,16 +167,11 @@ std::size_t CQsoArray::BandCountryHash::operator()(const BandCountryView& k) con
 }
 
 bool CQsoArray::add(const QsoView& qso) {
-  const auto probe = byCallBand_.find(places_, qso.call, qso.band);
-  if (probe.place != kNone) return false;
-
-  // Everything that may need memory comes first; until the record is entered, a failure
-  // leaves no trace but room that is reused.
+  const std::uint32_t hash = CallBandIndex::hashOf(qso.call, qso.band);
+  // On a large log the index slot is far from the cache: it is asked for now, and the
+  // record is built in the next place while it comes. A duplicate's record is taken down.
+  byCallBand_.prefetch(hash);
   places_.reserveNext();
-  byCallBand_.reserveOneMore(places_, probe.hash);
-  auto count = countryCounts_.find(BandCountryView{qso.band, qso.country});
-  const bool newCountry = count == countryCounts_.end();
-  if (newCountry) count = countryCounts_.emplace(BandCountry{std::string(qso.band), std::string(qso.country)}, 0).first;
   const std::uint32_t at = places_.used();
   Places::Place& place = places_[at];
   std::construct_at(&place.record);
@@ -187,27 +190,43 @@ bool CQsoArray::add(const QsoView& qso) {
     r.time = qso.time;
   } catch (...) {
     std::destroy_at(&place.record);
-    if (newCountry) countryCounts_.erase(count);
+    throw;
+  }
+  if (byCallBand_.find(places_, hash, qso.call, qso.band) != kNone) {
+    std::destroy_at(&place.record);
+    return false;
+  }
+
+  // Everything that may need memory comes before the record is entered, so that a failure
+  // leaves no trace but room that is reused.
+  auto count = countryCounts_.find(BandCountryView{qso.band, qso.country});
+  const bool newCountry = count == countryCounts_.end();
+  try {
+    byCallBand_.reserveOneMore(places_, hash);
+    if (newCountry) count = countryCounts_.emplace(BandCountry{std::string(qso.band), std::string(qso.country)}, 0).first;
+  } catch (...) {
+    std::destroy_at(&place.record);
     throw;
   }
 
-  place.hash = probe.hash;
+  place.hash = hash;
   place.live = true;
   places_.takeNext();
-  byCallBand_.insert(probe.hash, at);
+  byCallBand_.insert(hash, at);
   ++count->second;
   ++live_;
   return true;
 }
 
 bool CQsoArray::remove(std::string_view call, std::string_view band) {
-  const auto probe = byCallBand_.find(places_, call, band);
-  if (probe.place == kNone) return false;
-  Places::Place& place = places_[probe.place];
+  const std::uint32_t hash = CallBandIndex::hashOf(call, band);
+  const std::uint32_t at = byCallBand_.find(places_, hash, call, band);
+  if (at == kNone) return false;
+  Places::Place& place = places_[at];
 
   const auto count = countryCounts_.find(BandCountryView{place.record.band, place.record.country});
   if (--count->second == 0) countryCounts_.erase(count);
-  byCallBand_.erase(places_, probe.hash, probe.place);
+  byCallBand_.erase(places_, hash, at);
   std::destroy_at(&place.record);
   place.live = false;
   --live_;
@@ -249,7 +268,7 @@ const CQsoRecord& CQsoArray::operator[](std::size_t i) const {
 }
 
 const CQsoRecord* CQsoArray::find(std::string_view call, std::string_view band) const {
-  const std::uint32_t place = byCallBand_.find(places_, call, band).place;
+  const std::uint32_t place = byCallBand_.find(places_, CallBandIndex::hashOf(call, band), call, band);
   return place == kNone ? nullptr : &places_[place].record;
 }
 

@@ -115,12 +115,12 @@ class CQsoArray {
    public:
     static constexpr unsigned kPlaceBits = 26;
     static constexpr std::uint32_t kMostPlaces = (std::uint32_t{1} << kPlaceBits) - 1;
-    struct Probe {
-      std::uint32_t hash;
-      std::uint32_t place;  // kNone when absent
-    };
     CallBandIndex();
-    Probe find(const Places& places, std::string_view call, std::string_view band) const;
+    static std::uint32_t hashOf(std::string_view call, std::string_view band);
+    // Asks for the slot where a look-up of this hash starts, ahead of the look-up.
+    void prefetch(std::uint32_t hash) const;
+    // The place of (call, band), kNone when absent.
+    std::uint32_t find(const Places& places, std::uint32_t hash, std::string_view call, std::string_view band) const;
     // Makes room in the hash's shard for one more key; may throw, and then nothing changed.
     void reserveOneMore(const Places& places, std::uint32_t hash);
     // Enters a key known to be absent, into room reserved before.
