@@ -5,9 +5,10 @@
 // places, so that no removal shifts the log. Two indexes answer the loggers' questions (is
 // this call stored on this band, has this band seen this country) without walking the log.
 //
-// Nothing here needs one ever larger block of memory: the blocks, the shards of the
-// (call, band) index and the country counts each grow on their own, so that a 32-bit
-// process with a fragmented address space can fill what it has. An add that cannot get
+// The log never needs one ever larger block of memory: the record blocks and the shards
+// of the (call, band) index each grow on their own, so that a 32-bit process with a
+// fragmented address space can fill what it has. What still grows as one block stays
+// small: a pointer per 256 records, a bucket per (band, country). An add that cannot get
 // memory throws and leaves the array exactly as it was.
 #pragma once
 
