@@ -103,7 +103,7 @@ class Fill {
         return "QSO " + std::to_string(i) + (stored_[i] ? " was lost" : " turned up") + " (the wall came at " +
                std::to_string(firstRefused_) + ")";
       }
-      count += stored_[i];
+      if (stored_[i]) ++count;
     }
     const std::string summary = host::getResult(api_);
     const std::string total = "\r\nTotal\t " + std::to_string(count) + "\t ";
@@ -174,6 +174,8 @@ TEST(MemoryLimit, AFillToTheWallKeepsAndCountsWhatWasStored) {
 
 #else
 
+#if !defined(NORVEL_UNDER_ASAN)
+
 std::size_t addressSpaceInUse() {
   unsigned long pages = 0;
   if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
@@ -196,6 +198,8 @@ int fillUnderALimit(const StatsEntryPoints& api, int report) {
   const ssize_t written = write(report, failure.data(), failure.size());
   return written == static_cast<ssize_t>(failure.size()) ? 0 : 1;
 }
+
+#endif
 
 TEST(MemoryLimit, AFillToTheWallKeepsAndCountsWhatWasStored) {
 #if defined(NORVEL_UNDER_ASAN)
