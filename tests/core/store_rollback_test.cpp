@@ -19,6 +19,9 @@ namespace {
 long allocationsLeft = -1;
 long failedAllocations = 0;
 
+// Out of line, so that the compiler does not pair the free with the replaced new.
+[[gnu::noinline]] void giveBack(void* p) noexcept { std::free(p); }
+
 }  // namespace
 
 void* operator new(std::size_t size) {
@@ -31,10 +34,10 @@ void* operator new(std::size_t size) {
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { giveBack(p); }
+void operator delete[](void* p) noexcept { giveBack(p); }
+void operator delete(void* p, std::size_t) noexcept { giveBack(p); }
+void operator delete[](void* p, std::size_t) noexcept { giveBack(p); }
 
 namespace norvel {
 namespace {
@@ -65,7 +68,9 @@ class StoreRollback : public ::testing::Test {
     const CQsoRecord* found = store.qsos.find(tried.call, tried.band);
     const CQsoRecord* expected = model.find(tried.call, tried.band);
     ASSERT_EQ(found != nullptr, expected != nullptr) << "step " << step;
-    if (found) ASSERT_EQ(found->mode, expected->mode) << "step " << step;
+    if (found) {
+      ASSERT_EQ(found->mode, expected->mode) << "step " << step;
+    }
   }
 
   void expectSameOrder(std::size_t step) {

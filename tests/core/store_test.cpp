@@ -121,7 +121,9 @@ TEST_P(QsoArrayRemoval, KeepsOrderIndexesAndFewHoles) {
     const std::size_t gone = removals[step];
     ASSERT_TRUE(qsos.remove(callOf(gone), bandOf(gone))) << "step " << step;
     stored[gone] = false;
-    if (qsos.placesInUse() >= 64) ASSERT_LT(4 * (qsos.placesInUse() - qsos.size()), qsos.placesInUse()) << "step " << step;
+    if (qsos.placesInUse() >= 64) {
+      ASSERT_LT(4 * (qsos.placesInUse() - qsos.size()), qsos.placesInUse()) << "step " << step;
+    }
     if (step % 211 != 0 && step + 1 != removals.size()) continue;
 
     std::vector<std::string> expected, seen;
@@ -135,7 +137,9 @@ TEST_P(QsoArrayRemoval, KeepsOrderIndexesAndFewHoles) {
     for (std::size_t i = 0; i < kQsos; ++i) {
       const CQsoRecord* found = qsos.find(callOf(i), bandOf(i));
       ASSERT_EQ(found != nullptr, stored[i]) << callOf(i) << " at step " << step;
-      if (found) ASSERT_EQ(found->mode, std::to_string(i));
+      if (found) {
+        ASSERT_EQ(found->mode, std::to_string(i));
+      }
     }
   }
   EXPECT_TRUE(qsos.empty());
