@@ -4,6 +4,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "plugin/HostPlatform.h"
 #include "plugin/StatsApi.h"
@@ -28,9 +29,11 @@ StatsState& state() {
   return instance;
 }
 
-std::string text(Text p) { return p ? std::string(p) : std::string(); }
-std::optional<std::string> optionalText(Text p) {
-  return p ? std::optional<std::string>(p) : std::nullopt;
+// The host's texts are read where they are: each is measured once and copied, if at all,
+// straight into the place that keeps it.
+std::string_view text(Text p) { return p ? std::string_view(p) : std::string_view(); }
+std::optional<std::string_view> optionalText(Text p) {
+  return p ? std::optional<std::string_view>(p) : std::nullopt;
 }
 COleDateTime date(const COleDateTime* p) { return p ? *p : norvel::kNullDate; }
 
@@ -43,25 +46,21 @@ Result guarded(Result fallback, Body body) noexcept {
   }
 }
 
-norvel::CQsoRecord qsoRecord(Text call, Date time, unsigned frequencyHz, Text mode, Text sentReport,
-                             Text rcvdReport, Text sentExchange, Text rcvdExchange, Text country,
-                             Text continent, Text band) {
-  // Each text is copied once, straight into its field: AddData0 runs for every QSO of
-  // every rescore.
-  const auto put = [](std::string& field, Text p) { field.assign(p ? p : ""); };
-  norvel::CQsoRecord r;
-  put(r.call, call);
-  put(r.country, country);
-  put(r.continent, continent);
-  put(r.band, band);
-  put(r.mode, mode);
-  put(r.rcvdReport, rcvdReport);
-  put(r.sentReport, sentReport);
-  put(r.rcvdExchange, rcvdExchange);
-  put(r.sentExchange, sentExchange);
-  r.frequencyKHz = norvel::kiloHertz(frequencyHz);
-  r.time = date(time);
-  return r;
+norvel::QsoView qsoView(Text call, Date time, unsigned frequencyHz, Text mode, Text sentReport, Text rcvdReport,
+                         Text sentExchange, Text rcvdExchange, Text country, Text continent, Text band) {
+  norvel::QsoView q;
+  q.call = text(call);
+  q.country = text(country);
+  q.continent = text(continent);
+  q.band = text(band);
+  q.mode = text(mode);
+  q.rcvdReport = text(rcvdReport);
+  q.sentReport = text(sentReport);
+  q.rcvdExchange = text(rcvdExchange);
+  q.sentExchange = text(sentExchange);
+  q.frequencyKHz = norvel::kiloHertz(frequencyHz);
+  q.time = date(time);
+  return q;
 }
 
 }  // namespace
@@ -74,10 +73,10 @@ STATS_EXPORT int STATS_CALL ResetStats0(Text, int reportMode, Text ownCall, Date
   return guarded(1, [&] {
     norvel::ResetArgs args;
     args.reportMode = reportMode;
-    args.ownCall = text(ownCall);
+    args.ownCall = std::string(text(ownCall));
     args.start = date(start);
-    args.ownCountry = text(ownCountry);
-    args.ownContinent = text(ownContinent);
+    args.ownCountry = std::string(text(ownCountry));
+    args.ownContinent = std::string(text(ownContinent));
     norvel::resetStats(state(), args);
     return 1;
   });
@@ -89,8 +88,10 @@ STATS_EXPORT int STATS_CALL AddData0(Text, Text call, Date time, Date, Date, Dat
                                      Text country, int, int, int, double, double, Text, Text continent, Text,
                                      Text band, Text) {
   return guarded(1, [&] {
-    state().store.add(qsoRecord(call, time, frequencyHz, mode, sentReport, rcvdReport, sentExchange,
-                                rcvdExchange, country, continent, band));
+    // An add that finds no memory throws and leaves the store as it was; the host is
+    // answered as ever (it has no answer for a refusal), and what was stored stays counted.
+    state().store.add(qsoView(call, time, frequencyHz, mode, sentReport, rcvdReport, sentExchange, rcvdExchange,
+                              country, continent, band));
     return 1;
   });
 }

@@ -5,17 +5,13 @@
 #include "text/Text.h"
 
 namespace norvel {
-namespace {
-
-}  // namespace
-
 CallStatus checkCall(const CQsoArray& qsos, const CheckArgs& args) {
   if (args.band && args.comparisonBand && !equalsIgnoringAsciiCase(*args.band, *args.comparisonBand)) {
     return kOtherBand;
   }
   // An unknown country is never worth a warning, not even for a duplicate.
   if (args.country.empty()) return kOrdinaryQso;
-  const std::string_view band = args.band ? std::string_view(*args.band) : std::string_view();
+  const std::string_view band = args.band.value_or(std::string_view());
   if (qsos.find(args.call, band)) return kDuplicate;
   if (qsos.hasCountryOnBand(band, args.country)) return kOrdinaryQso;
   return kNewMultiplier;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "api/HostTypes.h"
@@ -11,13 +10,14 @@
 
 namespace norvel {
 
-// What CheckCall0 reads of its arguments. A band the host left out (null) is not the
-// same as an empty one: only a present band takes part in the band comparison.
+// What CheckCall0 reads of its arguments, where the host keeps them: the check runs on
+// every keystroke and copies nothing. A band the host left out (null) is not the same as
+// an empty one: only a present band takes part in the band comparison.
 struct CheckArgs {
-  std::string call;
-  std::string country;
-  std::optional<std::string> band;
-  std::optional<std::string> comparisonBand;
+  std::string_view call;
+  std::string_view country;
+  std::optional<std::string_view> band;
+  std::optional<std::string_view> comparisonBand;
 };
 
 CallStatus checkCall(const CQsoArray& qsos, const CheckArgs& args);

@@ -11,8 +11,11 @@ namespace norvel {
 
 class CBandList {
  public:
-  // Appends the band unless it is listed already (exact, case-sensitive).
-  void add(std::string_view band);
+  // Appends the band unless it is listed already (exact, case-sensitive); true when appended.
+  // Throws std::bad_alloc when memory runs out, the list then being as it was.
+  bool add(std::string_view band);
+  // Takes back the band that the last add appended, when what it came with failed.
+  void removeLastAdded();
   bool contains(std::string_view band) const;
   void clear();
 
@@ -30,7 +33,8 @@ class CBandList {
   std::vector<std::string> texts_;
   std::unordered_set<std::string, Hash, std::equal_to<>> seen_;
   // The host sends a log band stint by band stint: most QSOs repeat the last band added.
-  std::string lastAdded_;
+  // Points into seen_, whose texts never move.
+  const std::string* lastAdded_ = nullptr;
 };
 
 }  // namespace norvel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace norvel {
@@ -52,130 +53,223 @@ std::uint64_t hashPair(std::string_view a, std::string_view b) {
 CQsoArray::CQsoArray() = default;
 CQsoArray::~CQsoArray() = default;
 
-std::uint32_t CQsoArray::RecordBlocks::store(CQsoRecord&& record) {
-  std::uint32_t place;
-  if (!freed_.empty()) {
-    place = freed_.back();
-    freed_.pop_back();
-  } else {
-    place = placesTaken_++;
-    if (place / kPlacesPerBlock == blocks_.size()) blocks_.push_back(std::make_unique<Place[]>(kPlacesPerBlock));
-    live_.push_back(false);
-  }
-  std::construct_at(&(*this)[place], std::move(record));
-  live_[place] = true;
-  return place;
+void CQsoArray::Places::reserveNext() {
+  if (used_ >= CallBandIndex::kMostPlaces) throw std::bad_alloc();
+  if (used_ / kPerBlock < blocks_.size()) return;
+  auto block = std::make_unique<Place[]>(kPerBlock);
+  blocks_.push_back(std::move(block));
 }
 
-void CQsoArray::RecordBlocks::release(std::uint32_t place) {
-  std::destroy_at(&(*this)[place]);
-  live_[place] = false;
-  freed_.push_back(place);
+void CQsoArray::Places::trimEnd() {
+  while (used_ > 0 && !(*this)[used_ - 1].live) --used_;
 }
 
-void CQsoArray::RecordBlocks::clear() {
-  for (std::uint32_t place = 0; place < placesTaken_; ++place) {
-    if (live_[place]) std::destroy_at(&(*this)[place]);
+void CQsoArray::Places::clear() {
+  for (std::uint32_t n = 0; n < used_; ++n) {
+    Place& place = (*this)[n];
+    if (place.live) std::destroy_at(&place.record);
+    place.live = false;
   }
   // The blocks stay: the host rescores by emptying the store and adding the same log again.
-  live_.clear();
-  freed_.clear();
-  placesTaken_ = 0;
+  used_ = 0;
 }
 
-CQsoArray::CallBandIndex::Probe CQsoArray::CallBandIndex::probe(const RecordBlocks& records, std::string_view call,
-                                                                 std::string_view band) const {
-  const auto hash = static_cast<std::uint32_t>(hashPair(call, band));
-  const std::size_t mask = slots_.size() - 1;
+CQsoArray::CallBandIndex::CallBandIndex() : shards_(std::size_t{1} << kShardBits) {}
+
+std::uint32_t CQsoArray::CallBandIndex::hashOf(std::string_view call, std::string_view band) {
+  return static_cast<std::uint32_t>(hashPair(call, band));
+}
+
+void CQsoArray::CallBandIndex::prefetch(std::uint32_t hash) const {
+  const Shard& shard = shardOf(hash);
+  __builtin_prefetch(&shard.slots[hash & (shard.slots.size() - 1)]);
+}
+
+std::uint32_t CQsoArray::CallBandIndex::find(const Places& places, std::uint32_t hash, std::string_view call,
+                                             std::string_view band) const {
+  const Shard& shard = shardOf(hash);
+  const std::size_t mask = shard.slots.size() - 1;
+  const Slot wanted = slotFor(hash, 0);
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot& s = slots_[i];
-    if (s.place == kNone) return {i, hash, kNone};
-    if (s.hash == hash) {
-      const CQsoRecord& r = records[s.place];
-      if (r.call == call && r.band == band) return {i, hash, s.place};
+    const Slot s = shard.slots[i];
+    if (s == kEmpty) return kNone;
+    if ((s & ~kPlaceMask) == wanted) {
+      const Places::Place& p = places[s & kPlaceMask];
+      if (p.hash == hash && p.record.call == call && p.record.band == band) return s & kPlaceMask;
     }
   }
 }
 
-void CQsoArray::CallBandIndex::reserveOneMore() {
+void CQsoArray::CallBandIndex::reserveOneMore(const Places& places, std::uint32_t hash) {
+  Shard& shard = shardOf(hash);
   // At most half full, so that a miss ends after a slot or two.
-  if (2 * (count_ + 1) <= slots_.size()) return;
-  std::vector<Slot> old(2 * slots_.size());
-  old.swap(slots_);
-  const std::size_t mask = slots_.size() - 1;
-  for (const Slot& s : old) {
-    if (s.place == kNone) continue;
-    std::size_t i = s.hash & mask;
-    while (slots_[i].place != kNone) i = (i + 1) & mask;
-    slots_[i] = s;
+  if (2 * (shard.count + 1) <= shard.slots.size()) return;
+  std::vector<Slot> grown(2 * shard.slots.size(), kEmpty);
+  const std::size_t mask = grown.size() - 1;
+  for (const Slot s : shard.slots) {
+    if (s == kEmpty) continue;
+    std::size_t i = places[s & kPlaceMask].hash & mask;
+    while (grown[i] != kEmpty) i = (i + 1) & mask;
+    grown[i] = s;
   }
+  shard.slots.swap(grown);
 }
 
-void CQsoArray::CallBandIndex::fill(const Probe& absent, std::uint32_t place) {
-  slots_[absent.slot] = {absent.hash, place};
-  ++count_;
+void CQsoArray::CallBandIndex::insert(std::uint32_t hash, std::uint32_t place) {
+  Shard& shard = shardOf(hash);
+  const std::size_t mask = shard.slots.size() - 1;
+  std::size_t i = hash & mask;
+  while (shard.slots[i] != kEmpty) i = (i + 1) & mask;
+  shard.slots[i] = slotFor(hash, place);
+  ++shard.count;
 }
 
-void CQsoArray::CallBandIndex::erase(const Probe& present) {
+std::size_t CQsoArray::CallBandIndex::slotOf(const Shard& shard, std::uint32_t hash, std::uint32_t place) {
+  const std::size_t mask = shard.slots.size() - 1;
+  std::size_t i = hash & mask;
+  while (shard.slots[i] != slotFor(hash, place)) i = (i + 1) & mask;
+  return i;
+}
+
+void CQsoArray::CallBandIndex::erase(const Places& places, std::uint32_t hash, std::uint32_t place) {
   // Pull later slots of the run back over the hole where their home allows it, so that no
   // search stops short at a gap.
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t hole = present.slot;
-  for (std::size_t next = (hole + 1) & mask; slots_[next].place != kNone; next = (next + 1) & mask) {
-    const std::size_t home = slots_[next].hash & mask;
+  Shard& shard = shardOf(hash);
+  std::vector<Slot>& slots = shard.slots;
+  const std::size_t mask = slots.size() - 1;
+  std::size_t hole = slotOf(shard, hash, place);
+  for (std::size_t next = (hole + 1) & mask; slots[next] != kEmpty; next = (next + 1) & mask) {
+    const std::size_t home = places[slots[next] & kPlaceMask].hash & mask;
     if (((next - home) & mask) >= ((next - hole) & mask)) {
-      slots_[hole] = slots_[next];
+      slots[hole] = slots[next];
       hole = next;
     }
   }
-  slots_[hole] = Slot{};
-  --count_;
+  slots[hole] = kEmpty;
+  --shard.count;
+}
+
+void CQsoArray::CallBandIndex::move(std::uint32_t hash, std::uint32_t from, std::uint32_t to) {
+  Shard& shard = shardOf(hash);
+  shard.slots[slotOf(shard, hash, from)] = slotFor(hash, to);
 }
 
 void CQsoArray::CallBandIndex::clear() {
-  // Keeps its size: the next run of the same log needs as many slots.
-  std::fill(slots_.begin(), slots_.end(), Slot{});
-  count_ = 0;
+  // Each shard keeps its size: the next run of the same log needs as many slots.
+  for (Shard& shard : shards_) {
+    std::fill(shard.slots.begin(), shard.slots.end(), kEmpty);
+    shard.count = 0;
+  }
 }
 
 std::size_t CQsoArray::BandCountryHash::operator()(const BandCountryView& k) const {
   return static_cast<std::size_t>(hashPair(k.band, k.country));
 }
 
-bool CQsoArray::add(CQsoRecord record) {
-  byCallBand_.reserveOneMore();
-  const auto probe = byCallBand_.probe(records_, record.call, record.band);
-  if (probe.place != CallBandIndex::kNone) return false;
-  const std::uint32_t place = records_.store(std::move(record));
-  byCallBand_.fill(probe, place);
-  CQsoRecord& stored = records_[place];
-  order_.push_back(&stored);
-  const auto count = countryCounts_.find(BandCountryView{stored.band, stored.country});
-  if (count != countryCounts_.end()) {
-    ++count->second;
-  } else {
-    countryCounts_.emplace(BandCountry{stored.band, stored.country}, 1);
+bool CQsoArray::add(const QsoView& qso) {
+  const std::uint32_t hash = CallBandIndex::hashOf(qso.call, qso.band);
+  // On a large log the index slot is far from the cache: it is asked for now, and the
+  // record is built in the next place while it comes. A duplicate's record is taken down.
+  byCallBand_.prefetch(hash);
+  places_.reserveNext();
+  const std::uint32_t at = places_.used();
+  Places::Place& place = places_[at];
+  std::construct_at(&place.record);
+  try {
+    CQsoRecord& r = place.record;
+    r.call.assign(qso.call);
+    r.country.assign(qso.country);
+    r.continent.assign(qso.continent);
+    r.band.assign(qso.band);
+    r.mode.assign(qso.mode);
+    r.rcvdReport.assign(qso.rcvdReport);
+    r.sentReport.assign(qso.sentReport);
+    r.rcvdExchange.assign(qso.rcvdExchange);
+    r.sentExchange.assign(qso.sentExchange);
+    r.frequencyKHz = qso.frequencyKHz;
+    r.time = qso.time;
+  } catch (...) {
+    std::destroy_at(&place.record);
+    throw;
   }
+  if (byCallBand_.find(places_, hash, qso.call, qso.band) != kNone) {
+    std::destroy_at(&place.record);
+    return false;
+  }
+
+  // Everything that may need memory comes before the record is entered, so that a failure
+  // leaves no trace but room that is reused.
+  auto count = countryCounts_.find(BandCountryView{qso.band, qso.country});
+  const bool newCountry = count == countryCounts_.end();
+  try {
+    byCallBand_.reserveOneMore(places_, hash);
+    if (newCountry) count = countryCounts_.emplace(BandCountry{std::string(qso.band), std::string(qso.country)}, 0).first;
+  } catch (...) {
+    std::destroy_at(&place.record);
+    throw;
+  }
+
+  place.hash = hash;
+  place.live = true;
+  places_.takeNext();
+  byCallBand_.insert(hash, at);
+  ++count->second;
+  ++live_;
   return true;
 }
 
 bool CQsoArray::remove(std::string_view call, std::string_view band) {
-  const auto probe = byCallBand_.probe(records_, call, band);
-  if (probe.place == CallBandIndex::kNone) return false;
-  const CQsoRecord* record = &records_[probe.place];
+  const std::uint32_t hash = CallBandIndex::hashOf(call, band);
+  const std::uint32_t at = byCallBand_.find(places_, hash, call, band);
+  if (at == kNone) return false;
+  Places::Place& place = places_[at];
 
-  const auto count = countryCounts_.find(BandCountryView{record->band, record->country});
+  const auto count = countryCounts_.find(BandCountryView{place.record.band, place.record.country});
   if (--count->second == 0) countryCounts_.erase(count);
+  byCallBand_.erase(places_, hash, at);
+  std::destroy_at(&place.record);
+  place.live = false;
+  --live_;
 
-  order_.erase(std::find(order_.begin(), order_.end(), record));
-  byCallBand_.erase(probe);
-  records_.release(probe.place);
+  places_.trimEnd();
+  // A small log's holes cost nothing worth a pass.
+  constexpr std::uint32_t kFewestPlacesToSqueeze = 64;
+  const std::uint32_t used = places_.used();
+  if (used >= kFewestPlacesToSqueeze && 4 * (used - live_) >= used) squeezeOutHoles();
   return true;
 }
 
+void CQsoArray::squeezeOutHoles() {
+  // Records move down in order, so the order of first addition stays; moving a record's
+  // texts cannot fail, and the index learns each new place from the record's kept hash.
+  std::uint32_t to = 0;
+  for (std::uint32_t from = 0; from < places_.used(); ++from) {
+    Places::Place& source = places_[from];
+    if (!source.live) continue;
+    if (from != to) {
+      Places::Place& target = places_[to];
+      std::construct_at(&target.record, std::move(source.record));
+      std::destroy_at(&source.record);
+      target.hash = source.hash;
+      target.live = true;
+      source.live = false;
+      byCallBand_.move(source.hash, from, to);
+    }
+    ++to;
+  }
+  places_.setUsed(to);
+}
+
+const CQsoRecord& CQsoArray::operator[](std::size_t i) const {
+  if (places_.used() == live_) return places_[static_cast<std::uint32_t>(i)].record;
+  auto it = begin();
+  for (; i > 0; --i) ++it;
+  return *it;
+}
+
 const CQsoRecord* CQsoArray::find(std::string_view call, std::string_view band) const {
-  const std::uint32_t place = byCallBand_.probe(records_, call, band).place;
-  return place == CallBandIndex::kNone ? nullptr : &records_[place];
+  const std::uint32_t place = byCallBand_.find(places_, CallBandIndex::hashOf(call, band), call, band);
+  return place == kNone ? nullptr : &places_[place].record;
 }
 
 bool CQsoArray::hasCountryOnBand(std::string_view band, std::string_view country) const {
@@ -185,8 +279,8 @@ bool CQsoArray::hasCountryOnBand(std::string_view band, std::string_view country
 void CQsoArray::clear() {
   byCallBand_.clear();
   countryCounts_.clear();
-  order_.clear();
-  records_.clear();
+  places_.clear();
+  live_ = 0;
 }
 
 }  // namespace norvel

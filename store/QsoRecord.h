@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "api/HostTypes.h"
 
@@ -24,5 +25,26 @@ struct CQsoRecord {
   std::int32_t frequencyKHz = 0;
   COleDateTime time = kNullDate;
 };
+
+// A QSO's texts where the caller keeps them: the store copies each once, straight into the
+// record's final place, and only when the QSO is new.
+struct QsoView {
+  std::string_view call;
+  std::string_view country;
+  std::string_view continent;
+  std::string_view band;
+  std::string_view mode;
+  std::string_view rcvdReport;
+  std::string_view sentReport;
+  std::string_view rcvdExchange;
+  std::string_view sentExchange;
+  std::int32_t frequencyKHz = 0;
+  COleDateTime time = kNullDate;
+};
+
+inline QsoView viewOf(const CQsoRecord& r) {
+  return {r.call,         r.country,      r.continent,    r.band, r.mode, r.rcvdReport, r.sentReport,
+          r.rcvdExchange, r.sentExchange, r.frequencyKHz, r.time};
+}
 
 }  // namespace norvel

@@ -1,12 +1,15 @@
 #include "store/QsoStore.h"
 
-#include <utility>
-
 namespace norvel {
 
-void CQsoStore::add(CQsoRecord record) {
-  bands.add(record.band);
-  qsos.add(std::move(record));
+void CQsoStore::add(const QsoView& qso) {
+  const bool newBand = bands.add(qso.band);
+  try {
+    qsos.add(qso);
+  } catch (...) {
+    if (newBand) bands.removeLastAdded();
+    throw;
+  }
 }
 
 }  // namespace norvel

@@ -13,9 +13,11 @@ struct CQsoStore {
   CQsoArray qsos;
   CBandList bands;
 
-  // Registers the record's band, then stores the record unless its (call, band) is stored
-  // already, in which case the first record stays as it was.
-  void add(CQsoRecord record);
+  // Registers the QSO's band, then stores a copy of the QSO unless its (call, band) is
+  // stored already, in which case the first record stays as it was. When memory runs out
+  // it throws std::bad_alloc, and neither the QSOs nor the bands have changed.
+  void add(const QsoView& qso);
+  void add(const CQsoRecord& record) { add(viewOf(record)); }
 
   // Removes the stored QSO with this (call, band), if any; the band list is left alone.
   void remove(std::string_view call, std::string_view band) { qsos.remove(call, band); }

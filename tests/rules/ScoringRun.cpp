@@ -17,8 +17,8 @@ constexpr const char* kStale = "(stale)";
 const COleDateTime kStart{45343.6146, kOleDateValid};  // in 2024
 
 std::string orEmpty(const char* text) { return text ? text : ""; }
-std::optional<std::string> optional(const char* text) {
-  return text ? std::optional<std::string>(text) : std::nullopt;
+std::optional<std::string_view> optional(const char* text) {
+  return text ? std::optional<std::string_view>(text) : std::nullopt;
 }
 
 class CoreRun final : public ScoringRun {
