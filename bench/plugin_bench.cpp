@@ -382,7 +382,7 @@ void registerAll(Harness& h) {
   add("ReportFloor", reportFloor, kLarge);
   add("RemoveMiddle", removeMiddle, kLarge);
   add("FindEraseMiddle", findEraseMiddle, kLarge);
-  for (std::size_t n : kRemovalSizes) add("RemoveAll", removeAll, n, 1, 3);
+  for (std::size_t n : kRemovalSizes) add("RemoveAll", removeAll, n, 1, 7);
 #if !defined(_WIN32)
   for (std::size_t n : {std::size_t{1000}, std::size_t{10000}, kLarge}) add("HeapPerQso", heapPerQso, n, 1, 1);
   for (std::size_t n : kHostSizes) {
