@@ -1,7 +1,6 @@
 #include "host/AdifReader.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 #include "host/TextFile.h"
@@ -10,13 +9,17 @@
 namespace norvel::host {
 namespace {
 
-bool isNameChar(char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; }
+// ASCII only, whatever the locale.
+bool isNameChar(char ch) {
+  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_';
+}
 
 constexpr std::size_t kEndOfText = std::string_view::npos;
 
 class Parser {
  public:
-  Parser(std::string_view text, AdifReadOptions options) : text_(text), options_(options) {}
+  Parser(std::string_view text, AdifReadOptions options, const AdifRecordSink& sink)
+      : text_(text), options_(options), sink_(sink) {}
 
   AdifLog run() {
     std::size_t pos = 0;
@@ -44,13 +47,12 @@ class Parser {
       flaw(at, "\"<" + std::string(inside) + ">\" is not a field tag");
       return at + 1;  // a '<' in free text: read on from the next character
     }
-    const std::string upperName = asciiUpper(name);
-    if (upperName == "EOR") {
+    if (equalsIgnoringAsciiCase(name, "EOR")) {
       sawTag_ = true;
       endRecord(close + 1);
       return close + 1;
     }
-    if (upperName == "EOH") {
+    if (equalsIgnoringAsciiCase(name, "EOH")) {
       sawTag_ = true;
       endHeader(at, close + 1);
       return close + 1;
@@ -75,26 +77,28 @@ class Parser {
     }
     const std::size_t valueStart = close + 1;
     if (length > text_.size() - valueStart) {
-      return cutShort(at, "field " + upperName + " announces " + std::to_string(length) + " bytes but only " +
+      return cutShort(at, "field " + asciiUpper(name) + " announces " + std::to_string(length) + " bytes but only " +
                               std::to_string(text_.size() - valueStart) + " follow");
     }
     sawTag_ = true;
     if (fields_.empty()) recordStart_ = at;
-    fields_.push_back({upperName, std::string(text_.substr(valueStart, length))});
+    fields_.push_back({name, text_.substr(valueStart, length)});
     return valueStart + length;
   }
 
   void endRecord(std::size_t after) {
     if (!fields_.empty()) {  // an empty record carries no QSO
-      log_.records.push_back({nextNumber(), recordStart_, std::move(fields_)});
+      sink_(AdifRecordView{nextNumber(), recordStart_, fields_});
+      ++records_;
       fields_.clear();
     }
     log_.complete = after;
   }
 
   void endHeader(std::size_t at, std::size_t after) {
-    if (log_.records.empty()) {
-      log_.header = std::move(fields_);
+    if (records_ == 0) {
+      log_.header.clear();
+      for (const AdifFieldView& f : fields_) log_.header.push_back({asciiUpper(f.name), std::string(f.value)});
     } else {
       // Two exports joined into one file: the second one's header is no record.
       if (options_.strict) fail(at, "<EOH> after the first record");
@@ -130,7 +134,7 @@ class Parser {
     log_.findings.push_back({record, at, kind, text});
   }
 
-  std::size_t nextNumber() const { return log_.records.size() + 1; }
+  std::size_t nextNumber() const { return records_ + 1; }
 
   std::string where(std::size_t offset) const {
     const auto line = 1 + std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(offset), '\n');
@@ -143,8 +147,10 @@ class Parser {
 
   std::string_view text_;
   AdifReadOptions options_;
+  const AdifRecordSink& sink_;
   AdifLog log_;
-  std::vector<AdifField> fields_;  // of the record being read
+  std::size_t records_ = 0;
+  std::vector<AdifFieldView> fields_;  // of the record being read, its room kept from record to record
   std::size_t recordStart_ = 0;
   bool sawTag_ = false;
 };
@@ -158,7 +164,27 @@ const std::string* AdifRecord::find(std::string_view name) const {
   return nullptr;
 }
 
-AdifLog readAdif(std::string_view text, AdifReadOptions options) { return Parser(text, options).run(); }
+const std::string_view* AdifRecordView::find(std::string_view name) const {
+  for (const AdifFieldView& f : fields) {
+    if (equalsIgnoringAsciiCase(f.name, name)) return &f.value;
+  }
+  return nullptr;
+}
+
+AdifLog readAdif(std::string_view text, AdifReadOptions options, const AdifRecordSink& eachRecord) {
+  return Parser(text, options, eachRecord).run();
+}
+
+AdifLog readAdif(std::string_view text, AdifReadOptions options) {
+  std::vector<AdifRecord> records;
+  AdifLog log = readAdif(text, options, [&records](const AdifRecordView& r) {
+    AdifRecord& kept = records.emplace_back(AdifRecord{r.number, r.offset, {}});
+    kept.fields.reserve(r.fields.size());
+    for (const AdifFieldView& f : r.fields) kept.fields.push_back({asciiUpper(f.name), std::string(f.value)});
+  });
+  log.records = std::move(records);
+  return log;
+}
 
 AdifLog readAdifFile(const std::string& path, AdifReadOptions options) {
   return readAdif(readWholeFile(path), options);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <vector>
 
 #include "host/TextFile.h"
@@ -150,25 +149,30 @@ CountryFile CountryFile::load(const std::string& path) {
 }
 
 std::optional<Country> CountryFile::resolve(std::string_view call) const {
+  if (const Country* found = lookup(call)) return *found;
+  return std::nullopt;
+}
+
+const Country* CountryFile::lookup(std::string_view call) const {
   const std::string whole = asciiUpper(trimmed(call));
-  if (whole.empty()) return std::nullopt;
-  if (const auto it = exactCalls_.find(whole); it != exactCalls_.end()) return it->second;
+  if (whole.empty()) return nullptr;
+  if (const auto it = exactCalls_.find(whole); it != exactCalls_.end()) return &it->second;
+  // Most calls carry no portable part: the exact entry is already ruled out.
+  if (whole.find('/') == std::string::npos) return longestPrefix(whole);
 
   std::vector<std::string_view> parts = splitParts(whole);
-  if (parts.size() > 1 && (parts.back() == "MM" || parts.back() == "AM")) return std::nullopt;
+  if (parts.size() > 1 && (parts.back() == "MM" || parts.back() == "AM")) return nullptr;
   while (parts.size() > 1 && isOperatingSuffix(parts.back())) parts.pop_back();
 
-  if (parts.size() == 1) return exactOrLongestPrefix(std::string(parts[0]));
-  if (parts.size() != 2) return std::nullopt;
+  if (parts.size() == 1) return exactOrLongestPrefix(parts[0]);
+  if (parts.size() != 2) return nullptr;
   const std::string_view home = parts[0], other = parts[1];
-  if (other.size() == 1 && std::isdigit(static_cast<unsigned char>(other[0]))) {
-    return longestPrefix(withCallArea(home, other[0]));
-  }
+  if (other.size() == 1 && other[0] >= '0' && other[0] <= '9') return longestPrefix(withCallArea(home, other[0]));
   return longestPrefix(home.size() <= other.size() ? home : other);
 }
 
-std::optional<Country> CountryFile::exactOrLongestPrefix(const std::string& call) const {
-  if (const auto it = exactCalls_.find(call); it != exactCalls_.end()) return it->second;
+const Country* CountryFile::exactOrLongestPrefix(std::string_view call) const {
+  if (const auto it = exactCalls_.find(call); it != exactCalls_.end()) return &it->second;
   return longestPrefix(call);
 }
 
@@ -178,8 +182,8 @@ namespace {
 bool isKg4UsaCall(std::string_view call) {
   if (!call.starts_with("KG4")) return false;
   const std::string_view suffix = call.substr(3);
-  const bool twoLetters = suffix.size() == 2 && std::isalpha(static_cast<unsigned char>(suffix[0])) &&
-                          std::isalpha(static_cast<unsigned char>(suffix[1]));
+  const auto isLetter = [](char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); };
+  const bool twoLetters = suffix.size() == 2 && isLetter(suffix[0]) && isLetter(suffix[1]);
   return !twoLetters;
 }
 
@@ -241,14 +245,12 @@ std::size_t CountryFile::foldIntoDxccFile(const std::string& path) {
   }
 }
 
-std::optional<Country> CountryFile::longestPrefix(std::string_view call) const {
+const Country* CountryFile::longestPrefix(std::string_view call) const {
   if (isKg4UsaCall(call)) call = call.substr(0, 2);
   for (std::size_t length = call.size(); length > 0; --length) {
-    if (const auto it = prefixes_.find(std::string(call.substr(0, length))); it != prefixes_.end()) {
-      return it->second;
-    }
+    if (const auto it = prefixes_.find(call.substr(0, length)); it != prefixes_.end()) return &it->second;
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 }  // namespace norvel::host

@@ -2,6 +2,7 @@
 // prefix, and which continent a callsign belongs to, found as contest loggers find it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -35,6 +36,8 @@ class CountryFile {
   // contest loggers, KG4 is Guantanamo Bay only with a two-letter suffix (KG4AB); KG4ABC
   // and KG4A are in the USA, unless the file lists the call itself.
   std::optional<Country> resolve(std::string_view call) const;
+  // As resolve, without a copy: the entry in this file, or null.
+  const Country* lookup(std::string_view call) const;
 
 
   // Folds each WAE-only entity into the DXCC entity of its number, under that entity's
@@ -45,11 +48,17 @@ class CountryFile {
   std::size_t foldIntoDxccFile(const std::string& path);
 
  private:
-  std::optional<Country> exactOrLongestPrefix(const std::string& call) const;
-  std::optional<Country> longestPrefix(std::string_view call) const;
+  const Country* exactOrLongestPrefix(std::string_view call) const;
+  const Country* longestPrefix(std::string_view call) const;
 
-  std::unordered_map<std::string, Country> exactCalls_;
-  std::unordered_map<std::string, Country> prefixes_;
+  // Looked up by a part of a call, so without a string made for each length tried.
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  using Entries = std::unordered_map<std::string, Country, KeyHash, std::equal_to<>>;
+  Entries exactCalls_;
+  Entries prefixes_;
 };
 
 }  // namespace norvel::host

@@ -1,7 +1,6 @@
 #include "host/QsoMapping.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <limits>
 
@@ -13,25 +12,44 @@ namespace {
 
 constexpr std::size_t kHertzDigits = 6;  // a megahertz has six decimal places of hertz
 
-bool allDigits(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
+bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+bool allDigits(std::string_view s) { return std::all_of(s.begin(), s.end(), isDigit); }
+
+std::string_view field(const AdifRecordView& record, std::string_view name) {
+  const std::string_view* value = record.find(name);
+  return value ? *value : std::string_view();
 }
 
-std::string field(const AdifRecord& record, std::string_view name) {
-  const std::string* value = record.find(name);
-  return value ? *value : std::string();
-}
-
-std::string requiredField(const AdifRecord& record, std::string_view name) {
-  const std::string* value = record.find(name);
+std::string_view requiredField(const AdifRecordView& record, std::string_view name) {
+  const std::string_view* value = record.find(name);
   if (!value || trimmed(*value).empty()) throw std::invalid_argument("no " + std::string(name) + " field");
-  return std::string(trimmed(*value));
+  return trimmed(*value);
 }
 
 // STX_STRING or SRX_STRING where given (it keeps leading zeros), else STX or SRX.
-std::string exchange(const AdifRecord& record, std::string_view text, std::string_view number) {
-  const std::string* value = record.find(text);
+std::string_view exchange(const AdifRecordView& record, std::string_view text, std::string_view number) {
+  const std::string_view* value = record.find(text);
   return value ? *value : field(record, number);
+}
+
+std::string_view hostModeView(std::string_view mode, std::string_view submode) {
+  const std::string_view given = trimmed(submode).empty() ? trimmed(mode) : trimmed(submode);
+  for (const std::string_view psk : {"BPSK31", "BPSK63", "BPSK125"}) {
+    if (equalsIgnoringAsciiCase(given, psk.substr(1))) return psk;
+  }
+  return given;
+}
+
+std::string_view hostBandView(std::string_view adifBand) {
+  const std::string_view band = trimmed(adifBand);
+  const std::size_t unit = band.find_last_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  return band.substr(0, unit == std::string_view::npos ? 0 : unit + 1);
+}
+
+void foldInto(std::string& buffer, std::string_view text) {
+  buffer.assign(text);
+  for (char& c : buffer) c = asciiUpper(c);
 }
 
 }  // namespace
@@ -60,50 +78,45 @@ unsigned frequencyHertz(std::string_view megahertz) {
 }
 
 std::string hostMode(std::string_view mode, std::string_view submode) {
-  const std::string_view given = trimmed(submode).empty() ? trimmed(mode) : trimmed(submode);
-  const std::string key = asciiUpper(given);
-  if (key == "PSK31" || key == "PSK63" || key == "PSK125") return "B" + key;
-  return std::string(given);
+  return std::string(hostModeView(mode, submode));
 }
 
-std::string hostBand(std::string_view adifBand) {
-  const std::string_view band = trimmed(adifBand);
-  const std::size_t unit = band.find_last_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
-  return std::string(band.substr(0, unit == std::string_view::npos ? 0 : unit + 1));
-}
+std::string hostBand(std::string_view adifBand) { return std::string(hostBandView(adifBand)); }
 
 namespace {
 
 // The band from BAND, else (outside strict reading) from FREQ by ADIF's band table.
-std::string qsoBand(const AdifRecord& record, const HostQso& q, bool hasFrequency, const QsoReadOptions& o) {
-  const std::string* band = record.find("BAND");
-  if ((band && !trimmed(*band).empty()) || o.strict) return hostBand(requiredField(record, "BAND"));
+std::string_view qsoBand(const AdifRecordView& record, const QsoFields& q, bool hasFrequency, const QsoReadOptions& o) {
+  const std::string_view* band = record.find("BAND");
+  if ((band && !trimmed(*band).empty()) || o.strict) return hostBandView(requiredField(record, "BAND"));
   if (!hasFrequency) throw std::invalid_argument("no BAND or FREQ field");
   const auto fromFrequency = bandOfFrequency(q.frequencyHz);
   if (!fromFrequency) {
-    throw std::invalid_argument("no BAND field, and FREQ " + field(record, "FREQ") + " MHz is in no ADIF band");
+    throw std::invalid_argument("no BAND field, and FREQ " + std::string(field(record, "FREQ")) +
+                                " MHz is in no ADIF band");
   }
   if (o.notes) {
     o.notes->push_back({record.number, record.offset, "band-from-freq",
-                        "no BAND: " + std::string(fromFrequency->name) + " from FREQ " + field(record, "FREQ")});
+                        "no BAND: " + std::string(fromFrequency->name) + " from FREQ " +
+                            std::string(field(record, "FREQ"))});
   }
-  return hostBand(fromFrequency->name);
+  return hostBandView(fromFrequency->name);
 }
 
 }  // namespace
 
-HostQso hostQso(const AdifRecord& record, const CountryFile* countries, const QsoReadOptions& o) {
+QsoFields mapQso(const AdifRecordView& record, const CountryFile* countries, const QsoReadOptions& o,
+                 QsoMappingBuffers& buffers) {
   try {
-    HostQso q;
-    q.record = record.number;
-    q.offset = record.offset;
+    QsoFields q;
     // Loggers keep the letter case the operator typed; a station is one station in any case.
-    q.call = asciiUpper(requiredField(record, "CALL"));
+    foldInto(buffers.call, requiredField(record, "CALL"));
+    q.call = buffers.call;
     q.time = adifDateTime(requiredField(record, "QSO_DATE"), requiredField(record, "TIME_ON"));
-    const std::string* freq = record.find("FREQ");
+    const std::string_view* freq = record.find("FREQ");
     const bool hasFrequency = freq && !trimmed(*freq).empty();
     if (hasFrequency) q.frequencyHz = frequencyHertz(*freq);
-    q.mode = hostMode(field(record, "MODE"), field(record, "SUBMODE"));
+    q.mode = hostModeView(field(record, "MODE"), field(record, "SUBMODE"));
     q.sentReport = field(record, "RST_SENT");
     q.rcvdReport = field(record, "RST_RCVD");
     q.sentExchange = exchange(record, "STX_STRING", "STX");
@@ -121,20 +134,44 @@ HostQso hostQso(const AdifRecord& record, const CountryFile* countries, const Qs
       }
     }
     if (countries) {
-      if (auto country = countries->resolve(q.call)) {
-        q.country = std::move(country->prefix);
-        q.continent = std::move(country->continent);
+      if (const Country* country = countries->lookup(q.call)) {
+        q.country = country->prefix;
+        q.continent = country->continent;
       }
     } else {
-      q.country = std::string(trimmed(field(record, "DXCC")));
-      if (q.country == "0") q.country.clear();  // entity 0: at sea or in the air, no country
-      q.continent = asciiUpper(trimmed(field(record, "CONT")));
+      q.country = trimmed(field(record, "DXCC"));
+      if (q.country == "0") q.country = {};  // entity 0: at sea or in the air, no country
+      foldInto(buffers.continent, trimmed(field(record, "CONT")));
+      q.continent = buffers.continent;
     }
     return q;
   } catch (const std::invalid_argument& e) {
     throw QsoFieldError("record " + std::to_string(record.number) + " (byte " + std::to_string(record.offset) +
                         "): " + e.what());
   }
+}
+
+HostQso hostQso(const AdifRecord& record, const CountryFile* countries, const QsoReadOptions& o) {
+  std::vector<AdifFieldView> fields;
+  fields.reserve(record.fields.size());
+  for (const AdifField& f : record.fields) fields.push_back({f.name, f.value});
+  QsoMappingBuffers buffers;
+  const QsoFields m = mapQso({record.number, record.offset, fields}, countries, o, buffers);
+  HostQso q;
+  q.record = record.number;
+  q.offset = record.offset;
+  q.call = m.call;
+  q.time = m.time;
+  q.frequencyHz = m.frequencyHz;
+  q.mode = m.mode;
+  q.sentReport = m.sentReport;
+  q.rcvdReport = m.rcvdReport;
+  q.sentExchange = m.sentExchange;
+  q.rcvdExchange = m.rcvdExchange;
+  q.country = m.country;
+  q.continent = m.continent;
+  q.band = m.band;
+  return q;
 }
 
 std::vector<HostQso> hostQsos(const std::vector<AdifRecord>& records, const CountryFile* countries,

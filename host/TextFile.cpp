@@ -4,7 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 #include "host/Utf8Path.h"
 
@@ -19,10 +19,23 @@ std::string readWholeFile(const std::string& path) {
 #endif
   std::ifstream in(where, std::ios::binary);
   if (!in) throw FileError("cannot open " + path + ": " + std::strerror(errno));
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
+  // Read straight into a string of the file's size: a log of a million QSOs is 200 MB, and a
+  // copy through a string stream would hold it twice. Whatever has no size (a pipe) is read
+  // as it comes.
+  std::error_code noSize;
+  const auto size = std::filesystem::file_size(where, noSize);
+  std::string bytes;
+  if (!noSize) {
+    bytes.resize(static_cast<std::size_t>(size));
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (!in.eof()) in.peek();  // a file that grew meanwhile: take the rest as well
+    if (in.good()) bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } else {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   if (in.bad()) throw FileError("cannot read " + path + ": " + std::strerror(errno));
-  return std::move(bytes).str();
+  return bytes;
 }
 
 }  // namespace norvel::host
