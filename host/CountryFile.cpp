@@ -131,12 +131,58 @@ class Parser {
 
 }  // namespace
 
+CountryFile::CountryFile(const CountryFile& other) : exactCalls_(other.exactCalls_), prefixes_(other.prefixes_) {
+  index();
+}
+
+CountryFile& CountryFile::operator=(const CountryFile& other) {
+  if (this != &other) {
+    exactCalls_ = other.exactCalls_;
+    prefixes_ = other.prefixes_;
+    index();
+  }
+  return *this;
+}
+
+std::size_t CountryFile::FlatIndex::hashOf(std::string_view key) {
+  const std::size_t hash = std::hash<std::string_view>{}(key);
+  return hash == 0 ? 1 : hash;
+}
+
+void CountryFile::FlatIndex::build(const Entries& entries) {
+  std::size_t capacity = 16;
+  while (capacity < entries.size() * 2) capacity *= 2;
+  slots_.assign(capacity, {});
+  for (const auto& entry : entries) {
+    const std::size_t hash = hashOf(entry.first);
+    std::size_t slot = hash & (capacity - 1);
+    while (slots_[slot].hash != 0) slot = (slot + 1) & (capacity - 1);
+    slots_[slot] = {hash, &entry};
+  }
+}
+
+const Country* CountryFile::FlatIndex::find(std::string_view key) const {
+  if (slots_.empty()) return nullptr;
+  const std::size_t mask = slots_.size() - 1;
+  const std::size_t hash = hashOf(key);
+  for (std::size_t slot = hash & mask; slots_[slot].hash != 0; slot = (slot + 1) & mask) {
+    if (slots_[slot].hash == hash && slots_[slot].entry->first == key) return &slots_[slot].entry->second;
+  }
+  return nullptr;
+}
+
+void CountryFile::index() {
+  exactIndex_.build(exactCalls_);
+  prefixIndex_.build(prefixes_);
+}
+
 CountryFile CountryFile::parse(std::string_view text) {
   CountryFile file;
   // Where an entry is listed twice, the first one counts.
   Parser(text).run([&file](bool exact, const std::string& key, Country country) {
     (exact ? file.exactCalls_ : file.prefixes_).emplace(key, std::move(country));
   });
+  file.index();
   return file;
 }
 
@@ -156,7 +202,7 @@ std::optional<Country> CountryFile::resolve(std::string_view call) const {
 const Country* CountryFile::lookup(std::string_view call) const {
   const std::string whole = asciiUpper(trimmed(call));
   if (whole.empty()) return nullptr;
-  if (const auto it = exactCalls_.find(whole); it != exactCalls_.end()) return &it->second;
+  if (const Country* found = exactIndex_.find(whole)) return found;
   // Most calls carry no portable part: the exact entry is already ruled out.
   if (whole.find('/') == std::string::npos) return longestPrefix(whole);
 
@@ -172,7 +218,7 @@ const Country* CountryFile::lookup(std::string_view call) const {
 }
 
 const Country* CountryFile::exactOrLongestPrefix(std::string_view call) const {
-  if (const auto it = exactCalls_.find(call); it != exactCalls_.end()) return &it->second;
+  if (const Country* found = exactIndex_.find(call)) return found;
   return longestPrefix(call);
 }
 
@@ -248,7 +294,7 @@ std::size_t CountryFile::foldIntoDxccFile(const std::string& path) {
 const Country* CountryFile::longestPrefix(std::string_view call) const {
   if (isKg4UsaCall(call)) call = call.substr(0, 2);
   for (std::size_t length = call.size(); length > 0; --length) {
-    if (const auto it = prefixes_.find(call.substr(0, length)); it != prefixes_.end()) return &it->second;
+    if (const Country* found = prefixIndex_.find(call.substr(0, length))) return found;
   }
   return nullptr;
 }

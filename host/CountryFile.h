@@ -2,12 +2,14 @@
 // prefix, and which continent a callsign belongs to, found as contest loggers find it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace norvel::host {
 
@@ -26,6 +28,12 @@ struct CountryFileError : std::runtime_error {
 
 class CountryFile {
  public:
+  CountryFile() = default;
+  CountryFile(const CountryFile& other);
+  CountryFile& operator=(const CountryFile& other);
+  CountryFile(CountryFile&&) noexcept = default;
+  CountryFile& operator=(CountryFile&&) noexcept = default;
+
   static CountryFile parse(std::string_view text);
   static CountryFile load(const std::string& path);
 
@@ -50,6 +58,7 @@ class CountryFile {
  private:
   const Country* exactOrLongestPrefix(std::string_view call) const;
   const Country* longestPrefix(std::string_view call) const;
+  void index();
 
   // Looked up by a part of a call, so without a string made for each length tried.
   struct KeyHash {
@@ -59,6 +68,24 @@ class CountryFile {
   using Entries = std::unordered_map<std::string, Country, KeyHash, std::equal_to<>>;
   Entries exactCalls_;
   Entries prefixes_;
+
+  // The entries once more in flat tables that a look-up of every length of a call walks
+  // without a division or a pointer chase per probe; each slot points at its entry in the
+  // map (whose nodes stay put when the file is moved).
+  class FlatIndex {
+   public:
+    void build(const Entries& entries);
+    const Country* find(std::string_view key) const;
+
+   private:
+    struct Slot {
+      std::size_t hash = 0;  // 0: free
+      const Entries::value_type* entry = nullptr;
+    };
+    static std::size_t hashOf(std::string_view key);
+    std::vector<Slot> slots_;
+  };
+  FlatIndex exactIndex_, prefixIndex_;
 };
 
 }  // namespace norvel::host

@@ -1,0 +1,135 @@
+#include "host/QsoList.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+namespace norvel::host {
+namespace {
+
+// Beyond this many distinct values a field is no longer one of the few that recur.
+constexpr std::size_t kMostSharedTexts = 4096;
+
+std::uint32_t checkedPlace(std::size_t place) {
+  if (place > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("the log's texts exceed 4 GiB");
+  return static_cast<std::uint32_t>(place);
+}
+
+}  // namespace
+
+std::uint32_t QsoList::append(std::string_view text) {
+  const std::uint32_t place = checkedPlace(pool_.size());
+  pool_.append(text);
+  pool_.push_back('\0');
+  return place;
+}
+
+std::uint32_t QsoList::shared(Text field, std::string_view text) {
+  if (!entries_.empty() && lastSharedSize_[field] == text.size() &&
+      std::string_view(pool_.data() + lastShared_[field], text.size()) == text) {
+    return lastShared_[field];
+  }
+  std::uint32_t place;
+  if (const auto it = sharedTexts_.find(text); it != sharedTexts_.end()) {
+    place = it->second;
+  } else {
+    place = append(text);
+    if (sharedTexts_.size() < kMostSharedTexts) sharedTexts_.emplace(std::string(text), place);
+  }
+  lastShared_[field] = place;
+  lastSharedSize_[field] = text.size();
+  return place;
+}
+
+void QsoList::add(const QsoFields& q, std::size_t record, std::size_t offset) {
+  Entry e;
+  e.dayCount = q.time.dayCount;
+  e.status = q.time.status;
+  e.offset = offset;
+  e.record = checkedPlace(record);
+  e.frequencyHz = q.frequencyHz;
+  e.texts[kCall] = append(q.call);
+  e.texts[kMode] = shared(kMode, q.mode);
+  e.texts[kSentReport] = shared(kSentReport, q.sentReport);
+  e.texts[kRcvdReport] = shared(kRcvdReport, q.rcvdReport);
+  e.texts[kSentExchange] = append(q.sentExchange);
+  e.texts[kRcvdExchange] = append(q.rcvdExchange);
+  e.texts[kCountry] = shared(kCountry, q.country);
+  e.texts[kContinent] = shared(kContinent, q.continent);
+  e.texts[kBand] = shared(kBand, q.band);
+  entries_.push_back(e);
+}
+
+QsoCall QsoList::call(std::size_t i, COleDateTime& time) const {
+  const Entry& e = entries_[i];
+  time = {e.dayCount, e.status};
+  QsoCall c;
+  c.call = text(e, kCall);
+  c.time = &time;
+  c.frequencyHz = e.frequencyHz;
+  c.mode = text(e, kMode);
+  c.sentReport = text(e, kSentReport);
+  c.rcvdReport = text(e, kRcvdReport);
+  c.sentExchange = text(e, kSentExchange);
+  c.rcvdExchange = text(e, kRcvdExchange);
+  c.country = text(e, kCountry);
+  c.continent = text(e, kContinent);
+  c.band = text(e, kBand);
+  return c;
+}
+
+HostQso QsoList::hostQso(std::size_t i) const {
+  const Entry& e = entries_[i];
+  HostQso q;
+  q.record = e.record;
+  q.offset = static_cast<std::size_t>(e.offset);
+  q.call = text(e, kCall);
+  q.time = time(i);
+  q.frequencyHz = e.frequencyHz;
+  q.mode = text(e, kMode);
+  q.sentReport = text(e, kSentReport);
+  q.rcvdReport = text(e, kRcvdReport);
+  q.sentExchange = text(e, kSentExchange);
+  q.rcvdExchange = text(e, kRcvdExchange);
+  q.country = text(e, kCountry);
+  q.continent = text(e, kContinent);
+  q.band = text(e, kBand);
+  return q;
+}
+
+std::vector<std::uint32_t> QsoList::timeOrder() const {
+  std::vector<std::uint32_t> order(entries_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+  const auto earlier = [this](std::uint32_t a, std::uint32_t b) { return entries_[a].dayCount < entries_[b].dayCount; };
+  // Most loggers export in time order already.
+  if (!std::is_sorted(order.begin(), order.end(), earlier)) std::stable_sort(order.begin(), order.end(), earlier);
+  return order;
+}
+
+std::size_t QsoList::distinctCallBands() const {
+  // Open addressing over positions: no allocation per QSO.
+  constexpr std::uint32_t kFree = std::numeric_limits<std::uint32_t>::max();
+  std::size_t capacity = 16;
+  while (capacity < entries_.size() * 2) capacity *= 2;
+  std::vector<std::uint32_t> slots(capacity, kFree);
+  const auto key = [this](const Entry& e) {
+    return std::pair<std::string_view, std::string_view>(text(e, kCall), text(e, kBand));
+  };
+  std::size_t distinct = 0;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const auto [call, band] = key(entries_[i]);
+    if (call.empty()) continue;
+    const std::size_t hash = std::hash<std::string_view>{}(call) * 31 + std::hash<std::string_view>{}(band);
+    for (std::size_t s = hash & (capacity - 1);; s = (s + 1) & (capacity - 1)) {
+      if (slots[s] == kFree) {
+        slots[s] = static_cast<std::uint32_t>(i);
+        ++distinct;
+        break;
+      }
+      if (key(entries_[slots[s]]) == std::pair(call, band)) break;
+    }
+  }
+  return distinct;
+}
+
+}  // namespace norvel::host
