@@ -147,8 +147,8 @@ ReadLog readLog(const Options& options, const std::optional<CountryFile>& countr
   const QsoReadOptions mapping{.strict = options.strict, .notes = &read.mappingNotes};
   QsoMappingBuffers buffers;
   std::exception_ptr refused;  // strictly, the first record that cannot be a QSO, once the whole log is read
-  std::string text = readWholeFile(options.logPath);
-  read.log = readAdif(text, {.strict = options.strict}, [&](const AdifRecordView& r) {
+  const FileBytes file(options.logPath);
+  read.log = readAdif(file.text(), {.strict = options.strict}, [&](const AdifRecordView& r) {
     ++read.records;
     if (!mapped) return;
     read.station.take(r);

@@ -8,6 +8,13 @@
 
 #include "host/Utf8Path.h"
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace norvel::host {
 
 std::string readWholeFile(const std::string& path) {
@@ -36,6 +43,31 @@ std::string readWholeFile(const std::string& path) {
   }
   if (in.bad()) throw FileError("cannot read " + path + ": " + std::strerror(errno));
   return bytes;
+}
+
+FileBytes::FileBytes(const std::string& path) {
+#if !defined(_WIN32)
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    size_ = static_cast<std::size_t>(info.st_size);
+    void* at = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (at != MAP_FAILED) {
+      ::madvise(at, size_, MADV_SEQUENTIAL);
+      mapped_ = static_cast<const char*>(at);
+    }
+  }
+  if (fd >= 0) ::close(fd);
+  if (mapped_) return;
+#endif
+  // A folder, a pipe, an empty file, or no mapping: read, with readWholeFile's errors.
+  read_ = readWholeFile(path);
+}
+
+FileBytes::~FileBytes() {
+#if !defined(_WIN32)
+  if (mapped_) ::munmap(const_cast<char*>(mapped_), size_);
+#endif
 }
 
 }  // namespace norvel::host
