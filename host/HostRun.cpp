@@ -170,7 +170,7 @@ ReadLog readLog(const Options& options, const std::optional<CountryFile>& countr
 
 }  // namespace
 
-ScoredLog scoreLogFile(const Options& options, std::string& notes) {
+ScoredLog scoreLogFile(const Options& options, std::string& notes, bool withChecks) {
   // The log is mapped as it is read, so the country file comes first; its notes and errors
   // keep their place after the log's.
   std::string countryNotes;
@@ -212,7 +212,13 @@ ScoredLog scoreLogFile(const Options& options, std::string& notes) {
     said = playList(library.api(), own, read.qsos, order, {.reportMode = options.report});
   }
   if (watch) deliverReport(options, work, here, *watch, notes);
-  RunResult played = describe(read.qsos, order, std::move(said));
+  RunResult played;
+  if (withChecks) {
+    played = describe(read.qsos, order, std::move(said));
+  } else {
+    played.summary = std::move(said.summary);
+    played.mustCount = read.qsos.distinctCallBands();
+  }
 
   const Findings answers = qsoFindings(played.checks, {scp ? &*scp : nullptr, options.start, options.end});
   findings.insert(findings.end(), answers.begin(), answers.end());
@@ -234,7 +240,7 @@ HostOutput runHost(const std::vector<std::string>& args) {
     return result;
   }
   try {
-    const ScoredLog scored = scoreLogFile(options, result.err);
+    const ScoredLog scored = scoreLogFile(options, result.err, options.check || options.json);
     if (const auto lost = lossNote(scored.played)) {
       // The score would be wrong: say so and print none.
       result.err += "norvel-host: " + *lost + "\n";

@@ -107,26 +107,32 @@ std::vector<std::uint32_t> QsoList::timeOrder() const {
 }
 
 std::size_t QsoList::distinctCallBands() const {
-  // Open addressing over positions: no allocation per QSO.
-  constexpr std::uint32_t kFree = std::numeric_limits<std::uint32_t>::max();
+  // Open addressing over positions, each slot with its key's hash so that a probe seldom
+  // has to read the texts: no allocation per QSO.
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t place = 0;  // 0: free, else the position plus one
+  };
   std::size_t capacity = 16;
   while (capacity < entries_.size() * 2) capacity *= 2;
-  std::vector<std::uint32_t> slots(capacity, kFree);
-  const auto key = [this](const Entry& e) {
+  std::vector<Slot> slots(capacity);
+  const auto key = [this](std::size_t i) {
+    const Entry& e = entries_[i];
     return std::pair<std::string_view, std::string_view>(text(e, kCall), text(e, kBand));
   };
   std::size_t distinct = 0;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    const auto [call, band] = key(entries_[i]);
+    const auto [call, band] = key(i);
     if (call.empty()) continue;
     const std::size_t hash = std::hash<std::string_view>{}(call) * 31 + std::hash<std::string_view>{}(band);
+    const auto hash32 = static_cast<std::uint32_t>(hash >> 16);
     for (std::size_t s = hash & (capacity - 1);; s = (s + 1) & (capacity - 1)) {
-      if (slots[s] == kFree) {
-        slots[s] = static_cast<std::uint32_t>(i);
+      if (slots[s].place == 0) {
+        slots[s] = {hash32, static_cast<std::uint32_t>(i + 1)};
         ++distinct;
         break;
       }
-      if (key(entries_[slots[s]]) == std::pair(call, band)) break;
+      if (slots[s].hash == hash32 && key(slots[s].place - 1) == std::pair(call, band)) break;
     }
   }
   return distinct;
