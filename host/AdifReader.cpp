@@ -23,7 +23,7 @@ class Parser {
 
   AdifLog run() {
     std::size_t pos = 0;
-    while (pos != kEndOfText && (pos = text_.find('<', pos)) != kEndOfText) pos = tag(pos);
+    while (pos != kEndOfText && (pos = nextTag(pos)) != kEndOfText) pos = tag(pos);
     if (!fields_.empty() && !options_.growing) {
       if (options_.strict) {
         throw AdifError("record " + std::to_string(nextNumber()) + " (" + where(recordStart_) +
@@ -36,9 +36,19 @@ class Parser {
   }
 
  private:
+  // The next '<' from pos: in a log it mostly follows a blank or two, so look there before
+  // searching.
+  std::size_t nextTag(std::size_t pos) const {
+    for (const std::size_t end = std::min(pos + 4, text_.size()); pos < end; ++pos) {
+      if (text_[pos] == '<') return pos;
+    }
+    return text_.find('<', pos);
+  }
+
   // Reads the tag that opens at `at` (and the value after it); returns where to go on,
   // kEndOfText when nothing more can be read.
   std::size_t tag(std::size_t at) {
+    if (const std::size_t next = plainField(at); next != kEndOfText) return next;
     const std::size_t close = text_.find('>', at);
     if (close == kEndOfText) return cutShort(at, "a tag is not closed by '>'");
     const std::string_view inside = text_.substr(at + 1, close - at - 1);
@@ -80,6 +90,28 @@ class Parser {
       return cutShort(at, "field " + asciiUpper(name) + " announces " + std::to_string(length) + " bytes but only " +
                               std::to_string(text_.size() - valueStart) + " follow");
     }
+    sawTag_ = true;
+    if (fields_.empty()) recordStart_ = at;
+    fields_.push_back({name, text_.substr(valueStart, length)});
+    return valueStart + length;
+  }
+
+  // The common tag in one pass: <NAME:LENGTH> with a value that is all there. Anything else
+  // (an end tag, a type, a flaw, a value cut short) returns kEndOfText for tag() to read it.
+  std::size_t plainField(std::size_t at) {
+    std::size_t p = at + 1;
+    while (p < text_.size() && isNameChar(text_[p])) ++p;
+    if (p == at + 1 || p >= text_.size() || text_[p] != ':') return kEndOfText;
+    const std::string_view name = text_.substr(at + 1, p - at - 1);
+    if (equalsIgnoringAsciiCase(name, "EOR") || equalsIgnoringAsciiCase(name, "EOH")) return kEndOfText;
+    constexpr std::size_t kLongestLength = 9;  // digits: beyond them, from_chars in tag() judges
+    std::size_t length = 0, digits = 0;
+    for (++p; p < text_.size() && text_[p] >= '0' && text_[p] <= '9' && digits < kLongestLength; ++p, ++digits) {
+      length = length * 10 + static_cast<std::size_t>(text_[p] - '0');
+    }
+    if (digits == 0 || p >= text_.size() || text_[p] != '>') return kEndOfText;
+    const std::size_t valueStart = p + 1;
+    if (length > text_.size() - valueStart) return kEndOfText;
     sawTag_ = true;
     if (fields_.empty()) recordStart_ = at;
     fields_.push_back({name, text_.substr(valueStart, length)});

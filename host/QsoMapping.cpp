@@ -1,7 +1,9 @@
 #include "host/QsoMapping.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 #include "host/AdifBands.h"
@@ -16,19 +18,79 @@ bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 bool allDigits(std::string_view s) { return std::all_of(s.begin(), s.end(), isDigit); }
 
-std::string_view field(const AdifRecordView& record, std::string_view name) {
+// The fields a QSO is made of, found in one pass over the record (the first of each name
+// counts) instead of a search of the whole record for each.
+constexpr std::string_view kQsoFieldNames[] = {"CALL", "QSO_DATE", "TIME_ON", "FREQ", "MODE", "SUBMODE", "RST_SENT",
+                                               "RST_RCVD", "STX_STRING", "STX", "SRX_STRING", "SRX", "BAND", "DXCC",
+                                               "CONT"};
+constexpr std::size_t kQsoFieldCount = std::size(kQsoFieldNames);
+
+// A field name of up to fifteen characters in capitals, with its length, as two words:
+// compared with every name a QSO needs at the cost of two comparisons each. Names are
+// letters, digits and '_', so clearing the lower-case bit folds letters and keeps every
+// other name apart from these all-letter ones.
+struct FoldedName {
+  std::uint64_t low = 0, high = 0;
+  bool operator==(const FoldedName&) const = default;
+};
+
+constexpr FoldedName folded(std::string_view name) {
+  FoldedName f;
+  f.high = static_cast<std::uint64_t>(name.size()) << 56;
+  for (std::size_t i = 0; i < name.size() && i < 15; ++i) {
+    const std::uint64_t ch = static_cast<unsigned char>(name[i]) & 0xDF;
+    if (i < 8) f.low |= ch << (8 * i);
+    else f.high |= ch << (8 * (i - 8));
+  }
+  return f;
+}
+
+constexpr auto kFoldedQsoFieldNames = [] {
+  std::array<FoldedName, kQsoFieldCount> names{};
+  for (std::size_t i = 0; i < kQsoFieldCount; ++i) names[i] = folded(kQsoFieldNames[i]);
+  return names;
+}();
+
+// Its place in kQsoFieldNames, kQsoFieldCount for none: this runs for every field of every record.
+std::size_t qsoFieldIndexOf(std::string_view name) {
+  if (name.size() > 10) return kQsoFieldCount;  // STX_STRING and SRX_STRING are the longest
+  const FoldedName f = folded(name);
+  for (std::size_t i = 0; i < kQsoFieldCount; ++i) {
+    if (kFoldedQsoFieldNames[i] == f) return i;
+  }
+  return kQsoFieldCount;
+}
+
+class QsoRecord {
+ public:
+  explicit QsoRecord(const AdifRecordView& record) : number(record.number), offset(record.offset) {
+    for (const AdifFieldView& f : record.fields) {
+      const std::size_t i = qsoFieldIndexOf(f.name);
+      if (i < kQsoFieldCount && !values_[i]) values_[i] = &f.value;
+    }
+  }
+  // name is one of kQsoFieldNames.
+  const std::string_view* find(std::string_view name) const { return values_[qsoFieldIndexOf(name)]; }
+
+  std::size_t number, offset;
+
+ private:
+  const std::string_view* values_[kQsoFieldCount + 1] = {};
+};
+
+std::string_view field(const QsoRecord& record, std::string_view name) {
   const std::string_view* value = record.find(name);
   return value ? *value : std::string_view();
 }
 
-std::string_view requiredField(const AdifRecordView& record, std::string_view name) {
+std::string_view requiredField(const QsoRecord& record, std::string_view name) {
   const std::string_view* value = record.find(name);
   if (!value || trimmed(*value).empty()) throw std::invalid_argument("no " + std::string(name) + " field");
   return trimmed(*value);
 }
 
 // STX_STRING or SRX_STRING where given (it keeps leading zeros), else STX or SRX.
-std::string_view exchange(const AdifRecordView& record, std::string_view text, std::string_view number) {
+std::string_view exchange(const QsoRecord& record, std::string_view text, std::string_view number) {
   const std::string_view* value = record.find(text);
   return value ? *value : field(record, number);
 }
@@ -86,7 +148,7 @@ std::string hostBand(std::string_view adifBand) { return std::string(hostBandVie
 namespace {
 
 // The band from BAND, else (outside strict reading) from FREQ by ADIF's band table.
-std::string_view qsoBand(const AdifRecordView& record, const QsoFields& q, bool hasFrequency, const QsoReadOptions& o) {
+std::string_view qsoBand(const QsoRecord& record, const QsoFields& q, bool hasFrequency, const QsoReadOptions& o) {
   const std::string_view* band = record.find("BAND");
   if ((band && !trimmed(*band).empty()) || o.strict) return hostBandView(requiredField(record, "BAND"));
   if (!hasFrequency) throw std::invalid_argument("no BAND or FREQ field");
@@ -105,8 +167,9 @@ std::string_view qsoBand(const AdifRecordView& record, const QsoFields& q, bool 
 
 }  // namespace
 
-QsoFields mapQso(const AdifRecordView& record, const CountryFile* countries, const QsoReadOptions& o,
+QsoFields mapQso(const AdifRecordView& view, const CountryFile* countries, const QsoReadOptions& o,
                  QsoMappingBuffers& buffers) {
+  const QsoRecord record(view);
   try {
     QsoFields q;
     // Loggers keep the letter case the operator typed; a station is one station in any case.

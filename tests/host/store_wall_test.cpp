@@ -14,8 +14,10 @@
 #include "host/AdifReader.h"
 #include "host/QsoList.h"
 #include "host/ScoringRun.h"
+#include "host/StateFolder.h"
 #include "loader/HostCalls.h"
 #include "loader/PluginLibrary.h"
+#include "support/CaseName.h"
 #include "support/PluginPath.h"
 
 #if defined(_WIN32)
@@ -199,6 +201,8 @@ TEST(StoreAtTheWall, TheLossIsReportedAndWhatWasStoredStays) {
 #if defined(NORVEL_TEST_ASAN)
   GTEST_SKIP() << "the sanitizers' shadow memory does not leave room for an address-space limit";
 #endif
+  // The plug-in keeps its settings where it is first called: not where the other tests look.
+  const WorkingFolder inItsOwnFolder("store-wall");
   const QsoList qsos = generatedLog(kQsos);
   const std::vector<std::uint32_t> order = qsos.timeOrder();
   RunResult result;
@@ -249,11 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LossCase{"no summary", "", 5, "the plug-in's summary has no total: all 5 QSOs lost, the plug-in could not store them"},
                       LossCase{"no summary for no QSOs", "", 0, std::nullopt},
                       LossCase{"more than played", kSummary, 2, "the plug-in's summary counts 3 QSOs where the log has 2"}),
-    [](const auto& info) {
-      std::string name = info.param.what;
-      for (char& ch : name) ch = ch == ' ' ? '_' : ch;
-      return name;
-    });
+    testing::ByWhat());
 
 }  // namespace
 }  // namespace norvel::host
