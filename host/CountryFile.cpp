@@ -153,7 +153,12 @@ void CountryFile::FlatIndex::build(const Entries& entries) {
   std::size_t capacity = 16;
   while (capacity < entries.size() * 2) capacity *= 2;
   slots_.assign(capacity, {});
+  lengthsByStart_.assign(lengthsByStart_.size(), 0);
   for (const auto& entry : entries) {
+    if (!entry.first.empty()) {
+      lengthsByStart_[startOf(entry.first)] |= entry.first.size() < 32 ? 1u << entry.first.size() : 0;
+      // A key of 32 characters or more is found by its hash alone.
+    }
     const std::size_t hash = hashOf(entry.first);
     std::size_t slot = hash & (capacity - 1);
     while (slots_[slot].hash != 0) slot = (slot + 1) & (capacity - 1);
@@ -202,7 +207,9 @@ std::optional<Country> CountryFile::resolve(std::string_view call) const {
 const Country* CountryFile::lookup(std::string_view call) const {
   const std::string whole = asciiUpper(trimmed(call));
   if (whole.empty()) return nullptr;
-  if (const Country* found = exactIndex_.find(whole)) return found;
+  if (exactIndex_.mayHold(whole)) {
+    if (const Country* found = exactIndex_.find(whole)) return found;
+  }
   // Most calls carry no portable part: the exact entry is already ruled out.
   if (whole.find('/') == std::string::npos) return longestPrefix(whole);
 
@@ -294,7 +301,9 @@ std::size_t CountryFile::foldIntoDxccFile(const std::string& path) {
 const Country* CountryFile::longestPrefix(std::string_view call) const {
   if (isKg4UsaCall(call)) call = call.substr(0, 2);
   for (std::size_t length = call.size(); length > 0; --length) {
-    if (const Country* found = prefixIndex_.find(call.substr(0, length))) return found;
+    const std::string_view prefix = call.substr(0, length);
+    if (!prefixIndex_.mayHold(prefix)) continue;
+    if (const Country* found = prefixIndex_.find(prefix)) return found;
   }
   return nullptr;
 }

@@ -77,13 +77,25 @@ class CountryFile {
     void build(const Entries& entries);
     const Country* find(std::string_view key) const;
 
+    // False when no key of this length begins with key's first two characters: most lengths
+    // of a call are ruled out so without a probe.
+    bool mayHold(std::string_view key) const {
+      return key.empty() || key.size() >= 32 || (lengthsByStart_[startOf(key)] >> key.size() & 1u) != 0;
+    }
+
    private:
+    static std::size_t startOf(std::string_view key) {
+      return static_cast<unsigned char>(key[0]) << 8 | (key.size() > 1 ? static_cast<unsigned char>(key[1]) : 0);
+    }
     struct Slot {
       std::size_t hash = 0;  // 0: free
       const Entries::value_type* entry = nullptr;
     };
     static std::size_t hashOf(std::string_view key);
     std::vector<Slot> slots_;
+    // By the first two characters, a bit for each key length below 32 (keys of one character
+    // under their own and a zero).
+    std::vector<std::uint32_t> lengthsByStart_ = std::vector<std::uint32_t>(1 << 16, ~0u);
   };
   FlatIndex exactIndex_, prefixIndex_;
 };

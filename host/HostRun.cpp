@@ -148,8 +148,12 @@ ReadLog readLog(const Options& options, const std::optional<CountryFile>& countr
   QsoMappingBuffers buffers;
   std::exception_ptr refused;  // strictly, the first record that cannot be a QSO, once the whole log is read
   const FileBytes file(options.logPath);
+  const std::size_t bytes = file.text().size();
   read.log = readAdif(file.text(), {.strict = options.strict}, [&](const AdifRecordView& r) {
     ++read.records;
+    // Once a few records show their size, room for all of them: no copy of the list as it grows.
+    constexpr std::size_t kSampleRecords = 1000;
+    if (read.records == kSampleRecords && r.offset > 0) read.qsos.reserve(bytes / r.offset * kSampleRecords * 11 / 10);
     if (!mapped) return;
     read.station.take(r);
     if (refused) return;

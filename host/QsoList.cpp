@@ -41,6 +41,13 @@ std::uint32_t QsoList::shared(Text field, std::string_view text) {
   return place;
 }
 
+void QsoList::reserve(std::size_t qsos) {
+  if (qsos <= entries_.size()) return;
+  const std::size_t textPerQso = entries_.empty() ? 32 : pool_.size() / entries_.size() + 1;
+  entries_.reserve(qsos);
+  pool_.reserve(qsos * textPerQso);
+}
+
 void QsoList::add(const QsoFields& q, std::size_t record, std::size_t offset) {
   Entry e;
   e.dayCount = q.time.dayCount;

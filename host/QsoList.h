@@ -18,6 +18,8 @@ namespace norvel::host {
 class QsoList {
  public:
   void add(const QsoFields& qso, std::size_t record, std::size_t offset);
+  // Room for this many QSOs of about as many bytes of text each as those added so far.
+  void reserve(std::size_t qsos);
 
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
