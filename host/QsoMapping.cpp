@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -23,12 +25,15 @@ bool allDigits(std::string_view s) { return std::all_of(s.begin(), s.end(), isDi
 constexpr std::string_view kQsoFieldNames[] = {"CALL", "QSO_DATE", "TIME_ON", "FREQ", "MODE", "SUBMODE", "RST_SENT",
                                                "RST_RCVD", "STX_STRING", "STX", "SRX_STRING", "SRX", "BAND", "DXCC",
                                                "CONT"};
-constexpr std::size_t kQsoFieldCount = std::size(kQsoFieldNames);
+// Their places in kQsoFieldNames.
+enum QsoField : std::size_t { kCall, kQsoDate, kTimeOn, kFreq, kMode, kSubmode, kRstSent, kRstRcvd, kStxString, kStx, kSrxString, kSrx, kBand, kDxcc, kCont, kQsoFieldCount };
+static_assert(kQsoFieldCount == std::size(kQsoFieldNames));
 
 // A field name of up to fifteen characters in capitals, with its length, as two words:
 // compared with every name a QSO needs at the cost of two comparisons each. Names are
 // letters, digits and '_', so clearing the lower-case bit folds letters and keeps every
 // other name apart from these all-letter ones.
+static_assert(std::endian::native == std::endian::little, "names are folded a word at a time as laid out in memory");
 struct FoldedName {
   std::uint64_t low = 0, high = 0;
   bool operator==(const FoldedName&) const = default;
@@ -51,10 +56,18 @@ constexpr auto kFoldedQsoFieldNames = [] {
   return names;
 }();
 
-// Its place in kQsoFieldNames, kQsoFieldCount for none: this runs for every field of every record.
+// Its place in kQsoFieldNames, kQsoFieldCount for none: this runs for every field of every
+// record, so the name is folded a word at a time.
 std::size_t qsoFieldIndexOf(std::string_view name) {
   if (name.size() > 10) return kQsoFieldCount;  // STX_STRING and SRX_STRING are the longest
-  const FoldedName f = folded(name);
+  unsigned char bytes[16] = {};
+  std::memcpy(bytes, name.data(), name.size());
+  FoldedName f;
+  std::memcpy(&f.low, bytes, 8);
+  std::memcpy(&f.high, bytes + 8, 8);
+  constexpr std::uint64_t kFold = 0xDFDFDFDFDFDFDFDFull;
+  f.low &= kFold;
+  f.high = (f.high & kFold & 0x00FFFFFFFFFFFFFFull) | static_cast<std::uint64_t>(name.size()) << 56;
   for (std::size_t i = 0; i < kQsoFieldCount; ++i) {
     if (kFoldedQsoFieldNames[i] == f) return i;
   }
@@ -69,8 +82,7 @@ class QsoRecord {
       if (i < kQsoFieldCount && !values_[i]) values_[i] = &f.value;
     }
   }
-  // name is one of kQsoFieldNames.
-  const std::string_view* find(std::string_view name) const { return values_[qsoFieldIndexOf(name)]; }
+  const std::string_view* find(QsoField f) const { return values_[f]; }
 
   std::size_t number, offset;
 
@@ -78,19 +90,21 @@ class QsoRecord {
   const std::string_view* values_[kQsoFieldCount + 1] = {};
 };
 
-std::string_view field(const QsoRecord& record, std::string_view name) {
+std::string_view field(const QsoRecord& record, QsoField name) {
   const std::string_view* value = record.find(name);
   return value ? *value : std::string_view();
 }
 
-std::string_view requiredField(const QsoRecord& record, std::string_view name) {
+std::string_view requiredField(const QsoRecord& record, QsoField name) {
   const std::string_view* value = record.find(name);
-  if (!value || trimmed(*value).empty()) throw std::invalid_argument("no " + std::string(name) + " field");
+  if (!value || trimmed(*value).empty()) {
+    throw std::invalid_argument("no " + std::string(kQsoFieldNames[name]) + " field");
+  }
   return trimmed(*value);
 }
 
 // STX_STRING or SRX_STRING where given (it keeps leading zeros), else STX or SRX.
-std::string_view exchange(const QsoRecord& record, std::string_view text, std::string_view number) {
+std::string_view exchange(const QsoRecord& record, QsoField text, QsoField number) {
   const std::string_view* value = record.find(text);
   return value ? *value : field(record, number);
 }
@@ -149,18 +163,18 @@ namespace {
 
 // The band from BAND, else (outside strict reading) from FREQ by ADIF's band table.
 std::string_view qsoBand(const QsoRecord& record, const QsoFields& q, bool hasFrequency, const QsoReadOptions& o) {
-  const std::string_view* band = record.find("BAND");
-  if ((band && !trimmed(*band).empty()) || o.strict) return hostBandView(requiredField(record, "BAND"));
+  const std::string_view* band = record.find(kBand);
+  if ((band && !trimmed(*band).empty()) || o.strict) return hostBandView(requiredField(record, kBand));
   if (!hasFrequency) throw std::invalid_argument("no BAND or FREQ field");
   const auto fromFrequency = bandOfFrequency(q.frequencyHz);
   if (!fromFrequency) {
-    throw std::invalid_argument("no BAND field, and FREQ " + std::string(field(record, "FREQ")) +
+    throw std::invalid_argument("no BAND field, and FREQ " + std::string(field(record, kFreq)) +
                                 " MHz is in no ADIF band");
   }
   if (o.notes) {
     o.notes->push_back({record.number, record.offset, "band-from-freq",
                         "no BAND: " + std::string(fromFrequency->name) + " from FREQ " +
-                            std::string(field(record, "FREQ"))});
+                            std::string(field(record, kFreq))});
   }
   return hostBandView(fromFrequency->name);
 }
@@ -173,21 +187,21 @@ QsoFields mapQso(const AdifRecordView& view, const CountryFile* countries, const
   try {
     QsoFields q;
     // Loggers keep the letter case the operator typed; a station is one station in any case.
-    foldInto(buffers.call, requiredField(record, "CALL"));
+    foldInto(buffers.call, requiredField(record, kCall));
     q.call = buffers.call;
-    q.time = adifDateTime(requiredField(record, "QSO_DATE"), requiredField(record, "TIME_ON"));
-    const std::string_view* freq = record.find("FREQ");
+    q.time = adifDateTime(requiredField(record, kQsoDate), requiredField(record, kTimeOn));
+    const std::string_view* freq = record.find(kFreq);
     const bool hasFrequency = freq && !trimmed(*freq).empty();
     if (hasFrequency) q.frequencyHz = frequencyHertz(*freq);
-    q.mode = hostModeView(field(record, "MODE"), field(record, "SUBMODE"));
-    q.sentReport = field(record, "RST_SENT");
-    q.rcvdReport = field(record, "RST_RCVD");
-    q.sentExchange = exchange(record, "STX_STRING", "STX");
-    q.rcvdExchange = exchange(record, "SRX_STRING", "SRX");
+    q.mode = hostModeView(field(record, kMode), field(record, kSubmode));
+    q.sentReport = field(record, kRstSent);
+    q.rcvdReport = field(record, kRstRcvd);
+    q.sentExchange = exchange(record, kStxString, kStx);
+    q.rcvdExchange = exchange(record, kSrxString, kSrx);
     q.band = qsoBand(record, q, hasFrequency, o);
     if (!hasFrequency) {
       // Cabrillo's rule where the exact frequency is unknown: the band's lower edge in kHz.
-      if (const auto band = bandNamed(field(record, "BAND"))) {
+      if (const auto band = bandNamed(field(record, kBand))) {
         q.frequencyHz = band->lowerKHz * 1000;
         if (o.notes) {
           o.notes->push_back({record.number, record.offset, "band-edge",
@@ -202,9 +216,9 @@ QsoFields mapQso(const AdifRecordView& view, const CountryFile* countries, const
         q.continent = country->continent;
       }
     } else {
-      q.country = trimmed(field(record, "DXCC"));
+      q.country = trimmed(field(record, kDxcc));
       if (q.country == "0") q.country = {};  // entity 0: at sea or in the air, no country
-      foldInto(buffers.continent, trimmed(field(record, "CONT")));
+      foldInto(buffers.continent, trimmed(field(record, kCont)));
       q.continent = buffers.continent;
     }
     return q;
