@@ -85,7 +85,9 @@ class CountryFile {
 
    private:
     static std::size_t startOf(std::string_view key) {
-      return static_cast<unsigned char>(key[0]) << 8 | (key.size() > 1 ? static_cast<unsigned char>(key[1]) : 0);
+      const std::size_t first = static_cast<unsigned char>(key[0]);
+      const std::size_t second = key.size() > 1 ? static_cast<unsigned char>(key[1]) : 0u;
+      return first << 8 | second;
     }
     struct Slot {
       std::size_t hash = 0;  // 0: free
