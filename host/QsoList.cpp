@@ -1,6 +1,7 @@
 #include "host/QsoList.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -18,10 +19,20 @@ std::uint32_t checkedPlace(std::size_t place) {
 }  // namespace
 
 std::uint32_t QsoList::append(std::string_view text) {
+  const auto length = checkedPlace(text.size());
+  char lengthBytes[sizeof length];
+  std::memcpy(lengthBytes, &length, sizeof length);
+  pool_.append(lengthBytes, sizeof length);
   const std::uint32_t place = checkedPlace(pool_.size());
   pool_.append(text);
   pool_.push_back('\0');
   return place;
+}
+
+std::string_view QsoList::text(const Entry& e, Text which) const {
+  std::uint32_t length = 0;
+  std::memcpy(&length, pool_.data() + e.texts[which] - sizeof length, sizeof length);
+  return {pool_.data() + e.texts[which], length};
 }
 
 std::uint32_t QsoList::shared(Text field, std::string_view text) {
@@ -71,17 +82,17 @@ QsoCall QsoList::call(std::size_t i, COleDateTime& time) const {
   const Entry& e = entries_[i];
   time = {e.dayCount, e.status};
   QsoCall c;
-  c.call = text(e, kCall);
+  c.call = cText(e, kCall);
   c.time = &time;
   c.frequencyHz = e.frequencyHz;
-  c.mode = text(e, kMode);
-  c.sentReport = text(e, kSentReport);
-  c.rcvdReport = text(e, kRcvdReport);
-  c.sentExchange = text(e, kSentExchange);
-  c.rcvdExchange = text(e, kRcvdExchange);
-  c.country = text(e, kCountry);
-  c.continent = text(e, kContinent);
-  c.band = text(e, kBand);
+  c.mode = cText(e, kMode);
+  c.sentReport = cText(e, kSentReport);
+  c.rcvdReport = cText(e, kRcvdReport);
+  c.sentExchange = cText(e, kSentExchange);
+  c.rcvdExchange = cText(e, kRcvdExchange);
+  c.country = cText(e, kCountry);
+  c.continent = cText(e, kContinent);
+  c.band = cText(e, kBand);
   return c;
 }
 
@@ -125,7 +136,8 @@ std::size_t QsoList::distinctCallBands() const {
   std::vector<Slot> slots(capacity);
   const auto key = [this](std::size_t i) {
     const Entry& e = entries_[i];
-    return std::pair<std::string_view, std::string_view>(text(e, kCall), text(e, kBand));
+    // As far as the plug-in reads them.
+    return std::pair<std::string_view, std::string_view>(cText(e, kCall), cText(e, kBand));
   };
   std::size_t distinct = 0;
   for (std::size_t i = 0; i < entries_.size(); ++i) {

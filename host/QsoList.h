@@ -17,6 +17,9 @@ namespace norvel::host {
 
 class QsoList {
  public:
+  enum Text : std::size_t { kCall, kMode, kSentReport, kRcvdReport, kSentExchange, kRcvdExchange, kCountry,
+                            kContinent, kBand, kTextCount };
+
   void add(const QsoFields& qso, std::size_t record, std::size_t offset);
   // Room for this many QSOs of about as many bytes of text each as those added so far.
   void reserve(std::size_t qsos);
@@ -31,6 +34,8 @@ class QsoList {
   COleDateTime time(std::size_t i) const { return {entries_[i].dayCount, entries_[i].status}; }
   std::size_t record(std::size_t i) const { return entries_[i].record; }
   std::size_t offset(std::size_t i) const { return static_cast<std::size_t>(entries_[i].offset); }
+  // A text of the QSO at i whole, bytes past a zero byte included (the plug-in reads up to it).
+  std::string_view text(std::size_t i, Text which) const { return text(entries_[i], which); }
 
   // Positions in the order the QSOs were made (equal times keep the order added).
   std::vector<std::uint32_t> timeOrder() const;
@@ -38,20 +43,20 @@ class QsoList {
   std::size_t distinctCallBands() const;
 
  private:
-  enum Text : std::size_t { kCall, kMode, kSentReport, kRcvdReport, kSentExchange, kRcvdExchange, kCountry,
-                            kContinent, kBand, kTextCount };
   struct Entry {
     double dayCount = 0;
     std::uint64_t offset = 0;
     std::uint32_t record = 0;
     std::uint32_t frequencyHz = 0;
     std::int32_t status = 0;
-    std::uint32_t texts[kTextCount] = {};  // places in the pool, each text ended by a zero byte
+    // Places in the pool: each text there follows its length (four bytes) and is ended by a zero byte.
+    std::uint32_t texts[kTextCount] = {};
   };
 
   std::uint32_t append(std::string_view text);
   std::uint32_t shared(Text field, std::string_view text);
-  const char* text(const Entry& e, Text which) const { return pool_.data() + e.texts[which]; }
+  std::string_view text(const Entry& e, Text which) const;
+  const char* cText(const Entry& e, Text which) const { return pool_.data() + e.texts[which]; }
 
   struct KeyHash {
     using is_transparent = void;

@@ -106,11 +106,17 @@ PlayedList playList(const StatsEntryPoints& api, const OwnStation& own, const Qs
 RunResult describe(const QsoList& qsos, const std::vector<std::uint32_t>& order, PlayedList&& played) {
   RunResult result;
   result.checks.reserve(order.size());
+  struct Texts {
+    std::string_view call, band, country, rcvdExchange, mode;
+    unsigned frequencyHz;
+  };
   COleDateTime time;
   for (std::size_t i = 0; i < order.size(); ++i) {
     const std::size_t at = order[i];
     const QsoCall q = qsos.call(at, time);
-    result.checks.push_back(described(q, qsos.record(at), qsos.offset(at), time, played.answers[i]));
+    const Texts texts{qsos.text(at, QsoList::kCall), qsos.text(at, QsoList::kBand), qsos.text(at, QsoList::kCountry),
+                      qsos.text(at, QsoList::kRcvdExchange), qsos.text(at, QsoList::kMode), q.frequencyHz};
+    result.checks.push_back(described(texts, qsos.record(at), qsos.offset(at), time, played.answers[i]));
   }
   played.answers = {};
   result.summary = std::move(played.summary);
