@@ -40,7 +40,7 @@ namespace norvel::host {
 namespace {
 
 // More QSOs than the room left holds on either build, all of them distinct stations.
-constexpr std::size_t kQsos = 400'000;
+constexpr std::size_t kQsos = 1'000'000;
 constexpr std::size_t kRoomLeft = 32u << 20;
 
 std::string stationCall(std::size_t i) {
