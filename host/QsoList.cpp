@@ -96,25 +96,6 @@ QsoCall QsoList::call(std::size_t i, COleDateTime& time) const {
   return c;
 }
 
-HostQso QsoList::hostQso(std::size_t i) const {
-  const Entry& e = entries_[i];
-  HostQso q;
-  q.record = e.record;
-  q.offset = static_cast<std::size_t>(e.offset);
-  q.call = text(e, kCall);
-  q.time = time(i);
-  q.frequencyHz = e.frequencyHz;
-  q.mode = text(e, kMode);
-  q.sentReport = text(e, kSentReport);
-  q.rcvdReport = text(e, kRcvdReport);
-  q.sentExchange = text(e, kSentExchange);
-  q.rcvdExchange = text(e, kRcvdExchange);
-  q.country = text(e, kCountry);
-  q.continent = text(e, kContinent);
-  q.band = text(e, kBand);
-  return q;
-}
-
 std::vector<std::uint32_t> QsoList::timeOrder() const {
   std::vector<std::uint32_t> order(entries_.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);

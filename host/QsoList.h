@@ -30,7 +30,6 @@ class QsoList {
   // The QSO at i (in the order added) as the host hands it over; its texts stay valid
   // while the list is not changed. time is where the call's date points.
   QsoCall call(std::size_t i, COleDateTime& time) const;
-  HostQso hostQso(std::size_t i) const;
   COleDateTime time(std::size_t i) const { return {entries_[i].dayCount, entries_[i].status}; }
   std::size_t record(std::size_t i) const { return entries_[i].record; }
   std::size_t offset(std::size_t i) const { return static_cast<std::size_t>(entries_[i].offset); }
