@@ -56,6 +56,32 @@ constexpr auto kFoldedQsoFieldNames = [] {
   return names;
 }();
 
+// A slot of 32 for a folded name; the factor is picked at compile time so that every name
+// a QSO needs has a slot of its own, and any other name is told apart by one comparison.
+constexpr std::size_t nameSlot(const FoldedName& f, std::uint64_t factor) {
+  return static_cast<std::size_t>(((f.low ^ (f.high * 31)) * factor) >> 59);
+}
+
+constexpr std::uint64_t kNameSlotFactor = [] {
+  for (std::uint64_t factor = 0x9E3779B97F4A7C15ull;; factor += 2) {
+    bool taken[32] = {};
+    bool apart = true;
+    for (const FoldedName& f : kFoldedQsoFieldNames) {
+      const std::size_t slot = nameSlot(f, factor);
+      apart = apart && !taken[slot];
+      taken[slot] = true;
+    }
+    if (apart) return factor;
+  }
+}();
+
+constexpr auto kQsoFieldBySlot = [] {
+  std::array<std::size_t, 32> bySlot{};
+  bySlot.fill(kQsoFieldCount);
+  for (std::size_t i = 0; i < kQsoFieldCount; ++i) bySlot[nameSlot(kFoldedQsoFieldNames[i], kNameSlotFactor)] = i;
+  return bySlot;
+}();
+
 // Its place in kQsoFieldNames, kQsoFieldCount for none: this runs for every field of every
 // record, so the name is folded a word at a time.
 std::size_t qsoFieldIndexOf(std::string_view name) {
@@ -68,10 +94,8 @@ std::size_t qsoFieldIndexOf(std::string_view name) {
   constexpr std::uint64_t kFold = 0xDFDFDFDFDFDFDFDFull;
   f.low &= kFold;
   f.high = (f.high & kFold & 0x00FFFFFFFFFFFFFFull) | static_cast<std::uint64_t>(name.size()) << 56;
-  for (std::size_t i = 0; i < kQsoFieldCount; ++i) {
-    if (kFoldedQsoFieldNames[i] == f) return i;
-  }
-  return kQsoFieldCount;
+  const std::size_t i = kQsoFieldBySlot[nameSlot(f, kNameSlotFactor)];
+  return i < kQsoFieldCount && kFoldedQsoFieldNames[i] == f ? i : kQsoFieldCount;
 }
 
 class QsoRecord {
