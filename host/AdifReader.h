@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,6 +26,22 @@ struct AdifRecord {
 
   // The value of the field with this upper-case name, or null when the record has none.
   const std::string* find(std::string_view name) const;
+};
+
+// A field as it stands in the text: the name in the file's letter case.
+struct AdifFieldView {
+  std::string_view name;
+  std::string_view value;
+};
+
+// A record read in place, valid while the text is and until the next record is read.
+struct AdifRecordView {
+  std::size_t number = 0;
+  std::size_t offset = 0;
+  std::span<const AdifFieldView> fields;
+
+  // The value of the field with this upper-case name (in any case in the file), or null.
+  const std::string_view* find(std::string_view name) const;
 };
 
 struct AdifLog {
@@ -53,6 +71,10 @@ struct AdifError : std::runtime_error {
 // Throws AdifError when the text holds no field tag at all (it is no ADIF file), and in
 // strict reading at the first flaw.
 AdifLog readAdif(std::string_view text, AdifReadOptions options = {});
+// As above, but each record goes to eachRecord as it is read instead of into the log's
+// records, so that a large log is never held field by field.
+using AdifRecordSink = std::function<void(const AdifRecordView&)>;
+AdifLog readAdif(std::string_view text, AdifReadOptions options, const AdifRecordSink& eachRecord);
 AdifLog readAdifFile(const std::string& path, AdifReadOptions options = {});
 
 }  // namespace norvel::host

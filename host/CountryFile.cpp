@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <vector>
 
 #include "host/TextFile.h"
@@ -132,12 +131,63 @@ class Parser {
 
 }  // namespace
 
+CountryFile::CountryFile(const CountryFile& other) : exactCalls_(other.exactCalls_), prefixes_(other.prefixes_) {
+  index();
+}
+
+CountryFile& CountryFile::operator=(const CountryFile& other) {
+  if (this != &other) {
+    exactCalls_ = other.exactCalls_;
+    prefixes_ = other.prefixes_;
+    index();
+  }
+  return *this;
+}
+
+std::size_t CountryFile::FlatIndex::hashOf(std::string_view key) {
+  const std::size_t hash = std::hash<std::string_view>{}(key);
+  return hash == 0 ? 1 : hash;
+}
+
+void CountryFile::FlatIndex::build(const Entries& entries) {
+  std::size_t capacity = 16;
+  while (capacity < entries.size() * 2) capacity *= 2;
+  slots_.assign(capacity, {});
+  lengthsByStart_.assign(lengthsByStart_.size(), 0);
+  for (const auto& entry : entries) {
+    if (!entry.first.empty()) {
+      lengthsByStart_[startOf(entry.first)] |= entry.first.size() < 32 ? 1u << entry.first.size() : 0;
+      // A key of 32 characters or more is found by its hash alone.
+    }
+    const std::size_t hash = hashOf(entry.first);
+    std::size_t slot = hash & (capacity - 1);
+    while (slots_[slot].hash != 0) slot = (slot + 1) & (capacity - 1);
+    slots_[slot] = {hash, &entry};
+  }
+}
+
+const Country* CountryFile::FlatIndex::find(std::string_view key) const {
+  if (slots_.empty()) return nullptr;
+  const std::size_t mask = slots_.size() - 1;
+  const std::size_t hash = hashOf(key);
+  for (std::size_t slot = hash & mask; slots_[slot].hash != 0; slot = (slot + 1) & mask) {
+    if (slots_[slot].hash == hash && slots_[slot].entry->first == key) return &slots_[slot].entry->second;
+  }
+  return nullptr;
+}
+
+void CountryFile::index() {
+  exactIndex_.build(exactCalls_);
+  prefixIndex_.build(prefixes_);
+}
+
 CountryFile CountryFile::parse(std::string_view text) {
   CountryFile file;
   // Where an entry is listed twice, the first one counts.
   Parser(text).run([&file](bool exact, const std::string& key, Country country) {
     (exact ? file.exactCalls_ : file.prefixes_).emplace(key, std::move(country));
   });
+  file.index();
   return file;
 }
 
@@ -150,25 +200,32 @@ CountryFile CountryFile::load(const std::string& path) {
 }
 
 std::optional<Country> CountryFile::resolve(std::string_view call) const {
+  if (const Country* found = lookup(call)) return *found;
+  return std::nullopt;
+}
+
+const Country* CountryFile::lookup(std::string_view call) const {
   const std::string whole = asciiUpper(trimmed(call));
-  if (whole.empty()) return std::nullopt;
-  if (const auto it = exactCalls_.find(whole); it != exactCalls_.end()) return it->second;
+  if (whole.empty()) return nullptr;
+  if (exactIndex_.mayHold(whole)) {
+    if (const Country* found = exactIndex_.find(whole)) return found;
+  }
+  // Most calls carry no portable part: the exact entry is already ruled out.
+  if (whole.find('/') == std::string::npos) return longestPrefix(whole);
 
   std::vector<std::string_view> parts = splitParts(whole);
-  if (parts.size() > 1 && (parts.back() == "MM" || parts.back() == "AM")) return std::nullopt;
+  if (parts.size() > 1 && (parts.back() == "MM" || parts.back() == "AM")) return nullptr;
   while (parts.size() > 1 && isOperatingSuffix(parts.back())) parts.pop_back();
 
-  if (parts.size() == 1) return exactOrLongestPrefix(std::string(parts[0]));
-  if (parts.size() != 2) return std::nullopt;
+  if (parts.size() == 1) return exactOrLongestPrefix(parts[0]);
+  if (parts.size() != 2) return nullptr;
   const std::string_view home = parts[0], other = parts[1];
-  if (other.size() == 1 && std::isdigit(static_cast<unsigned char>(other[0]))) {
-    return longestPrefix(withCallArea(home, other[0]));
-  }
+  if (other.size() == 1 && other[0] >= '0' && other[0] <= '9') return longestPrefix(withCallArea(home, other[0]));
   return longestPrefix(home.size() <= other.size() ? home : other);
 }
 
-std::optional<Country> CountryFile::exactOrLongestPrefix(const std::string& call) const {
-  if (const auto it = exactCalls_.find(call); it != exactCalls_.end()) return it->second;
+const Country* CountryFile::exactOrLongestPrefix(std::string_view call) const {
+  if (const Country* found = exactIndex_.find(call)) return found;
   return longestPrefix(call);
 }
 
@@ -178,8 +235,8 @@ namespace {
 bool isKg4UsaCall(std::string_view call) {
   if (!call.starts_with("KG4")) return false;
   const std::string_view suffix = call.substr(3);
-  const bool twoLetters = suffix.size() == 2 && std::isalpha(static_cast<unsigned char>(suffix[0])) &&
-                          std::isalpha(static_cast<unsigned char>(suffix[1]));
+  const auto isLetter = [](char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); };
+  const bool twoLetters = suffix.size() == 2 && isLetter(suffix[0]) && isLetter(suffix[1]);
   return !twoLetters;
 }
 
@@ -241,14 +298,14 @@ std::size_t CountryFile::foldIntoDxccFile(const std::string& path) {
   }
 }
 
-std::optional<Country> CountryFile::longestPrefix(std::string_view call) const {
+const Country* CountryFile::longestPrefix(std::string_view call) const {
   if (isKg4UsaCall(call)) call = call.substr(0, 2);
   for (std::size_t length = call.size(); length > 0; --length) {
-    if (const auto it = prefixes_.find(std::string(call.substr(0, length))); it != prefixes_.end()) {
-      return it->second;
-    }
+    const std::string_view prefix = call.substr(0, length);
+    if (!prefixIndex_.mayHold(prefix)) continue;
+    if (const Country* found = prefixIndex_.find(prefix)) return found;
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 }  // namespace norvel::host

@@ -1,5 +1,6 @@
 #include "host/HostRun.h"
 
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -129,21 +130,78 @@ void deliverReport(const Options& o, const fs::path& work, const fs::path& here,
 
 }  // namespace
 
-ScoredLog scoreLogFile(const Options& options, std::string& notes) {
-  const AdifLog log = readAdifFile(options.logPath, {.strict = options.strict});
-  Findings findings = log.findings;
-  const std::optional<CountryFile> countries = countryFile(options, notes);
+namespace {
+
+// The log read record by record straight into a compact list, the text let go before the
+// plug-in fills its store. What the reading throws comes out as if the log had been read
+// whole first: a country file that cannot be loaded is reported only for a readable log.
+struct ReadLog {
+  AdifLog log;  // its header and findings; its records are in qsos
+  Findings mappingNotes;
+  QsoList qsos;
+  LogStation station;
+  std::size_t records = 0;
+};
+
+ReadLog readLog(const Options& options, const std::optional<CountryFile>& countries, bool mapped) {
+  ReadLog read;
   const CountryFile* resolver = countries ? &*countries : nullptr;
-  std::vector<HostQso> qsos =
-      hostQsos(log.records, resolver, {.strict = options.strict, .notes = &findings});
-  if (qsos.empty()) {
-    if (log.records.empty() && countKind(findings, "unfinished") == 0) throw std::runtime_error("the log holds no QSOs");
+  const QsoReadOptions mapping{.strict = options.strict, .notes = &read.mappingNotes};
+  QsoMappingBuffers buffers;
+  std::exception_ptr refused;  // strictly, the first record that cannot be a QSO, once the whole log is read
+  const FileBytes file(options.logPath);
+  const std::size_t bytes = file.text().size();
+  read.log = readAdif(file.text(), {.strict = options.strict}, [&](const AdifRecordView& r) {
+    ++read.records;
+    // Once a few records show their size, room for all of them: no copy of the list as it grows.
+    constexpr std::size_t kSampleRecords = 1000;
+    if (read.records == kSampleRecords && r.offset > 0) read.qsos.reserve(bytes / r.offset * kSampleRecords * 11 / 10);
+    if (!mapped) return;
+    read.station.take(r);
+    if (refused) return;
+    try {
+      read.qsos.add(mapQso(r, resolver, mapping, buffers), r.number, r.offset);
+    } catch (const QsoFieldError& e) {
+      if (options.strict) {
+        refused = std::current_exception();
+        return;
+      }
+      const std::string why = e.what();
+      read.mappingNotes.push_back({r.number, r.offset, "skipped", why.substr(why.find("): ") + 3) + ": skipped"});
+    }
+  });
+  if (refused) std::rethrow_exception(refused);
+  return read;
+}
+
+}  // namespace
+
+ScoredLog scoreLogFile(const Options& options, std::string& notes, bool withChecks) {
+  // The log is mapped as it is read, so the country file comes first; its notes and errors
+  // keep their place after the log's.
+  std::string countryNotes;
+  std::optional<CountryFile> countries;
+  std::exception_ptr countryError;
+  try {
+    countries = countryFile(options, countryNotes);
+  } catch (...) {
+    countryError = std::current_exception();
+  }
+  ReadLog read = readLog(options, countries, !countryError);
+  if (countryError) std::rethrow_exception(countryError);
+  notes += countryNotes;
+  const CountryFile* resolver = countries ? &*countries : nullptr;
+  Findings findings = std::move(read.log.findings);
+  findings.insert(findings.end(), read.mappingNotes.begin(), read.mappingNotes.end());
+  if (read.qsos.empty()) {
+    if (read.records == 0 && countKind(findings, "unfinished") == 0) throw std::runtime_error("the log holds no QSOs");
     std::string listed;
     for (const Finding& f : inFileOrder(findings)) listed += "  " + findingLine(f) + "\n";
     throw std::runtime_error("no record of the log is a QSO:\n" + listed);
   }
-  putInTimeOrder(qsos);
-  const OwnStation own = ownStation(options, log, qsos, resolver);
+  const std::vector<std::uint32_t> order = read.qsos.timeOrder();
+  const OwnStation own =
+      ownStation(options, read.station, read.qsos.time(order.front()), read.qsos.time(order.back()), resolver);
   const std::optional<CheckPartial> scp = checkPartial(options, notes);
 
   const fs::path here = fs::current_path();
@@ -151,15 +209,23 @@ ScoredLog scoreLogFile(const Options& options, std::string& notes) {
   const fs::path work = workFolder(options);
   std::optional<TemplateForOneRun> header;
   if (options.report && !options.templateFile.empty()) header.emplace(work, options.templateFile);
-  RunResult played;
+  PlayedList said;
   std::optional<ReportWatch> watch;
   {
     WorkingFolder inWork(work);
     if (options.report) watch.emplace(work);
     PluginLibrary library(utf8Text(plugin));
-    played = scoreLog(library.api(), own, qsos, {.reportMode = options.report, .scoreEach = wantsScoreEach(options)});
+    said = playList(library.api(), own, read.qsos, order,
+                    {.reportMode = options.report, .scoreEach = wantsScoreEach(options)});
   }
   if (watch) deliverReport(options, work, here, *watch, notes);
+  RunResult played;
+  if (withChecks) {
+    played = describe(read.qsos, order, std::move(said));
+  } else {
+    played.summary = std::move(said.summary);
+    played.mustCount = read.qsos.distinctCallBands();
+  }
 
   const Findings answers = qsoFindings(played.checks, {scp ? &*scp : nullptr, options.start, options.end});
   findings.insert(findings.end(), answers.begin(), answers.end());
@@ -182,7 +248,13 @@ HostOutput runHost(const std::vector<std::string>& args) {
   }
   if (options.follow) return runLive(options);
   try {
-    const ScoredLog scored = scoreLogFile(options, result.err);
+    const ScoredLog scored = scoreLogFile(options, result.err, options.check || options.json || wantsScoreEach(options));
+    if (const auto lost = lossNote(scored.played)) {
+      // The score would be wrong: say so and print none.
+      result.err += "norvel-host: " + *lost + "\n";
+      result.exitCode = kExitFailed;
+      return result;
+    }
     if (!options.check && !options.json) result.err += skippedNote(scored.findings);
     std::string out = printed(options, scored.played, scored.findings);
     addRunFigures(options, scored.played, out);

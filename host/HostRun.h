@@ -35,7 +35,9 @@ struct ScoredLog {
 // The run without its printing: reads the log the options name, plays it through the
 // plug-in in the working folder and gathers the findings. Notes for standard error (a
 // data file not found) are added to notes. Throws what the reading and loading throw.
-ScoredLog scoreLogFile(const Options& options, std::string& notes);
+// Without withChecks the QSOs are not described (played.checks and the findings on them
+// stay empty): the summary alone needs none of it.
+ScoredLog scoreLogFile(const Options& options, std::string& notes, bool withChecks = true);
 
 // What scoreLogFile takes from the options, for the runs built on its pieces (the live
 // run): the country file (notes say where none was found), the plug-in, the plug-in's

@@ -171,19 +171,10 @@ class LiveSession {
     }
   }
 
-  // One QSO as the host plays it when the operator logs it: the calls of one step of
-  // scoreLog, in their order (a braced list is evaluated in order).
-  QsoCheck play(HostQso& q) {
+  // One QSO as the host plays it when the operator logs it.
+  QsoCheck play(const HostQso& q) {
     WorkingFolder in(work_);
-    const StatsEntryPoints& api = library_->api();
-    QsoCheck c{.record = q.record, .offset = q.offset, .time = q.time, .call = q.call, .band = q.band,
-               .country = q.country, .rcvdExchange = q.rcvdExchange, .mode = q.mode, .frequencyHz = q.frequencyHz,
-               .callStatus = checkCall(api, {q.call.c_str(), q.country.c_str(), q.band.c_str(), q.band.c_str()}),
-               .exchangeValid = api.IsValidExchg0(q.rcvdExchange.c_str(), "", "", "", 0, 0, 0) != 0,
-               .scoreAfter = std::nullopt};
-    addData(api, q.asCall());
-    c.scoreAfter = summaryScore(getResult(api));
-    return c;
+    return checkOf(q, playQso(library_->api(), q.asCall(), true));
   }
 
   // Counts the QSO in the log; true when the log holds it more often than ever before (a

@@ -16,11 +16,31 @@ std::string firstField(const AdifLog& log, std::string_view name) {
 
 }  // namespace
 
+void LogStation::take(const AdifRecordView& record) {
+  for (auto [name, value] : {std::pair{"STATION_CALLSIGN", &stationCallsign}, std::pair{"OPERATOR", &operatorCall},
+                             std::pair{"MY_DXCC", &myDxcc}}) {
+    if (!value->empty()) continue;
+    if (const std::string_view* given = record.find(name)) *value = trimmed(*given);
+  }
+}
+
 OwnStation ownStation(const Options& options, const AdifLog& log, const std::vector<HostQso>& qsos,
                       const CountryFile* countries) {
+  const LogStation station{firstField(log, "STATION_CALLSIGN"), firstField(log, "OPERATOR"), firstField(log, "MY_DXCC")};
+  const auto byTime = [](const HostQso& a, const HostQso& b) { return a.time.dayCount < b.time.dayCount; };
+  COleDateTime earliest = kNullDate, latest = kNullDate;
+  if (const auto [first, last] = std::minmax_element(qsos.begin(), qsos.end(), byTime); first != qsos.end()) {
+    earliest = first->time;
+    latest = last->time;
+  }
+  return ownStation(options, station, earliest, latest, countries);
+}
+
+OwnStation ownStation(const Options& options, const LogStation& log, COleDateTime earliest, COleDateTime latest,
+                      const CountryFile* countries) {
   OwnStation own;
-  own.call = options.call ? *options.call : firstField(log, "STATION_CALLSIGN");
-  if (own.call.empty()) own.call = firstField(log, "OPERATOR");
+  own.call = options.call ? *options.call : log.stationCallsign;
+  if (own.call.empty()) own.call = log.operatorCall;
   if (own.call.empty()) throw OwnStationError("the log names no own callsign (STATION_CALLSIGN or OPERATOR): give --call");
   // As the worked calls: the report is then DK1XYZ.cbr, whatever case the logger kept.
   own.call = asciiUpper(own.call);
@@ -31,7 +51,7 @@ OwnStation ownStation(const Options& options, const AdifLog& log, const std::vec
       own.continent = std::move(country->continent);
     }
   } else {
-    own.country = firstField(log, "MY_DXCC");
+    own.country = log.myDxcc;
   }
   if (options.country) own.country = *options.country;
   if (options.continent) own.continent = *options.continent;
@@ -41,11 +61,8 @@ OwnStation ownStation(const Options& options, const AdifLog& log, const std::vec
                                                   "(or the log's MY_DXCC) and --continent"));
   }
 
-  const auto byTime = [](const HostQso& a, const HostQso& b) { return a.time.dayCount < b.time.dayCount; };
-  if (const auto [first, last] = std::minmax_element(qsos.begin(), qsos.end(), byTime); first != qsos.end()) {
-    own.start = first->time;
-    own.end = last->time;
-  }
+  own.start = earliest;
+  own.end = latest;
   if (options.start) own.start = *options.start;
   if (own.end.status != kOleDateValid) own.end = own.start;
   return own;

@@ -22,4 +22,15 @@ struct OwnStationError : std::runtime_error {
 OwnStation ownStation(const Options& options, const AdifLog& log, const std::vector<HostQso>& qsos,
                       const CountryFile* countries);
 
+// What the log's records say of the own station: the first value (trimmed) of each field
+// in any record, empty where no record has one.
+struct LogStation {
+  std::string stationCallsign, operatorCall, myDxcc;
+  void take(const AdifRecordView& record);
+};
+
+// As above, from what the records said and the time of the earliest and latest QSO (kNullDate without QSOs).
+OwnStation ownStation(const Options& options, const LogStation& log, COleDateTime earliest, COleDateTime latest,
+                      const CountryFile* countries);
+
 }  // namespace norvel::host

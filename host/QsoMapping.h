@@ -34,6 +34,18 @@ struct QsoFieldError : AdifError {
   using AdifError::AdifError;
 };
 
+// A QSO mapped in place: its texts point into the record's text, the country file, fixed
+// tables or the buffers; valid while those live and the buffers are not reused.
+struct QsoFields {
+  std::string_view call, mode, sentReport, rcvdReport, sentExchange, rcvdExchange, country, continent, band;
+  COleDateTime time = kNullDate;
+  unsigned frequencyHz = 0;
+};
+
+struct QsoMappingBuffers {
+  std::string call, continent;  // folded to capitals
+};
+
 // FREQ in megahertz as whole hertz; digits below a hertz are dropped. Throws
 // std::invalid_argument for text that is not a frequency or does not fit 32 bits.
 unsigned frequencyHertz(std::string_view megahertz);
@@ -47,6 +59,9 @@ std::string hostBand(std::string_view adifBand);
 // is folded to capitals; a missing BAND comes from FREQ, a missing FREQ is the band's
 // lower edge. Throws QsoFieldError for a record that cannot become a QSO.
 HostQso hostQso(const AdifRecord& record, const CountryFile* countries, const QsoReadOptions& options = {});
+// As hostQso, without a copy of any text: for a log read record by record.
+QsoFields mapQso(const AdifRecordView& record, const CountryFile* countries, const QsoReadOptions& options,
+                 QsoMappingBuffers& buffers);
 // In file order; with options.notes (outside strict reading) records that cannot become
 // QSOs are skipped and listed there.
 std::vector<HostQso> hostQsos(const std::vector<AdifRecord>& records, const CountryFile* countries,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/HostDate.h"
+#include "host/QsoList.h"
 #include "host/QsoMapping.h"
 #include "loader/PluginLibrary.h"
 
@@ -33,6 +34,9 @@ struct QsoCheck {
 struct RunResult {
   std::vector<QsoCheck> checks;  // one per QSO, in the order played (time order)
   std::string summary;           // as the plug-in returned it
+  // What the summary's total must count: the QSOs played, less the duplicates (the same
+  // call on the same band) and those without a call.
+  std::size_t mustCount = 0;
 };
 
 struct PlayOptions {
@@ -51,6 +55,35 @@ void putInTimeOrder(std::vector<HostQso>& qsos);
 // Plays qsos as they are ordered.
 RunResult scoreLog(const StatsEntryPoints& api, const OwnStation& own, std::vector<HostQso>& qsos,
                    const PlayOptions& options);
+// What the plug-in said of each QSO played, without the QSO: small enough to sit beside
+// the plug-in's store of a long log.
+struct PlugInAnswer {
+  std::optional<int> scoreAfter;
+  int callStatus = kOrdinaryQso;
+  bool exchangeValid = false;
+};
+// One QSO as the host plays it when the operator logs it: the call check and the exchange
+// rule, then the add, and with scoreAfter the result.
+PlugInAnswer playQso(const StatsEntryPoints& api, const QsoCall& q, bool scoreAfter);
+// The QSO with what the plug-in said of it.
+QsoCheck checkOf(const HostQso& q, const PlugInAnswer& answer);
+
+struct PlayedList {
+  std::vector<PlugInAnswer> answers;  // by place in the order played
+  std::string summary;
+};
+
+// Plays the QSOs of the list in the order given by their positions; describe() then makes
+// the run's result of it, once the plug-in and its store are gone.
+PlayedList playList(const StatsEntryPoints& api, const OwnStation& own, const QsoList& qsos,
+                    const std::vector<std::uint32_t>& order, const PlayOptions& options);
+RunResult describe(const QsoList& qsos, const std::vector<std::uint32_t>& order, PlayedList&& played);
+
+// The QSO count of a summary's "Total" line; nothing without one.
+std::optional<long long> summaryTotal(const std::string& summary);
+// When the summary's total is not what the run must count, what was lost, for the operator:
+// the plug-in dropped QSOs (or counted some twice) and the score is wrong. Else nothing.
+std::optional<std::string> lossNote(const RunResult& run);
 
 // The score at the end of a summary's "Score = P + M = S" line; nothing without one.
 std::optional<int> summaryScore(const std::string& summary);

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace norvel::host {
 
@@ -13,5 +14,22 @@ struct FileError : std::runtime_error {
 
 // The file's bytes; throws FileError naming the path and the reason.
 std::string readWholeFile(const std::string& path);
+
+// A file's bytes for one pass over a log that may run to hundreds of megabytes: mapped where
+// the system can (no copy, no zeroed buffer), else read as readWholeFile reads them.
+class FileBytes {
+ public:
+  explicit FileBytes(const std::string& path);
+  ~FileBytes();
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+
+  std::string_view text() const { return mapped_ ? std::string_view(mapped_, size_) : std::string_view(read_); }
+
+ private:
+  std::string read_;
+  const char* mapped_ = nullptr;
+  std::size_t size_ = 0;
+};
 
 }  // namespace norvel::host
