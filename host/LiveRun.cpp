@@ -172,7 +172,7 @@ class LiveSession {
   }
 
   // One QSO as the host plays it when the operator logs it.
-  QsoCheck play(const HostQso& q) {
+  QsoCheck play(HostQso& q) {
     WorkingFolder in(work_);
     return checkOf(q, playQso(library_->api(), q.asCall(), true));
   }
