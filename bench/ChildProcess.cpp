@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -17,6 +18,8 @@ namespace {
 
 // What the child says on its standard error, kept for when it fails.
 constexpr const char* kErrorFile = "child-stderr.txt";
+// Where the measuring copy leaves the child's peak.
+constexpr const char* kPeakFile = "child-peak.txt";
 
 }  // namespace
 
@@ -56,6 +59,27 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
     run.failure = program + " exited with status " + std::to_string(WEXITSTATUS(status)) + ": " + first;
   }
   return run;
+}
+
+ChildRun measuredChild(const std::string& self, const std::string& program, const std::vector<std::string>& args) {
+  std::vector<std::string> all{kMeasureChild, program};
+  all.insert(all.end(), args.begin(), args.end());
+  std::remove(kPeakFile);
+  ChildRun run = runChild(self, all);
+  std::ifstream peak(kPeakFile);
+  if (run.ok && !(peak >> run.peakResidentBytes)) {
+    run.ok = false;
+    run.failure = program + ": its peak memory was not reported";
+  }
+  return run;
+}
+
+int measureChildMain(int argc, char** argv) {
+  if (argc < 3) return 2;
+  const ChildRun run = runChild(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+  if (!run.ok) return 1;
+  std::ofstream(kPeakFile) << run.peakResidentBytes << "\n";
+  return 0;
 }
 
 }  // namespace norvel::bench

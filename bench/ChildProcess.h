@@ -15,6 +15,18 @@ struct ChildRun {
 };
 
 // Runs program with args in the working folder, standard input and output on /dev/null.
+// Its peak memory is as the system counts it for a direct child, which on Linux is at least
+// the parent's own peak (the count survives fork and exec): see measuredChild.
 ChildRun runChild(const std::string& program, const std::vector<std::string>& args);
+
+// As runChild, but program is started by a fresh copy of this program (self, run with
+// kMeasureChild), whose own memory is small, and which reports the child's peak: the one
+// figure a large benchmark process cannot take of its own children.
+ChildRun measuredChild(const std::string& self, const std::string& program, const std::vector<std::string>& args);
+
+// The first argument by which this program only runs the rest as a child and prints its
+// peak resident bytes.
+inline constexpr const char* kMeasureChild = "--measure-child";
+int measureChildMain(int argc, char** argv);
 
 }  // namespace norvel::bench

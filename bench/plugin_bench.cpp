@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #if defined(_WIN32)
@@ -320,18 +321,20 @@ const std::string& adifOf(std::size_t n) {
 }
 
 void child(State& state, const std::string& program, const std::vector<std::string>& args) {
-  long long peak = 0;
   for (std::size_t i = 0; i < state.iterations(); ++i) {
     const ChildRun run = runChild(program, args);
     if (!run.ok) return state.fail(run.failure);
     state.addTime(run.seconds);
-    peak = std::max(peak, run.peakResidentBytes);
   }
-  state.setFigure("peak_bytes", static_cast<double>(peak));
 }
 
 void hostRun(State& state, std::size_t n) {
-  child(state, (programFolder() / "norvel-host").string(), {adifOf(n)});
+  const std::string host = (programFolder() / "norvel-host").string();
+  child(state, host, {adifOf(n)});
+  // The memory from a run of its own, started by a small process (see measuredChild).
+  const ChildRun measured = measuredChild((programFolder() / "plugin_bench").string(), host, {adifOf(n)});
+  if (!measured.ok) return state.fail(measured.failure);
+  state.setFigure("peak_bytes", static_cast<double>(measured.peakResidentBytes));
 }
 
 void catFile(State& state, std::size_t n) { child(state, "/bin/cat", {adifOf(n)}); }
@@ -415,6 +418,11 @@ std::filesystem::path setUpProcess() {
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
+#if !defined(_WIN32)
+  if (argc > 1 && std::string_view(argv[1]) == norvel::bench::kMeasureChild) {
+    return norvel::bench::measureChildMain(argc, argv);
+  }
+#endif
   norvel::bench::Options options;
   if (!norvel::bench::parseOptions(argc, argv, options)) return 2;
   // The plug-in writes its settings and reports relative to the working folder: give it one of its own.
