@@ -19,7 +19,7 @@
 #include "plugin/HostPlatform.h"
 #include "plugin/StatsState.h"
 #include "report/CabrilloLines.h"
-#include "report/GermanQso.h"
+#include "support/GermanQso.h"
 #include "report/HeaderSetup.h"
 #include "report/StationSettings.h"
 #include "support/CaseName.h"

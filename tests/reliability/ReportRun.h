@@ -11,6 +11,7 @@
 #include "store/QsoStore.h"
 #include "support/CaseName.h"
 #include "support/FakePlatform.h"
+#include "support/GermanQso.h"
 
 namespace norvel::testing {
 
@@ -51,18 +52,6 @@ class ReportRun : public ::testing::Test {
     args.ownCountry = "UA";
     args.ownContinent = "EU";
     resetStats(state, args);
-  }
-  // A German QSO on 20 in BPSK31 at the start: 2 points and a multiplier.
-  CQsoRecord germanQso() const {
-    CQsoRecord q;
-    q.call = "DL1ABC";
-    q.band = "20";
-    q.country = "DL";
-    q.continent = "EU";
-    q.mode = "BPSK31";
-    q.frequencyKHz = 14070;
-    q.time = start;
-    return q;
   }
   void add(const CQsoRecord& q) { state.store.add(q); }
 

@@ -13,7 +13,7 @@
 #include "plugin/StatsState.h"
 #include "reliability/PlatformSettings.h"
 #include "report/CabrilloLines.h"
-#include "report/GermanQso.h"
+#include "support/GermanQso.h"
 #include "report/CabrilloWriter.h"
 #include "report/HeaderSetup.h"
 #include "report/StationSettings.h"

@@ -14,7 +14,7 @@
 
 #include "plugin/StatsState.h"
 #include "report/CabrilloWriter.h"
-#include "report/GermanQso.h"
+#include "support/GermanQso.h"
 #include "support/CaseName.h"
 #include "support/FakePlatform.h"
 #include "support/FileBytes.h"

@@ -18,7 +18,7 @@
 
 #include "report/CabrilloLines.h"
 #include "report/CabrilloWriter.h"
-#include "report/GermanQso.h"
+#include "support/GermanQso.h"
 #include "store/QsoStore.h"
 #include "support/FakePlatform.h"
 #include "support/FileBytes.h"
