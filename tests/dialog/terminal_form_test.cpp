@@ -254,13 +254,7 @@ TEST_P(PastedIntoTheForm, StartsNoLineOfTheReportAndIsSavedAsPrinted) {
   testing::RecordedMessages messages;
   Platform platform{settings, form, messages};
   StatsState state(platform);
-  ResetArgs args;
-  args.reportMode = 1;
-  args.ownCall = "UA3XYZ";
-  args.start = {45343.6146, kOleDateValid};
-  resetStats(state, args);
-  state.store.add(testing::germanQso());
-  getResult(state);
+  testing::reportOfTheGermanQso(state);
   ASSERT_FALSE(messages.shown.empty());
   ASSERT_EQ(messages.shown.back().text, "File produced: UA3XYZ.cbr");
 

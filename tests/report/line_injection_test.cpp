@@ -124,13 +124,7 @@ class HandEditedSettings : public ::testing::TestWithParam<HandEditCase> {
 
   bool reportRun(bool confirm) {
     fake.dialog.confirm = confirm;
-    ResetArgs args;
-    args.reportMode = 1;
-    args.ownCall = "UA3XYZ";
-    args.start = {45343.0, kOleDateValid};
-    resetStats(state, args);
-    state.store.add(testing::germanQso());
-    getResult(state);
+    testing::reportOfTheGermanQso(state);
     return !fake.messages.shown.empty() && fake.messages.shown.back().text == "File produced: UA3XYZ.cbr";
   }
 

@@ -2,6 +2,7 @@
 // run, 2024-02-21 14:45, worth 2 points and a multiplier to a European station.
 #pragma once
 
+#include "plugin/StatsState.h"
 #include "store/QsoRecord.h"
 
 namespace norvel::testing {
@@ -16,6 +17,18 @@ inline CQsoRecord germanQso() {
   q.frequencyKHz = 14070;
   q.time = {45343.6146, kOleDateValid};
   return q;
+}
+
+// A report run of UA3XYZ with that QSO alone, through the state's platform: the header
+// dialog (or form) comes up, then the report is written.
+inline void reportOfTheGermanQso(StatsState& state) {
+  ResetArgs args;
+  args.reportMode = 1;
+  args.ownCall = "UA3XYZ";
+  args.start = germanQso().time;
+  resetStats(state, args);
+  state.store.add(germanQso());
+  getResult(state);
 }
 
 }  // namespace norvel::testing
