@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/StatsApi.h"
+#include "api/StatsApi.h"
 
 namespace norvel::host {
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "plugin/StatsApi.h"
+#include "api/StatsApi.h"
 
 namespace norvel {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "plugin/HostPlatform.h"
-#include "plugin/StatsApi.h"
+#include "api/StatsApi.h"
 #include "plugin/StatsState.h"
 #include "rules/CallCheck.h"
 #include "store/QsoStore.h"
