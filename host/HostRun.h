@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "host/CommandLine.h"
-#include "host/CountryFile.h"
-#include "host/Findings.h"
-#include "host/ScoringRun.h"
+#include "host/country/CountryFile.h"
+#include "host/adif/Findings.h"
+#include "host/run/ScoringRun.h"
 
 namespace norvel::host {
 
