@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 
-#include "host/files/TextFile.h"
 #include "text/Text.h"
 
 namespace norvel::host {
@@ -125,6 +124,7 @@ class Parser {
       fields_.clear();
     }
     log_.complete = after;
+    log_.recordsEnd = after;
   }
 
   void endHeader(std::size_t at, std::size_t after) {
@@ -216,10 +216,6 @@ AdifLog readAdif(std::string_view text, AdifReadOptions options) {
   });
   log.records = std::move(records);
   return log;
-}
-
-AdifLog readAdifFile(const std::string& path, AdifReadOptions options) {
-  return readAdif(readWholeFile(path), options);
 }
 
 }  // namespace norvel::host

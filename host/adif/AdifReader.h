@@ -53,6 +53,8 @@ struct AdifLog {
   // Bytes up to the end of the last whole record (or header): where a growing file's
   // unfinished tail begins.
   std::size_t complete = 0;
+  // Bytes up to the end of the last <EOR> (0 before the first), empty records included.
+  std::size_t recordsEnd = 0;
 };
 
 struct AdifReadOptions {
@@ -75,6 +77,5 @@ AdifLog readAdif(std::string_view text, AdifReadOptions options = {});
 // records, so that a large log is never held field by field.
 using AdifRecordSink = std::function<void(const AdifRecordView&)>;
 AdifLog readAdif(std::string_view text, AdifReadOptions options, const AdifRecordSink& eachRecord);
-AdifLog readAdifFile(const std::string& path, AdifReadOptions options = {});
 
 }  // namespace norvel::host

@@ -98,28 +98,26 @@ std::size_t qsoFieldIndexOf(std::string_view name) {
   return i < kQsoFieldCount && kFoldedQsoFieldNames[i] == f ? i : kQsoFieldCount;
 }
 
-class QsoRecord {
- public:
-  explicit QsoRecord(const AdifRecordView& record) : number(record.number), offset(record.offset) {
+// The first value of each field a QSO is made of, found in one pass over the record.
+struct QsoFieldValues {
+  explicit QsoFieldValues(const AdifRecordView& record) : number(record.number), offset(record.offset) {
     for (const AdifFieldView& f : record.fields) {
       const std::size_t i = qsoFieldIndexOf(f.name);
-      if (i < kQsoFieldCount && !values_[i]) values_[i] = &f.value;
+      if (i < kQsoFieldCount && !values[i]) values[i] = &f.value;
     }
   }
-  const std::string_view* find(QsoField f) const { return values_[f]; }
+  const std::string_view* find(QsoField f) const { return values[f]; }
 
   std::size_t number, offset;
-
- private:
-  const std::string_view* values_[kQsoFieldCount + 1] = {};
+  const std::string_view* values[kQsoFieldCount + 1] = {};
 };
 
-std::string_view field(const QsoRecord& record, QsoField name) {
+std::string_view field(const QsoFieldValues& record, QsoField name) {
   const std::string_view* value = record.find(name);
   return value ? *value : std::string_view();
 }
 
-std::string_view requiredField(const QsoRecord& record, QsoField name) {
+std::string_view requiredField(const QsoFieldValues& record, QsoField name) {
   const std::string_view* value = record.find(name);
   if (!value || trimmed(*value).empty()) {
     throw std::invalid_argument("no " + std::string(kQsoFieldNames[name]) + " field");
@@ -128,7 +126,7 @@ std::string_view requiredField(const QsoRecord& record, QsoField name) {
 }
 
 // STX_STRING or SRX_STRING where given (it keeps leading zeros), else STX or SRX.
-std::string_view exchange(const QsoRecord& record, QsoField text, QsoField number) {
+std::string_view exchange(const QsoFieldValues& record, QsoField text, QsoField number) {
   const std::string_view* value = record.find(text);
   return value ? *value : field(record, number);
 }
@@ -186,7 +184,7 @@ std::string hostBand(std::string_view adifBand) { return std::string(hostBandVie
 namespace {
 
 // The band from BAND, else (outside strict reading) from FREQ by ADIF's band table.
-std::string_view qsoBand(const QsoRecord& record, const QsoFields& q, bool hasFrequency, const QsoReadOptions& o) {
+std::string_view qsoBand(const QsoFieldValues& record, const Qso& q, bool hasFrequency, const QsoReadOptions& o) {
   const std::string_view* band = record.find(kBand);
   if ((band && !trimmed(*band).empty()) || o.strict) return hostBandView(requiredField(record, kBand));
   if (!hasFrequency) throw std::invalid_argument("no BAND or FREQ field");
@@ -205,11 +203,13 @@ std::string_view qsoBand(const QsoRecord& record, const QsoFields& q, bool hasFr
 
 }  // namespace
 
-QsoFields mapQso(const AdifRecordView& view, const CountryFile* countries, const QsoReadOptions& o,
+Qso mapQso(const AdifRecordView& view, const CountryFile* countries, const QsoReadOptions& o,
                  QsoMappingBuffers& buffers) {
-  const QsoRecord record(view);
+  const QsoFieldValues record(view);
   try {
-    QsoFields q;
+    Qso q;
+    q.record = record.number;
+    q.offset = record.offset;
     // Loggers keep the letter case the operator typed; a station is one station in any case.
     foldInto(buffers.call, requiredField(record, kCall));
     q.call = buffers.call;
@@ -252,43 +252,17 @@ QsoFields mapQso(const AdifRecordView& view, const CountryFile* countries, const
   }
 }
 
-HostQso hostQso(const AdifRecord& record, const CountryFile* countries, const QsoReadOptions& o) {
-  std::vector<AdifFieldView> fields;
-  fields.reserve(record.fields.size());
-  for (const AdifField& f : record.fields) fields.push_back({f.name, f.value});
-  QsoMappingBuffers buffers;
-  const QsoFields m = mapQso({record.number, record.offset, fields}, countries, o, buffers);
-  HostQso q;
-  q.record = record.number;
-  q.offset = record.offset;
-  q.call = m.call;
-  q.time = m.time;
-  q.frequencyHz = m.frequencyHz;
-  q.mode = m.mode;
-  q.sentReport = m.sentReport;
-  q.rcvdReport = m.rcvdReport;
-  q.sentExchange = m.sentExchange;
-  q.rcvdExchange = m.rcvdExchange;
-  q.country = m.country;
-  q.continent = m.continent;
-  q.band = m.band;
-  return q;
-}
-
-std::vector<HostQso> hostQsos(const std::vector<AdifRecord>& records, const CountryFile* countries,
-                              const QsoReadOptions& o) {
-  std::vector<HostQso> qsos;
-  qsos.reserve(records.size());
-  for (const AdifRecord& r : records) {
-    try {
-      qsos.push_back(hostQso(r, countries, o));
-    } catch (const QsoFieldError& e) {
-      if (o.strict || !o.notes) throw;
-      const std::string why = e.what();
-      o.notes->push_back({r.number, r.offset, "skipped", why.substr(why.find("): ") + 3) + ": skipped"});
-    }
+bool addQso(QsoList& qsos, const AdifRecordView& record, const CountryFile* countries, const QsoReadOptions& o,
+            QsoMappingBuffers& buffers) {
+  try {
+    qsos.add(mapQso(record, countries, o, buffers));
+    return true;
+  } catch (const QsoFieldError& e) {
+    if (o.strict || !o.notes) throw;
+    const std::string why = e.what();
+    o.notes->push_back({record.number, record.offset, "skipped", why.substr(why.find("): ") + 3) + ": skipped"});
+    return false;
   }
-  return qsos;
 }
 
 }  // namespace norvel::host

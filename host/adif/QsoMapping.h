@@ -12,14 +12,9 @@
 #include "host/country/CountryFile.h"
 #include "host/adif/Findings.h"
 #include "host/adif/HostDate.h"
-#include "loader/HostCalls.h"
+#include "host/adif/QsoList.h"
 
 namespace norvel::host {
-
-struct HostQso : HeldQso {
-  std::size_t record = 0;  // its number in the log
-  std::size_t offset = 0;  // the byte where its record starts
-};
 
 struct QsoReadOptions {
   // Refuse a record that cannot become a QSO, or lacks BAND, as a checked file must not.
@@ -34,14 +29,6 @@ struct QsoFieldError : AdifError {
   using AdifError::AdifError;
 };
 
-// A QSO mapped in place: its texts point into the record's text, the country file, fixed
-// tables or the buffers; valid while those live and the buffers are not reused.
-struct QsoFields {
-  std::string_view call, mode, sentReport, rcvdReport, sentExchange, rcvdExchange, country, continent, band;
-  COleDateTime time = kNullDate;
-  unsigned frequencyHz = 0;
-};
-
 struct QsoMappingBuffers {
   std::string call, continent;  // folded to capitals
 };
@@ -54,17 +41,17 @@ std::string hostMode(std::string_view mode, std::string_view submode);
 // The band without its unit: "20m" is "20", "70cm" is "70".
 std::string hostBand(std::string_view adifBand);
 
+// The record as a QSO, its texts in place: they point into the record's text, the country
+// file, fixed tables or the buffers, valid while those live and the buffers are not reused.
 // With a country file the call is resolved there (an unknown call has empty country and
 // continent); without one, the record's DXCC entity number and CONT are taken. The call
 // is folded to capitals; a missing BAND comes from FREQ, a missing FREQ is the band's
 // lower edge. Throws QsoFieldError for a record that cannot become a QSO.
-HostQso hostQso(const AdifRecord& record, const CountryFile* countries, const QsoReadOptions& options = {});
-// As hostQso, without a copy of any text: for a log read record by record.
-QsoFields mapQso(const AdifRecordView& record, const CountryFile* countries, const QsoReadOptions& options,
-                 QsoMappingBuffers& buffers);
-// In file order; with options.notes (outside strict reading) records that cannot become
-// QSOs are skipped and listed there.
-std::vector<HostQso> hostQsos(const std::vector<AdifRecord>& records, const CountryFile* countries,
-                              const QsoReadOptions& options = {});
+Qso mapQso(const AdifRecordView& record, const CountryFile* countries, const QsoReadOptions& options,
+           QsoMappingBuffers& buffers);
+// The record mapped onto the end of qsos. With options.notes (outside strict reading) a
+// record that cannot become a QSO is listed there as skipped and false returned.
+bool addQso(QsoList& qsos, const AdifRecordView& record, const CountryFile* countries, const QsoReadOptions& options,
+            QsoMappingBuffers& buffers);
 
 }  // namespace norvel::host

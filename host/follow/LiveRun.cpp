@@ -16,15 +16,16 @@
 #include <unistd.h>
 #endif
 
-#include "host/adif/AdifReader.h"
-#include "host/output/CheckReport.h"
-#include "host/run/OwnStation.h"
-#include "host/adif/QsoMapping.h"
-#include "host/output/RunFigures.h"
-#include "host/run/ScoringRun.h"
-#include "host/run/StateFolder.h"
+#include "host/country/DataFiles.h"
 #include "host/files/Utf8Path.h"
 #include "host/follow/LogFollower.h"
+#include "host/output/CheckReport.h"
+#include "host/output/Printed.h"
+#include "host/output/RunFigures.h"
+#include "host/run/LogRead.h"
+#include "host/run/OwnStation.h"
+#include "host/run/ScoringRun.h"
+#include "host/run/StateFolder.h"
 #include "loader/PluginLibrary.h"
 
 namespace norvel::host {
@@ -34,35 +35,43 @@ namespace fs = std::filesystem;
 
 // What a QSO is for "seen before": a corrected call, band, time, exchange or mode makes
 // another QSO of it.
-std::string identity(const QsoCheck& c) {
-  return c.call + '|' + c.band + '|' + std::to_string(rates::utcSecondsFromDayCount(c.time.dayCount)) + '|' +
-         c.rcvdExchange + '|' + c.mode;
+std::string identity(const Qso& q) {
+  return std::string(q.call) + '|' + std::string(q.band) + '|' +
+         std::to_string(rates::utcSecondsFromDayCount(q.time.dayCount)) + '|' + std::string(q.rcvdExchange) + '|' +
+         std::string(q.mode);
 }
 
 std::string signedChange(long long change) { return (change < 0 ? "(" : "(+") + std::to_string(change) + ")"; }
 
 // "14:07 IK2WTV 20: new multiplier, score 961 (+5)"
-std::string qsoLine(const QsoCheck& c, long long score, long long change) {
+std::string qsoLine(const Qso& q, long long score, long long change) {
   std::string said;
   const auto say = [&said](const char* what) { said += (said.empty() ? "" : ", ") + std::string(what); };
-  if (c.callStatus == kDuplicate) say("duplicate");
-  if (c.callStatus == kNewMultiplier) say("new multiplier");
-  if (!c.exchangeValid) say("exchange rejected");
-  if (c.country.empty()) say("no country");
+  if (q.callStatus == kDuplicate) say("duplicate");
+  if (q.callStatus == kNewMultiplier) say("new multiplier");
+  if (!q.exchangeValid) say("exchange rejected");
+  if (q.country.empty()) say("no country");
   if (said.empty()) say("ok");
-  return rates::utcTimeMinute(rates::utcSecondsFromDayCount(c.time.dayCount)) + " " + c.call + " " + c.band + ": " +
-         said + ", score " + std::to_string(score) + " " + signedChange(change) + "\n";
+  return rates::utcTimeMinute(rates::utcSecondsFromDayCount(q.time.dayCount)) + " " + std::string(q.call) + " " +
+         std::string(q.band) + ": " + said + ", score " + std::to_string(score) + " " + signedChange(change) + "\n";
+}
+
+// The score after each place, where it was asked for, as a lookup.
+std::vector<std::optional<int>> scoresByPlace(const std::vector<ScoreAfter>& scores, std::size_t places) {
+  std::vector<std::optional<int>> byPlace(places);
+  for (const ScoreAfter& s : scores) byPlace[s.place] = s.score;
+  return byPlace;
 }
 
 class LiveSession {
  public:
-  LiveSession(const Options& o, const LiveOutput& output, const fs::path& logName)
-      : o_(o), output_(output), logName_(utf8Text(logName)), work_(workFolderFor(o)) {
+  LiveSession(const Options& o, const LiveOutput& output, const fs::path& logName, const follow::StopSignal& stop)
+      : o_(o), output_(output), logName_(utf8Text(logName)), work_(workFolder(o)), stop_(stop) {
     std::string notes;
-    countries_ = countryFileFor(o, notes);
+    countries_ = loadCountryFile(o, notes);
     if (!notes.empty()) output_.err(notes);
     WorkingFolder in(work_);
-    library_ = std::make_unique<PluginLibrary>(utf8Text(pluginPathFor(o)));
+    library_ = std::make_unique<PluginLibrary>(utf8Text(pluginPath(o)));
   }
 
   // The log as it stands at the start: its summary, or a note that the run waits.
@@ -71,7 +80,7 @@ class LiveSession {
       output_.err("norvel-host: " + logName_ + " is not there yet: waiting for it\n");
     } else if (!guarded([&] { rescore(log.text, true); })) {
       return;
-    } else if (!own_) {
+    } else if (!own_ && !stop_.stopRequested()) {
       output_.err("norvel-host: " + logName_ + " holds no QSO yet: waiting for one\n");
     }
   }
@@ -102,85 +111,101 @@ class LiveSession {
     }
   }
 
+  const CountryFile* countries() const { return countries_ ? &*countries_ : nullptr; }
+
   void rescore(std::string_view text, bool atStart) {
-    AdifLog log = readAdif(text, {.strict = o_.strict, .growing = true});
-    Findings findings = log.findings;
-    const CountryFile* countries = countries_ ? &*countries_ : nullptr;
-    std::vector<HostQso> qsos = hostQsos(log.records, countries, {.strict = o_.strict, .notes = &findings});
-    if (const std::string note = skippedNote(findings); !note.empty()) output_.err(note);
-    records_ = log.records.size();
+    QsoList qsos;
+    const LogRead read = readLog(text, {.strict = o_.strict, .growing = true, .countries = countries()}, qsos);
+    if (const std::string note = skippedNote(read.log.findings); !note.empty()) output_.err(note);
+    records_ = read.records;
     // Without a QSO (a log emptied before it is written again) the plug-in keeps what it
     // had: the next text is played from the reset.
     inStep_ = !qsos.empty();
     if (qsos.empty()) return;
-    putInTimeOrder(qsos);
-    const OwnStation own = ownStation(o_, log, qsos, countries);
-    RunResult run;
+    std::vector<std::uint32_t> order = qsos.timeOrder();
+    const OwnStation own = ownStation(o_, read.station, qsos.time(order.front()), qsos.time(order.back()), countries());
+
+    // A line for each QSO the logger added, with the score before and after it; at the
+    // start none, and the rates' hour scores when they are shown.
+    inLog_.clear();
+    std::vector<bool> arrivedAt(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) arrivedAt[i] = arrived(qsos.at(order[i]));
+    PlayOptions play{.stopped = [this] { return stop_.stopRequested(); }};
+    if (atStart && o_.rates) {
+      play.scoreAfter = hourEnds(qsos, order);
+    } else if (!atStart) {
+      play.scoreAfter = [&](std::size_t i) { return arrivedAt[i] || (i + 1 < order.size() && arrivedAt[i + 1]); };
+    }
+    Played played;
     {
       WorkingFolder in(work_);
-      run = scoreLog(library_->api(), own, qsos, {.scoreEach = true});
+      played = playList(library_->api(), own, qsos, order, play);
+    }
+    if (played.stopped) {
+      // Stopped before the log was played: the final summary is all that is left to print.
+      inStep_ = false;
+      return;
     }
     const bool scoredBefore = own_.has_value();
     const long long before = score_;
     own_ = own;
-    score_ = summaryScore(run.summary).value_or(0);
-    played_.clear();
+    score_ = summaryScore(played.summary).value_or(0);
+    qsos_ = std::move(qsos);
+    order_ = std::move(order);
+    played_ = std::move(played);
+    const RunResult run = describe(qsos_, order_, Played(played_), true);
 
-    inLog_.clear();
-    long long previous = 0;
-    for (const QsoCheck& c : run.checks) {
-      const long long after = c.scoreAfter.value_or(previous);
-      played_.push_back(c);
-      // At its place in time: the score once it was added there, and what it added.
-      if (arrived(c) && !atStart) output_.out(qsoLine(c, after, after - previous));
-      previous = after;
+    if (!atStart) {
+      const auto scores = scoresByPlace(run.scores, run.played.size());
+      long long previous = 0;
+      for (std::size_t i = 0; i < run.played.size(); ++i) {
+        const long long after = scores[i].value_or(previous);
+        // At its place in time: the score once it was added there, and what it added.
+        if (arrivedAt[i]) output_.out(qsoLine(run.played[i], after, after - previous));
+        previous = after;
+      }
     }
     if (atStart) {
-      std::string out = printedRun(o_, run, findings);
-      if (o_.rates) out += "\n" + rates::rateTable(rateReport(o_, run.checks));
+      std::string out = printedRun(o_, run, read.log.findings);
+      if (o_.rates) out += "\n" + rates::rateTable(rateReport(o_, run));
       output_.out(out);
     } else if (scoredBefore) {
-      output_.out("rescored the rewritten log: score " + std::to_string(score_) + " " + signedChange(score_ - before) + "\n" + rateLineIfAsked());
+      output_.out("rescored the rewritten log: score " + std::to_string(score_) + " " + signedChange(score_ - before) +
+                  "\n" + rateLineIfAsked());
     }
   }
 
+  // The records appended to the log, onto the same list, each played on top of what the
+  // plug-in holds as the host plays a QSO the operator logs.
   void append(std::string_view text, std::size_t from) {
-    AdifLog part = readAdif(text.substr(from), {.strict = o_.strict, .growing = true});
-    // Numbered and placed as in the whole log.
-    for (AdifRecord& r : part.records) {
-      r.number += records_;
-      r.offset += from;
-    }
-    for (Finding& f : part.findings) {
-      if (f.record) f.record += records_;
-      f.byte += from;
-    }
-    Findings findings = part.findings;
-    const CountryFile* countries = countries_ ? &*countries_ : nullptr;
-    std::vector<HostQso> qsos = hostQsos(part.records, countries, {.strict = o_.strict, .notes = &findings});
-    records_ += part.records.size();
-    for (const Finding& f : findings)
+    const std::size_t first = qsos_.size();
+    const LogRead read = readLog(text.substr(from),
+                                 {.strict = o_.strict, .growing = true, .countries = countries(),
+                                  .recordsBefore = records_, .bytesBefore = from},
+                                 qsos_);
+    records_ += read.records;
+    for (const Finding& f : read.log.findings)
       if (f.kind == "skipped" || f.kind == "unfinished" || f.kind == "bad-tag") output_.err("norvel-host: " + findingLine(f) + "\n");
-    for (HostQso& q : qsos) {
-      const QsoCheck c = play(q);
-      const long long after = c.scoreAfter.value_or(score_);
-      const std::string line = qsoLine(c, after, after - score_);
+    for (std::uint32_t at = static_cast<std::uint32_t>(first); at < qsos_.size(); ++at) {
+      const std::size_t place = order_.size();
+      {
+        WorkingFolder in(work_);
+        playQsos(library_->api(), qsos_, std::span(&at, 1), {.scoreAfter = [](std::size_t) { return true; }}, played_);
+      }
+      order_.push_back(at);
+      const bool scored = !played_.scores.empty() && played_.scores.back().place == place;
+      const long long after = scored ? played_.scores.back().score : score_;
+      const Qso q = playedQso(qsos_, order_, played_, place);
+      const std::string line = qsoLine(q, after, after - score_);
       score_ = after;
-      played_.push_back(c);
-      if (arrived(c)) qsoWithRates(line);
+      if (arrived(q)) output_.out(line + rateLineIfAsked());
     }
-  }
-
-  // One QSO as the host plays it when the operator logs it.
-  QsoCheck play(HostQso& q) {
-    WorkingFolder in(work_);
-    return checkOf(q, playQso(library_->api(), q.asCall(), true));
   }
 
   // Counts the QSO in the log; true when the log holds it more often than ever before (a
   // QSO logged twice alike is new the second time).
-  bool arrived(const QsoCheck& c) {
-    const std::string key = identity(c);
+  bool arrived(const Qso& q) {
+    const std::string key = identity(q);
     const int count = ++inLog_[key];
     int& most = seen_[key];
     if (count <= most) return false;
@@ -188,19 +213,23 @@ class LiveSession {
     return true;
   }
 
-  std::string rateLineIfAsked() const { return o_.rates ? rates::rateLine(rateReport(o_, played_)) + "\n" : ""; }
-  void qsoWithRates(const std::string& line) { output_.out(line + rateLineIfAsked()); }
+  std::string rateLineIfAsked() const {
+    return o_.rates ? rates::rateLine(rateReport(o_, describe(qsos_, order_, Played(played_), true))) + "\n" : "";
+  }
 
   const Options& o_;
   const LiveOutput& output_;
   std::string logName_;
   fs::path work_;
+  const follow::StopSignal& stop_;
   std::optional<CountryFile> countries_;
   std::unique_ptr<PluginLibrary> library_;
   std::optional<OwnStation> own_;  // once a QSO was scored
   long long score_ = 0;
-  std::vector<QsoCheck> played_;  // since the last reset, as played
-  bool inStep_ = false;            // the plug-in holds the log's QSOs
+  QsoList qsos_;  // the log's QSOs since the last reset, in the order read
+  std::vector<std::uint32_t> order_;  // as played: in time order at the reset, then as they came
+  Played played_;  // what the plug-in said of them
+  bool inStep_ = false;  // the plug-in holds the log's QSOs
   std::map<std::string, int> inLog_, seen_;  // QSOs by identity: now, and the most ever
   std::size_t records_ = 0;  // in the log's complete text so far
 };
@@ -218,7 +247,7 @@ bool isTerminal(std::FILE* file) {
 int followLog(const Options& options, const LiveOutput& output, const follow::StopSignal& stop) {
   const fs::path log = fs::absolute(utf8Path(options.logPath));
   try {
-    LiveSession session(options, output, utf8Path(options.logPath));
+    LiveSession session(options, output, utf8Path(options.logPath), stop);
     follow::LogFollower follower(log, stop);
     session.start(follower.current());
     while (!follower.stopped()) {

@@ -4,10 +4,10 @@
 
 namespace norvel::host {
 
-CheckCounts countChecks(const std::vector<QsoCheck>& checks) {
+CheckCounts countChecks(std::span<const Qso> checks) {
   CheckCounts n;
   n.qsos = checks.size();
-  for (const QsoCheck& c : checks) {
+  for (const Qso& c : checks) {
     n.duplicates += c.callStatus == kDuplicate ? 1 : 0;
     n.newMultipliers += c.callStatus == kNewMultiplier ? 1 : 0;
     n.rejectedExchanges += c.exchangeValid ? 0 : 1;
@@ -21,7 +21,7 @@ Findings inFileOrder(Findings findings) {
   return findings;
 }
 
-std::string checkReport(const Findings& findings, const std::vector<QsoCheck>& checks) {
+std::string checkReport(const Findings& findings, std::span<const Qso> checks) {
   std::string out;
   for (const Finding& f : findings) out += findingLine(f) + "\n";
   const CheckCounts n = countChecks(checks);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <span>
 #include <vector>
 
 #include "host/adif/Findings.h"
@@ -18,13 +19,13 @@ struct CheckCounts {
   std::size_t withoutCountry = 0;
 };
 
-CheckCounts countChecks(const std::vector<QsoCheck>& checks);
+CheckCounts countChecks(std::span<const Qso> checks);
 
 // In file order: what the reader passed over and what the QSOs brought.
 Findings inFileOrder(Findings findings);
 
 // One line per finding, then a line of counts (and the records skipped, if any).
-std::string checkReport(const Findings& findings, const std::vector<QsoCheck>& checks);
+std::string checkReport(const Findings& findings, std::span<const Qso> checks);
 
 // "2 records skipped, see --check" for standard error; empty when nothing was skipped.
 std::string skippedNote(const Findings& findings);

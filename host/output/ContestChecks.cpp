@@ -21,20 +21,20 @@ bool isContestBand(std::string_view band) {
   return std::find(kBands.begin(), kBands.end(), band) != kBands.end();
 }
 
-Findings qsoFindings(const std::vector<QsoCheck>& played, const ContestCheckOptions& options) {
+Findings qsoFindings(std::span<const Qso> played, const ContestCheckOptions& options) {
   Findings out;
-  for (const QsoCheck& c : played) {
+  for (const Qso& c : played) {
     const auto add = [&](const char* kind, const std::string& text) {
-      out.push_back({c.record, c.offset, kind, c.call + " on " + c.band + ": " + text});
+      out.push_back({c.record, c.offset, kind, std::string(c.call) + " on " + std::string(c.band) + ": " + text});
     };
     if (c.callStatus == kDuplicate) add("duplicate", "duplicate");
-    if (c.callStatus == kNewMultiplier) add("new-multiplier", "new multiplier " + c.country);
-    if (!c.exchangeValid) add("exchange", "exchange \"" + c.rcvdExchange + "\" rejected");
+    if (c.callStatus == kNewMultiplier) add("new-multiplier", "new multiplier " + std::string(c.country));
+    if (!c.exchangeValid) add("exchange", "exchange \"" + std::string(c.rcvdExchange) + "\" rejected");
     if (c.country.empty()) add("no-country", "no country for this callsign");
     if (!isReportedMode(c.mode)) {
-      add("mode", "mode " + (c.mode.empty() ? std::string("(none)") : c.mode) + " is not PSK: the report marks it ??");
+      add("mode", "mode " + (c.mode.empty() ? std::string("(none)") : std::string(c.mode)) + " is not PSK: the report marks it ??");
     }
-    if (!isContestBand(c.band)) add("band", "band " + c.band + " is not a band of the contest");
+    if (!isContestBand(c.band)) add("band", "band " + std::string(c.band) + " is not a band of the contest");
     if (c.frequencyHz / 1000 > kWidestReportedKHz) {
       add("frequency", "frequency " + std::to_string(c.frequencyHz / 1000) +
                            " kHz overruns the report's five-digit frequency column");

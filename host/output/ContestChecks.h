@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "host/country/CheckPartial.h"
@@ -19,7 +20,7 @@ struct ContestCheckOptions {
 // Per QSO, in the order given: duplicate, new multiplier, rejected exchange, no country,
 // a mode that is not PSK, a band outside the contest, a frequency too long for the report,
 // a time outside the period, a call the check-partial file does not know.
-Findings qsoFindings(const std::vector<QsoCheck>& played, const ContestCheckOptions& options);
+Findings qsoFindings(std::span<const Qso> played, const ContestCheckOptions& options);
 
 // The report's mode codes: what it writes as something other than "??".
 bool isReportedMode(std::string_view hostMode);

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "text/Text.h"
+
 namespace norvel::host::rates {
 
 namespace {
@@ -19,10 +21,6 @@ constexpr double kUnixEpochDayCount = 25569.0;
 // Longer spans than this (a log of months) would make a table of empty hours.
 constexpr UtcSeconds kMostEmptyHours = 7 * 24;
 
-UtcSeconds hourOf(UtcSeconds t) {
-  return t >= 0 ? t / kHour * kHour : (t - kHour + 1) / kHour * kHour;
-}
-
 // The wavelength in millimetres, for the columns' order; unknown text sorts last.
 double wavelengthMillimetres(std::string_view band) {
   std::size_t digits = 0;
@@ -30,8 +28,7 @@ double wavelengthMillimetres(std::string_view band) {
     ++digits;
   if (digits == 0) return -1;
   const double number = std::atof(std::string(band.substr(0, digits)).c_str());
-  std::string unit;
-  for (char c : band.substr(digits)) unit += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string unit = asciiLower(band.substr(digits));
   if (unit == "cm") return number * 10;
   if (unit == "mm") return number;
   return number * 1000;
@@ -61,6 +58,8 @@ std::optional<RecentRate> recentRate(const std::vector<UtcSeconds>& sorted, std:
 
 }  // namespace
 
+UtcSeconds hourOf(UtcSeconds t) { return t >= 0 ? t / kHour * kHour : (t - kHour + 1) / kHour * kHour; }
+
 UtcSeconds utcSecondsFromDayCount(double dayCount) {
   return static_cast<UtcSeconds>(std::llround((dayCount - kUnixEpochDayCount) * 86400.0));
 }
@@ -81,8 +80,7 @@ std::string utcDateMinute(UtcSeconds t) {
 std::string utcTimeMinute(UtcSeconds t) { return utcDateMinute(t).substr(11); }
 
 std::string bandColumn(std::string_view band) {
-  std::string column;
-  for (char c : band) column += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string column = asciiLower(band);
   if (column.size() > 1 && column.back() == 'm' && std::isdigit(static_cast<unsigned char>(column[column.size() - 2])))
     column.pop_back();
   return column;

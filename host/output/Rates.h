@@ -17,6 +17,8 @@ using UtcSeconds = std::int64_t;
 // The host's day count (days since 1899-12-30, the fraction the time of day) in seconds,
 // rounded to the nearest second.
 UtcSeconds utcSecondsFromDayCount(double dayCount);
+// The clock hour a moment falls in, as its start.
+UtcSeconds hourOf(UtcSeconds t);
 // "2024-02-17 12:07" (minutes) or "12:07" (time of day only).
 std::string utcDateMinute(UtcSeconds t);
 std::string utcTimeMinute(UtcSeconds t);

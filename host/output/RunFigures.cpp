@@ -13,48 +13,37 @@
 
 namespace norvel::host {
 
-std::vector<rates::PlayedQso> playedQsos(const std::vector<QsoCheck>& checks) {
-  std::vector<rates::PlayedQso> played;
-  played.reserve(checks.size());
+std::vector<rates::PlayedQso> playedQsos(const RunResult& run) {
+  std::vector<long long> scores(run.played.size());
   long long score = 0;
-  for (const QsoCheck& c : checks) {
-    if (c.scoreAfter) score = *c.scoreAfter;
-    if (c.callStatus == kDuplicate) continue;
-    played.push_back({rates::utcSecondsFromDayCount(c.time.dayCount), c.band, score});
+  auto asked = run.scores.rbegin();
+  for (std::size_t i = scores.size(); i-- > 0;) {
+    for (; asked != run.scores.rend() && asked->place >= i; ++asked) {
+      if (asked->place == i) score = asked->score;
+    }
+    scores[i] = score;
+  }
+  std::vector<rates::PlayedQso> played;
+  played.reserve(run.played.size());
+  for (std::size_t i = 0; i < run.played.size(); ++i) {
+    const Qso& q = run.played[i];
+    if (q.callStatus == kDuplicate) continue;
+    played.push_back({rates::utcSecondsFromDayCount(q.time.dayCount), std::string(q.band), scores[i]});
   }
   return played;
 }
 
-rates::RateReport rateReport(const Options& o, const std::vector<QsoCheck>& checks) {
+rates::RateReport rateReport(const Options& o, const RunResult& run) {
   rates::RateOptions options;
   options.breakMinutes = o.breakMinutes;
-  return rates::computeRates(playedQsos(checks), options);
-}
-
-std::optional<SummaryTitle> summaryTitle(const std::string& summary) {
-  // "   NORVEL WW DX CONTEST  2024 \r\n      Contestant: UA3XYZ\r\n..."
-  const std::size_t firstEnd = summary.find('\n');
-  const std::string_view first = trimmed(std::string_view(summary).substr(0, firstEnd));
-  const std::size_t yearAt = first.find_last_of(' ');
-  const std::size_t callAt = summary.find("Contestant: ");
-  if (firstEnd == std::string::npos || yearAt == std::string_view::npos || callAt == std::string::npos) return std::nullopt;
-  SummaryTitle title;
-  title.contest = std::string(trimmed(first.substr(0, yearAt)));
-  try {
-    title.year = std::stoi(std::string(first.substr(yearAt + 1)));
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-  const std::size_t callEnd = summary.find_first_of("\r\n", callAt);
-  title.call = std::string(trimmed(std::string_view(summary).substr(callAt + 12, callEnd - callAt - 12)));
-  return title;
+  return rates::computeRates(playedQsos(run), options);
 }
 
 void writeChart(const Options& o, const RunResult& run) {
   const std::optional<SummaryTitle> title = summaryTitle(run.summary);
   if (!title) throw std::runtime_error("the plug-in's summary is not laid out as expected:\n" + run.summary);
   const std::string svg =
-      chart::scoreChartSvg(rateReport(o, run.checks), {title->call, title->contest, title->year});
+      chart::scoreChartSvg(rateReport(o, run), {title->call, title->contest, title->year});
   std::ofstream file(utf8Path(o.chartFile), std::ios::binary | std::ios::trunc);
   file << svg;
   file.close();
@@ -62,7 +51,7 @@ void writeChart(const Options& o, const RunResult& run) {
 }
 
 void addRunFigures(const Options& o, const RunResult& reported, std::string& out) {
-  if (!wantsScoreEach(o)) return;
+  if (!wantsHourScores(o)) return;
   // A report run asks for no score between its QSOs (each result writes the report): the
   // figures come from a run of the same log without the report.
   std::optional<RunResult> plain;
@@ -75,7 +64,7 @@ void addRunFigures(const Options& o, const RunResult& reported, std::string& out
   const RunResult& run = plain ? *plain : reported;
   if (!o.chartFile.empty()) writeChart(o, run);
   if (!o.rates) return;
-  const rates::RateReport report = rateReport(o, run.checks);
+  const rates::RateReport report = rateReport(o, run);
   if (o.json) {
     // The summary's JSON is one object; the rates are its last member, printed alike.
     nlohmann::ordered_json json = nlohmann::ordered_json::parse(out);

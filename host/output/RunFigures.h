@@ -2,7 +2,6 @@
 // --json) and the score chart (--chart), from the QSOs as they were played.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,21 +11,14 @@
 
 namespace norvel::host {
 
-// Whether the options need the score after every QSO.
-inline bool wantsScoreEach(const Options& o) { return o.rates || !o.chartFile.empty(); }
+// Whether the options show the score at each clock hour's end (the rates, the chart).
+inline bool wantsHourScores(const Options& o) { return o.rates || !o.chartFile.empty(); }
 
 // The QSOs that count, in the order played: a duplicate counts in neither the summary nor
-// the rates. A QSO without its score takes the one before it.
-std::vector<rates::PlayedQso> playedQsos(const std::vector<QsoCheck>& checks);
+// the rates. Each QSO takes the score asked for at or after it (at its hour's end).
+std::vector<rates::PlayedQso> playedQsos(const RunResult& run);
 
-rates::RateReport rateReport(const Options& o, const std::vector<QsoCheck>& checks);
-
-// The own call, the contest and its year, as the summary's first two lines give them.
-struct SummaryTitle {
-  std::string call, contest;
-  int year = 0;
-};
-std::optional<SummaryTitle> summaryTitle(const std::string& summary);
+rates::RateReport rateReport(const Options& o, const RunResult& run);
 
 // Writes the chart of the run to o.chartFile (relative to the current folder). Throws
 // FileError when it cannot be written.

@@ -1,39 +1,14 @@
 #include "host/run/OwnStation.h"
 
-#include <algorithm>
-
 #include "text/Text.h"
 
 namespace norvel::host {
-namespace {
-
-std::string firstField(const AdifLog& log, std::string_view name) {
-  for (const AdifRecord& r : log.records) {
-    if (const std::string* value = r.find(name); value && !trimmed(*value).empty()) return std::string(trimmed(*value));
-  }
-  return {};
-}
-
-}  // namespace
-
 void LogStation::take(const AdifRecordView& record) {
   for (auto [name, value] : {std::pair{"STATION_CALLSIGN", &stationCallsign}, std::pair{"OPERATOR", &operatorCall},
                              std::pair{"MY_DXCC", &myDxcc}}) {
     if (!value->empty()) continue;
     if (const std::string_view* given = record.find(name)) *value = trimmed(*given);
   }
-}
-
-OwnStation ownStation(const Options& options, const AdifLog& log, const std::vector<HostQso>& qsos,
-                      const CountryFile* countries) {
-  const LogStation station{firstField(log, "STATION_CALLSIGN"), firstField(log, "OPERATOR"), firstField(log, "MY_DXCC")};
-  const auto byTime = [](const HostQso& a, const HostQso& b) { return a.time.dayCount < b.time.dayCount; };
-  COleDateTime earliest = kNullDate, latest = kNullDate;
-  if (const auto [first, last] = std::minmax_element(qsos.begin(), qsos.end(), byTime); first != qsos.end()) {
-    earliest = first->time;
-    latest = last->time;
-  }
-  return ownStation(options, station, earliest, latest, countries);
 }
 
 OwnStation ownStation(const Options& options, const LogStation& log, COleDateTime earliest, COleDateTime latest,

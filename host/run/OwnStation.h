@@ -3,7 +3,6 @@
 #pragma once
 
 #include <stdexcept>
-#include <vector>
 
 #include "host/adif/AdifReader.h"
 #include "host/CommandLine.h"
@@ -16,12 +15,6 @@ struct OwnStationError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The call from --call or the first STATION_CALLSIGN (or OPERATOR) of the log; country
-// and continent from the options or, as for every QSO, the country file (or MY_DXCC
-// without one); the start from --start or the earliest QSO, the end from the latest.
-OwnStation ownStation(const Options& options, const AdifLog& log, const std::vector<HostQso>& qsos,
-                      const CountryFile* countries);
-
 // What the log's records say of the own station: the first value (trimmed) of each field
 // in any record, empty where no record has one.
 struct LogStation {
@@ -29,7 +22,9 @@ struct LogStation {
   void take(const AdifRecordView& record);
 };
 
-// As above, from what the records said and the time of the earliest and latest QSO (kNullDate without QSOs).
+// The call from --call or the first STATION_CALLSIGN (or OPERATOR) of the log; country
+// and continent from the options or, as for every QSO, the country file (or MY_DXCC
+// without one); the start from --start or the earliest QSO, the end from the latest.
 OwnStation ownStation(const Options& options, const LogStation& log, COleDateTime earliest, COleDateTime latest,
                       const CountryFile* countries);
 

@@ -62,4 +62,19 @@ std::optional<fs::path> ReportWatch::written() const {
   return std::nullopt;
 }
 
+void deliverReport(const Options& o, const fs::path& work, const fs::path& here, const ReportWatch& watch,
+                   std::string& notes) {
+  const auto report = watch.written();
+  if (!report) {
+    notes += "norvel-host: the plug-in wrote no report in " + utf8Text(work) + "\n";
+    return;
+  }
+  const fs::path target = o.outputFile.empty() ? here / report->filename() : here / utf8Path(o.outputFile);
+  std::error_code error;
+  if (fs::equivalent(*report, target, error)) return;
+  fs::copy_file(*report, target, fs::copy_options::overwrite_existing, error);
+  if (error) throw FileError("cannot copy the report to " + utf8Text(target) + ": " + error.message());
+  notes += "norvel-host: report " + utf8Text(target) + "\n";
+}
+
 }  // namespace norvel::host

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "host/CommandLine.h"
+
 namespace norvel::host {
 
 // Puts the bytes of a template file in the folder as cabrillo.ini for one run, and the
@@ -37,5 +39,10 @@ class ReportWatch {
   std::filesystem::path folder_;
   std::map<std::filesystem::path, Stamp> before_;
 };
+
+// Copies the report the run wrote in work to where the user wants it: --output, else the
+// current folder (here) under its own name. notes say where it went, or that none was written.
+void deliverReport(const Options& options, const std::filesystem::path& work, const std::filesystem::path& here,
+                   const ReportWatch& watch, std::string& notes);
 
 }  // namespace norvel::host

@@ -1,15 +1,20 @@
 // A scoring run played through the plug-in's entry points as the host plays it: the
-// reset with the own station, then per QSO the call check and the add, then the result.
+// reset with the own station, then per QSO the call check and the add, then the result,
+// asked for in between only where a score is shown.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "host/CommandLine.h"
 #include "host/adif/HostDate.h"
-#include "host/run/QsoList.h"
-#include "host/adif/QsoMapping.h"
+#include "host/adif/QsoList.h"
+#include "host/run/SummaryText.h"
 #include "loader/PluginLibrary.h"
 
 namespace norvel::host {
@@ -19,73 +24,67 @@ struct OwnStation {
   COleDateTime start = kNullDate, end = kNullDate;
 };
 
-// One QSO as it was played: what it was and what the plug-in said of it.
-struct QsoCheck {
-  std::size_t record = 0;  // its number in the file
-  std::size_t offset = 0;  // the byte where its record starts
-  COleDateTime time = kNullDate;
-  std::string call, band, country, rcvdExchange, mode;
-  unsigned frequencyHz = 0;
-  int callStatus = kOrdinaryQso;  // asked before the QSO was added
-  bool exchangeValid = false;
-  std::optional<int> scoreAfter;  // the claimed score once it was added, when asked for
-};
-
-struct RunResult {
-  std::vector<QsoCheck> checks;  // one per QSO, in the order played (time order)
-  std::string summary;           // as the plug-in returned it
-  // What the summary's total must count: the QSOs played, less the duplicates (the same
-  // call on the same band) and those without a call.
-  std::size_t mustCount = 0;
+// The claimed score once the QSO played at this place (in the order played) was added.
+struct ScoreAfter {
+  std::size_t place = 0;
+  int score = 0;
 };
 
 struct PlayOptions {
   // Ask the plug-in for its header dialog and Cabrillo file.
   bool reportMode = false;
-  // Ask for the result after every QSO to fill scoreAfter (a rate or a chart needs it); not
-  // with reportMode, where every result writes the report.
-  bool scoreEach = false;
+  // The places (in the order played) after which the score is asked for; each result also
+  // saves the claim, so as seldom as the output needs. Not with reportMode, where every
+  // result writes the report.
+  std::function<bool(std::size_t place)> scoreAfter;
+  // Asked between QSOs: once true, the rest is not played.
+  std::function<bool()> stopped;
 };
 
-// Plays the QSOs in the order they were made (QSO_DATE and TIME_ON; equal times keep
-// their file order): some loggers export newest first, and the host keeps the first QSO
-// of a duplicate pair. Reorders qsos so.
-void putInTimeOrder(std::vector<HostQso>& qsos);
-
-// Plays qsos as they are ordered.
-RunResult scoreLog(const StatsEntryPoints& api, const OwnStation& own, std::vector<HostQso>& qsos,
-                   const PlayOptions& options);
-// What the plug-in said of each QSO played, without the QSO: small enough to sit beside
+// What the plug-in said of the QSOs played, without the QSOs: small enough to sit beside
 // the plug-in's store of a long log.
-struct PlugInAnswer {
-  std::optional<int> scoreAfter;
-  int callStatus = kOrdinaryQso;
-  bool exchangeValid = false;
-};
-// One QSO as the host plays it when the operator logs it: the call check and the exchange
-// rule, then the add, and with scoreAfter the result.
-PlugInAnswer playQso(const StatsEntryPoints& api, const QsoCall& q, bool scoreAfter);
-// The QSO with what the plug-in said of it.
-QsoCheck checkOf(const HostQso& q, const PlugInAnswer& answer);
-
-struct PlayedList {
-  std::vector<PlugInAnswer> answers;  // by place in the order played
-  std::string summary;
+struct Played {
+  std::vector<std::uint8_t> answers;  // by place in the order played
+  std::vector<ScoreAfter> scores;     // in the order played
+  std::string summary;                // empty when stopped
+  bool stopped = false;
 };
 
-// Plays the QSOs of the list in the order given by their positions; describe() then makes
-// the run's result of it, once the plug-in and its store are gone.
-PlayedList playList(const StatsEntryPoints& api, const OwnStation& own, const QsoList& qsos,
-                    const std::vector<std::uint32_t>& order, const PlayOptions& options);
-RunResult describe(const QsoList& qsos, const std::vector<std::uint32_t>& order, PlayedList&& played);
+// The reset that starts a run.
+void resetPlugin(const StatsEntryPoints& api, const OwnStation& own, bool reportMode);
+// Plays the QSOs of the list at these positions, in this order, on top of what the plug-in
+// holds, as the host plays a QSO when the operator logs it; adds to played.
+void playQsos(const StatsEntryPoints& api, const QsoList& qsos, std::span<const std::uint32_t> positions,
+              const PlayOptions& options, Played& played);
+// The whole run: the reset, the QSOs at the positions of order, the summary.
+Played playList(const StatsEntryPoints& api, const OwnStation& own, const QsoList& qsos,
+                const std::vector<std::uint32_t>& order, const PlayOptions& options);
 
-// The QSO count of a summary's "Total" line; nothing without one.
-std::optional<long long> summaryTotal(const std::string& summary);
+// What a run of these options asks the plug-in for: the score only at each clock hour's
+// end, and only where the rates or the chart show it.
+PlayOptions playOptions(const Options& options, const QsoList& qsos, const std::vector<std::uint32_t>& order);
+
+// The places of order after which a clock hour ends: its last QSO, and the last of all.
+std::function<bool(std::size_t place)> hourEnds(const QsoList& qsos, const std::vector<std::uint32_t>& order);
+
+struct RunResult {
+  std::vector<Qso> played;  // in the order played, with what the plug-in said; views into the list
+  std::vector<ScoreAfter> scores;
+  std::string summary;  // as the plug-in returned it
+  // What the summary's total must count: the QSOs played, less the duplicates (the same
+  // call on the same band) and those without a call.
+  std::size_t mustCount = 0;
+};
+
+// The QSO played at this place, with what the plug-in said of it.
+Qso playedQso(const QsoList& qsos, const std::vector<std::uint32_t>& order, const Played& played, std::size_t place);
+
+// The run's result once the plug-in and its store are gone. Without withQsos the QSOs are
+// not listed (the summary alone needs none of them).
+RunResult describe(const QsoList& qsos, const std::vector<std::uint32_t>& order, Played&& played, bool withQsos);
+
 // When the summary's total is not what the run must count, what was lost, for the operator:
 // the plug-in dropped QSOs (or counted some twice) and the score is wrong. Else nothing.
 std::optional<std::string> lossNote(const RunResult& run);
-
-// The score at the end of a summary's "Score = P + M = S" line; nothing without one.
-std::optional<int> summaryScore(const std::string& summary);
 
 }  // namespace norvel::host

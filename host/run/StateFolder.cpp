@@ -3,10 +3,21 @@
 #include <cstdlib>
 
 #include "host/files/Utf8Path.h"
+#include "loader/ProgramFolder.h"
 
 namespace norvel::host {
 
 namespace fs = std::filesystem;
+
+fs::path workFolder(const Options& o) {
+  return fs::absolute(o.workdir.empty() ? defaultStateFolder() : utf8Path(o.workdir));
+}
+
+fs::path pluginPath(const Options& o) {
+  // A bare file name would send the loader through the library search path.
+  if (!o.pluginPath.empty()) return fs::absolute(utf8Path(o.pluginPath));
+  return utf8Path(pluginBesideProgram());
+}
 
 fs::path defaultStateFolder() {
 #if defined(_WIN32)

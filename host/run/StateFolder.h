@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/CommandLine.h"
+
 namespace norvel::host {
 
 struct StateFolderError : std::runtime_error {
@@ -16,6 +18,11 @@ struct StateFolderError : std::runtime_error {
 // $XDG_DATA_HOME/norvel-host (else ~/.local/share/norvel-host), on Windows
 // %LOCALAPPDATA%\norvel-host. Throws StateFolderError when the environment names no base.
 std::filesystem::path defaultStateFolder();
+
+// The plug-in's folder for a run: --workdir, else the state folder.
+std::filesystem::path workFolder(const Options& options);
+// The plug-in the run loads: --plugin, else the one beside this program.
+std::filesystem::path pluginPath(const Options& options);
 
 // For --help: the rule and, where the environment says, the folder it gives now.
 std::string stateFolderNote();

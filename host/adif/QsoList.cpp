@@ -1,4 +1,4 @@
-#include "host/run/QsoList.h"
+#include "host/adif/QsoList.h"
 
 #include <algorithm>
 #include <cstring>
@@ -59,12 +59,12 @@ void QsoList::reserve(std::size_t qsos) {
   pool_.reserve(qsos * textPerQso);
 }
 
-void QsoList::add(const QsoFields& q, std::size_t record, std::size_t offset) {
+void QsoList::add(const Qso& q) {
   Entry e;
   e.dayCount = q.time.dayCount;
   e.status = q.time.status;
-  e.offset = offset;
-  e.record = checkedPlace(record);
+  e.offset = q.offset;
+  e.record = checkedPlace(q.record);
   e.frequencyHz = q.frequencyHz;
   e.texts[kCall] = append(q.call);
   e.texts[kMode] = shared(kMode, q.mode);
@@ -94,6 +94,25 @@ QsoCall QsoList::call(std::size_t i, COleDateTime& time) const {
   c.continent = cText(e, kContinent);
   c.band = cText(e, kBand);
   return c;
+}
+
+Qso QsoList::at(std::size_t i) const {
+  const Entry& e = entries_[i];
+  Qso q;
+  q.record = e.record;
+  q.offset = static_cast<std::size_t>(e.offset);
+  q.time = {e.dayCount, e.status};
+  q.frequencyHz = e.frequencyHz;
+  q.call = text(e, kCall);
+  q.mode = text(e, kMode);
+  q.sentReport = text(e, kSentReport);
+  q.rcvdReport = text(e, kRcvdReport);
+  q.sentExchange = text(e, kSentExchange);
+  q.rcvdExchange = text(e, kRcvdExchange);
+  q.country = text(e, kCountry);
+  q.continent = text(e, kContinent);
+  q.band = text(e, kBand);
+  return q;
 }
 
 std::vector<std::uint32_t> QsoList::timeOrder() const {

@@ -1,6 +1,7 @@
-// The QSOs of a whole log, held compactly until they are played: fixed-size entries whose
-// texts live in one pool, the few texts that recur (modes, reports, countries, bands) once.
-// A log of a million QSOs must fit beside the plug-in's own store in a 32-bit process.
+// The host's QSO, and the QSOs of a whole log held compactly until they are played:
+// fixed-size entries whose texts live in one pool, the few texts that recur (modes,
+// reports, countries, bands) once. A log of a million QSOs must fit beside the plug-in's
+// own store in a 32-bit process.
 #pragma once
 
 #include <cstddef>
@@ -11,16 +12,30 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/adif/QsoMapping.h"
+#include "api/HostTypes.h"
+#include "loader/HostCalls.h"
 
 namespace norvel::host {
+
+// One QSO as the host hands it to the plug-in, with the record it came from and, once it
+// is played, what the plug-in said of it. Its texts are views: into the record and the
+// mapping's buffers while it is mapped, into the list once it is held there.
+struct Qso {
+  std::size_t record = 0;  // its number in the log
+  std::size_t offset = 0;  // the byte where its record starts
+  COleDateTime time = kNullDate;
+  unsigned frequencyHz = 0;
+  std::string_view call, mode, sentReport, rcvdReport, sentExchange, rcvdExchange, country, continent, band;
+  int callStatus = kOrdinaryQso;  // asked before the QSO was added
+  bool exchangeValid = false;
+};
 
 class QsoList {
  public:
   enum Text : std::size_t { kCall, kMode, kSentReport, kRcvdReport, kSentExchange, kRcvdExchange, kCountry,
                             kContinent, kBand, kTextCount };
 
-  void add(const QsoFields& qso, std::size_t record, std::size_t offset);
+  void add(const Qso& qso);
   // Room for this many QSOs of about as many bytes of text each as those added so far.
   void reserve(std::size_t qsos);
 
@@ -33,8 +48,9 @@ class QsoList {
   COleDateTime time(std::size_t i) const { return {entries_[i].dayCount, entries_[i].status}; }
   std::size_t record(std::size_t i) const { return entries_[i].record; }
   std::size_t offset(std::size_t i) const { return static_cast<std::size_t>(entries_[i].offset); }
-  // A text of the QSO at i whole, bytes past a zero byte included (the plug-in reads up to it).
-  std::string_view text(std::size_t i, Text which) const { return text(entries_[i], which); }
+  // The QSO at i with its texts whole, bytes past a zero byte included (the plug-in reads
+  // up to it); each text is followed by a zero byte. Valid while the list is not changed.
+  Qso at(std::size_t i) const;
 
   // Positions in the order the QSOs were made (equal times keep the order added).
   std::vector<std::uint32_t> timeOrder() const;
