@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -58,6 +59,55 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
     std::getline(errors, first);
     run.failure = program + " exited with status " + std::to_string(WEXITSTATUS(status)) + ": " + first;
   }
+  return run;
+}
+
+ChildRun runUntilOutput(const std::string& program, const std::vector<std::string>& args, const std::string& marker) {
+  ChildRun run;
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) {
+    run.failure = "no pipe";
+    return run;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, in[1]);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addopen(&actions, 2, kErrorFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const auto start = Clock::now();
+  pid_t pid = 0;
+  const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(in[0]);
+  close(out[1]);
+  if (error != 0) {
+    close(in[1]);
+    close(out[0]);
+    run.failure = program + ": " + std::strerror(error);
+    return run;
+  }
+  std::string seen;
+  char buffer[65536];
+  bool found = false;
+  for (ssize_t got; !found && (got = read(out[0], buffer, sizeof buffer)) > 0;) {
+    seen.append(buffer, static_cast<std::size_t>(got));
+    found = seen.find(marker) != std::string::npos;
+  }
+  run.seconds = secondsSince(start);
+  close(in[1]);
+  while (read(out[0], buffer, sizeof buffer) > 0) {
+  }
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.ok = found && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (!run.ok) run.failure = program + (found ? " did not exit cleanly" : " never printed " + marker);
   return run;
 }
 

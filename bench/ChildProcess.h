@@ -19,6 +19,11 @@ struct ChildRun {
 // the parent's own peak (the count survives fork and exec): see measuredChild.
 ChildRun runChild(const std::string& program, const std::vector<std::string>& args);
 
+// As runChild, but with standard input a pipe kept open and standard output read: the time
+// is until marker first shows in the output; then standard input is closed and the child
+// waited for.
+ChildRun runUntilOutput(const std::string& program, const std::vector<std::string>& args, const std::string& marker);
+
 // As runChild, but program is started by a fresh copy of this program (self, run with
 // kMeasureChild), whose own memory is small, and which reports the child's peak: the one
 // figure a large benchmark process cannot take of its own children.

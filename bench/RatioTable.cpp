@@ -82,6 +82,16 @@ std::vector<Row> rows(const Figures& f) {
     for (std::size_t n : kHostSizes) {
       rows.push_back({"norvel-host FILE / cat FILE, " + sizeLabel(n), f.ratio(caseName("HostRun", n), caseName("Cat", n)), 15.0});
     }
+    for (std::size_t n : kLiveSizes) {
+      struct Live {
+        const char *live, *plain, *name;
+      };
+      for (const Live& l : {Live{"HostRates", "PlainForRates", "--rates"}, Live{"HostChart", "PlainForChart", "--chart"},
+                            Live{"HostFollowFirst", "PlainForFollow", "--follow, first summary"}}) {
+        rows.push_back({std::string("norvel-host ") + l.name + " / norvel-host FILE, " + sizeLabel(n),
+                        f.ratio(caseName(l.live, n), caseName(l.plain, n)), 1.5});
+      }
+    }
     const std::size_t n = kHostSizes.back();
     rows.push_back({"norvel-host peak resident memory per QSO, " + sizeLabel(n),
                     f.figure(caseName("HostRun", n), "peak_bytes") / static_cast<double>(n), 600.0, " B"});

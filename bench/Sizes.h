@@ -15,6 +15,8 @@ inline constexpr std::size_t kSmall = 1000, kLarge = 100000;
 inline constexpr std::size_t kFixedCostSizes[] = {100, 1000};
 // The host stand-in end to end.
 inline constexpr std::array<std::size_t, 2> kHostSizes{100000, 1000000};
+// norvel-host's rates, chart and the follower's first summary against its plain run.
+inline constexpr std::array<std::size_t, 2> kLiveSizes{10000, 100000};
 // Removing a whole log QSO by QSO.
 inline constexpr std::array<std::size_t, 2> kRemovalSizes{20000, 200000};
 

@@ -337,6 +337,23 @@ void hostRun(State& state, std::size_t n) {
   state.setFigure("peak_bytes", static_cast<double>(measured.peakResidentBytes));
 }
 
+// The live run's figures on the same log: the rates, the chart, and the follower's first
+// summary (timed until it is printed), each held against the plain run.
+void hostPlain(State& state, std::size_t n) { child(state, (programFolder() / "norvel-host").string(), {adifOf(n)}); }
+void hostRates(State& state, std::size_t n) {
+  child(state, (programFolder() / "norvel-host").string(), {"--rates", adifOf(n)});
+}
+void hostChart(State& state, std::size_t n) {
+  child(state, (programFolder() / "norvel-host").string(), {"--chart", "chart.svg", adifOf(n)});
+}
+void hostFollowFirst(State& state, std::size_t n) {
+  for (std::size_t i = 0; i < state.iterations(); ++i) {
+    const ChildRun run = runUntilOutput((programFolder() / "norvel-host").string(), {"--follow", adifOf(n)}, "Score = ");
+    if (!run.ok) return state.fail(run.failure);
+    state.addTime(run.seconds);
+  }
+}
+
 void catFile(State& state, std::size_t n) { child(state, "/bin/cat", {adifOf(n)}); }
 
 // Report mode asks the operator for the header on a terminal: the benchmark answers nothing.
@@ -361,6 +378,11 @@ void pairs(Harness& h) {
   both("RemoveMiddle", "FindEraseMiddle", kLarge);
   h.pair(caseName("RemoveAll", kRemovalSizes[1]), caseName("RemoveAll", kRemovalSizes[0]));
   for (std::size_t n : kHostSizes) both("HostRun", "Cat", n);
+  for (std::size_t n : kLiveSizes) {
+    both("HostRates", "PlainForRates", n);
+    both("HostChart", "PlainForChart", n);
+    both("HostFollowFirst", "PlainForFollow", n);
+  }
 }
 
 void registerAll(Harness& h) {
@@ -391,6 +413,13 @@ void registerAll(Harness& h) {
   for (std::size_t n : kHostSizes) {
     add("Cat", catFile, n);  // short: several runs to a repetition
     add("HostRun", hostRun, n, 1, n == kHostSizes.back() ? 3 : 0);
+  }
+  for (std::size_t n : kLiveSizes) {
+    // A plain run beside each, so that each ratio is taken of repetitions run side by side.
+    for (const char* plain : {"PlainForRates", "PlainForChart", "PlainForFollow"}) add(plain, hostPlain, n);
+    add("HostRates", hostRates, n);
+    add("HostChart", hostChart, n);
+    add("HostFollowFirst", hostFollowFirst, n);
   }
 #endif
   pairs(h);

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "fuzz/Fault.h"
-#include "host/AdifReader.h"
-#include "host/CountryFile.h"
-#include "host/QsoMapping.h"
+#include "host/adif/AdifReader.h"
+#include "host/country/CountryFile.h"
+#include "host/adif/QsoMapping.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "host/HostDate.h"
+#include "host/adif/HostDate.h"
 
 namespace norvel::host {
 namespace {

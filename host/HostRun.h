@@ -2,15 +2,14 @@
 // printed, so a failure never leaves a half-printed score behind.
 #pragma once
 
-#include <filesystem>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/CommandLine.h"
-#include "host/CountryFile.h"
-#include "host/Findings.h"
-#include "host/ScoringRun.h"
+#include "host/adif/Findings.h"
+#include "host/adif/QsoList.h"
+#include "host/run/ScoringRun.h"
 
 namespace norvel::host {
 
@@ -28,23 +27,16 @@ struct HostOutput {
 HostOutput runHost(const std::vector<std::string>& args);
 
 struct ScoredLog {
-  RunResult played;   // the QSOs as played, in time order, with what the plug-in said
-  Findings findings;  // the reader's, the mapping's and the QSOs', in file order
+  std::unique_ptr<QsoList> qsos;  // what played's QSOs point into
+  RunResult played;               // the QSOs as played, in time order, with what the plug-in said
+  Findings findings;              // the reader's, the mapping's and the QSOs', in file order
 };
 
 // The run without its printing: reads the log the options name, plays it through the
 // plug-in in the working folder and gathers the findings. Notes for standard error (a
 // data file not found) are added to notes. Throws what the reading and loading throw.
-// Without withChecks the QSOs are not described (played.checks and the findings on them
+// Without withChecks the QSOs are not described (played.played and the findings on them
 // stay empty): the summary alone needs none of it.
 ScoredLog scoreLogFile(const Options& options, std::string& notes, bool withChecks = true);
-
-// What scoreLogFile takes from the options, for the runs built on its pieces (the live
-// run): the country file (notes say where none was found), the plug-in, the plug-in's
-// folder, and the run as printed.
-std::optional<CountryFile> countryFileFor(const Options& options, std::string& notes);
-std::filesystem::path pluginPathFor(const Options& options);
-std::filesystem::path workFolderFor(const Options& options);
-std::string printedRun(const Options& options, const RunResult& run, const Findings& findings);
 
 }  // namespace norvel::host

@@ -2,20 +2,15 @@
 #include "host/follow/LogTail.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <optional>
 
+#include "host/adif/AdifReader.h"
+
 namespace norvel::host::follow {
 
 namespace {
-
-bool namedEor(std::string_view name) {
-  return name.size() == 3 && std::toupper(static_cast<unsigned char>(name[0])) == 'E' &&
-         std::toupper(static_cast<unsigned char>(name[1])) == 'O' &&
-         std::toupper(static_cast<unsigned char>(name[2])) == 'R';
-}
 
 // The whole file, or nothing when it cannot be opened (gone, or in the middle of a rename).
 std::optional<std::string> readFile(const std::filesystem::path& path) {
@@ -27,37 +22,11 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
 }  // namespace
 
 std::size_t completeRecordsLength(std::string_view adif) {
-  std::size_t complete = 0;
-  std::size_t at = 0;
-  while ((at = adif.find('<', at)) != std::string_view::npos) {
-    const std::size_t close = adif.find('>', at);
-    if (close == std::string_view::npos) break;  // a tag still being written
-    const std::string_view tag = adif.substr(at + 1, close - at - 1);
-    const std::size_t colon = tag.find(':');
-    std::size_t next = close + 1;
-    if (colon == std::string_view::npos) {
-      if (namedEor(tag)) {
-        // The line end after the record belongs to it, so that appended text starts
-        // with the next record.
-        next = std::min(adif.find_first_not_of(" \t\r\n", next), adif.size());
-        complete = next;
-      }
-    } else {
-      // The data's length in bytes; a tag without a number in its place is text, not a tag.
-      std::size_t length = 0;
-      std::size_t digit = colon + 1;
-      for (; digit < tag.size() && std::isdigit(static_cast<unsigned char>(tag[digit])); ++digit)
-        length = length * 10 + static_cast<std::size_t>(tag[digit] - '0');
-      if (digit == colon + 1) {
-        at = at + 1;
-        continue;
-      }
-      if (length > adif.size() - next) break;  // data still being written
-      next += length;
-    }
-    at = next;
-  }
-  return complete;
+  const std::size_t end = readAdif(adif, {.growing = true}, [](const AdifRecordView&) {}).recordsEnd;
+  if (end == 0) return 0;
+  // The line end after the record belongs to it, so that appended text starts with the
+  // next record.
+  return std::min(adif.find_first_not_of(" \t\r\n", end), adif.size());
 }
 
 LogChange classifyChange(std::string_view before, std::string_view now) {

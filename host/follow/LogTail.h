@@ -17,8 +17,8 @@ enum class LogChange {
 };
 
 // The length of the text up to and including the last end of record (<EOR> in any case)
-// and the line end after it. Field data is skipped by its length, so a comment that
-// reads "<eor>" ends nothing.
+// and the line end after it, as the ADIF reader finds it: field data is skipped by its
+// length, so a comment that reads "<eor>" ends nothing.
 std::size_t completeRecordsLength(std::string_view adif);
 
 LogChange classifyChange(std::string_view before, std::string_view now);

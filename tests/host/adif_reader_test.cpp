@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "host/AdifReader.h"
+#include "host/adif/AdifReader.h"
 #include "ErrorText.h"
 #include "support/CaseName.h"
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ErrorText.h"
-#include "host/CountryFile.h"
+#include "host/country/CountryFile.h"
 #include "support/CaseName.h"
 #include "support/PluginPath.h"
 

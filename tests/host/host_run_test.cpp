@@ -11,11 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include "host/AdifReader.h"
+#include "host/adif/AdifReader.h"
 #include "host/HostRun.h"
-#include "host/QsoMapping.h"
-#include "host/ScoringRun.h"
-#include "host/StateFolder.h"
+#include "host/adif/QsoMapping.h"
+#include "host/run/LogRead.h"
+#include "host/run/ScoringRun.h"
+#include "host/run/StateFolder.h"
 #include "support/CaseName.h"
 #include "support/PluginPath.h"
 
@@ -434,22 +435,77 @@ TEST_F(HostRun, PathsOutsideTheAnsiCodePage) {
   EXPECT_TRUE(fs::is_regular_file(fs::path(u8"Zust\u00e4nde") / "Plugins" / "TOLKA.ini"));
 }
 
+// The log read onto a list in file order; the run plays it in time order.
+QsoList listOf(const std::string& adif) {
+  QsoList qsos;
+  readLog(adif, {}, qsos);
+  return qsos;
+}
+
 // The played-QSO list that a rate or a chart is built on: in time order, with what the
-// plug-in said and the score once each QSO was added.
+// plug-in said and the score once each QSO was added where it was asked for.
 TEST(PlayedQsos, CarryTheScoreAfterEachQso) {
-  const AdifLog log = readAdif(kLog);
-  std::vector<HostQso> qsos = hostQsos(log.records, nullptr);
-  std::swap(qsos[0], qsos[1]);
-  putInTimeOrder(qsos);
+  const std::size_t second = kLog.find("<CALL:5>");
+  const QsoList qsos = listOf("<EOH>" + kLog.substr(second) + kLog.substr(5, second - 5));  // newest first
+  const std::vector<std::uint32_t> order = qsos.timeOrder();
   PluginLibrary plugin(testing::pluginPath());
-  OwnStation own{"DL7NRV", "230", "EU", qsos.front().time, qsos.back().time};
-  const RunResult played = scoreLog(plugin.api(), own, qsos, {.scoreEach = true});
-  ASSERT_EQ(played.checks.size(), 2u);
-  EXPECT_EQ(played.checks[0].call, "DL1ABC");
-  EXPECT_EQ(played.checks[0].callStatus, kNewMultiplier);
-  EXPECT_EQ(played.checks[0].scoreAfter, 2);  // 1 point at home + 1 multiplier
-  EXPECT_EQ(played.checks[1].scoreAfter, 5);
+  OwnStation own{"DL7NRV", "230", "EU", qsos.time(order.front()), qsos.time(order.back())};
+  const RunResult played =
+      describe(qsos, order, playList(plugin.api(), own, qsos, order, {.scoreAfter = [](std::size_t) { return true; }}),
+               true);
+  ASSERT_EQ(played.played.size(), 2u);
+  EXPECT_EQ(played.played[0].call, "DL1ABC");
+  EXPECT_EQ(played.played[0].callStatus, kNewMultiplier);
+  ASSERT_EQ(played.scores.size(), 2u);
+  EXPECT_EQ(played.scores[0].score, 2);  // 1 point at home + 1 multiplier
+  EXPECT_EQ(played.scores[1].score, 5);
   EXPECT_EQ(summaryScore(played.summary), 5);
+}
+
+// A stand-in for the plug-in's GetResult0 that counts its calls: each one also saves the
+// claim to the settings file, so a run that shows rates must not ask after every QSO.
+int resultsAsked = 0;
+stats_api::GetResult0Fn realGetResult = nullptr;
+const char* STATS_CALL countedGetResult(int* status) {
+  ++resultsAsked;
+  return realGetResult(status);
+}
+
+TEST(ScoresAsked, OnlyAtEachClockHoursEndForTheRatesAndTheChart) {
+  // Nine QSOs in three clock hours, the last hour's last QSO a duplicate.
+  std::string adif = "<EOH>";
+  const std::vector<std::pair<const char*, const char*>> qsos = {
+      {"DL1ABC", "1200"}, {"DL2ABC", "1210"}, {"DL3ABC", "1259"}, {"EA3XY", "1300"}, {"EA4XY", "1330"},
+      {"DL4ABC", "1500"}, {"DL5ABC", "1530"}, {"EA5XY", "1559"}, {"EA5XY", "1559"}};
+  for (const auto& [call, time] : qsos) {
+    adif += "<CALL:" + std::to_string(std::string(call).size()) + ">" + call + "<QSO_DATE:8>20240217<TIME_ON:4>" + time +
+            "<BAND:3>40m<SRX_STRING:3>001<DXCC:3>230<CONT:2>EU<EOR>\n";
+  }
+  const QsoList list = listOf(adif);
+  const std::vector<std::uint32_t> order = list.timeOrder();
+  PluginLibrary plugin(testing::pluginPath());
+  StatsEntryPoints counted = plugin.api();
+  realGetResult = counted.GetResult0;
+  counted.GetResult0 = countedGetResult;
+  const OwnStation own{"DL7NRV", "230", "EU", list.time(order.front()), list.time(order.back())};
+
+  struct Run {
+    std::vector<std::string> args;
+    int results;  // the hours' ends shown and the summary
+  };
+  for (const Run& run : {Run{{"log.adi"}, 1}, Run{{"--rates", "log.adi"}, 4}, Run{{"--chart", "c.svg", "log.adi"}, 4},
+                         Run{{"--report", "--rates", "log.adi"}, 1}}) {
+    resultsAsked = 0;
+    const Played played = playList(counted, own, list, order, playOptions(parseCommandLine(run.args), list, order));
+    EXPECT_EQ(resultsAsked, run.results) << run.args.front();
+    if (run.results == 1) continue;
+    // Each hour's score is the one after its last QSO, the duplicate included.
+    ASSERT_EQ(played.scores.size(), 3u);
+    EXPECT_EQ(played.scores[0].place, 2u);
+    EXPECT_EQ(played.scores[1].place, 4u);
+    EXPECT_EQ(played.scores[2].place, 8u);
+    EXPECT_EQ(played.scores[2].score, summaryScore(played.summary));
+  }
 }
 
 struct FailCase {

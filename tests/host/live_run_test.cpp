@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/LiveRun.h"
+#include "host/follow/LiveRun.h"
 #include "support/PluginPath.h"
 
 namespace norvel::host {

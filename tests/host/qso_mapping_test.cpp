@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ErrorText.h"
-#include "host/QsoMapping.h"
+#include "host/adif/QsoMapping.h"
 #include "support/CaseName.h"
 
 namespace norvel::host {
@@ -135,14 +135,39 @@ TEST(IsoDate, ReadsTheCommandLineForms) {
 
 AdifRecord record(std::vector<AdifField> fields) { return AdifRecord{7, 1234, std::move(fields)}; }
 
+// The records mapped onto a list as a run maps them; skipped ones are listed in options.notes.
+QsoList mapped(const std::vector<AdifRecord>& records, const CountryFile* countries,
+               const QsoReadOptions& options = {}) {
+  QsoList qsos;
+  QsoMappingBuffers buffers;
+  for (const AdifRecord& r : records) {
+    std::vector<AdifFieldView> fields;
+    for (const AdifField& f : r.fields) fields.push_back({f.name, f.value});
+    addQso(qsos, {r.number, r.offset, fields}, countries, options, buffers);
+  }
+  return qsos;
+}
+
+// One record's QSO; the list holds its texts.
+struct MappedQso {
+  QsoList list;
+  Qso qso;
+};
+MappedQso hostQso(const AdifRecord& r, const CountryFile* countries, const QsoReadOptions& options = {}) {
+  MappedQso m{mapped({r}, countries, options), {}};
+  m.qso = m.list.at(0);
+  return m;
+}
+
 const std::vector<AdifField> kQso = {{"CALL", "EA8/DL1ABC"}, {"QSO_DATE", "20240217"}, {"TIME_ON", "1200"},
                                      {"BAND", "20m"},        {"FREQ", "14.0705"},       {"MODE", "PSK"},
                                      {"SUBMODE", "PSK63"},   {"RST_SENT", "599"},       {"RST_RCVD", "579"},
                                      {"STX", "1"},           {"STX_STRING", "001"},     {"SRX", "42"},
                                      {"DXCC", "29"},         {"CONT", "af"}};
 
-TEST(HostQso, TakesEveryArgumentFromItsField) {
-  const HostQso q = hostQso(record(kQso), nullptr);
+TEST(MappedQso, TakesEveryArgumentFromItsField) {
+  const MappedQso m = hostQso(record(kQso), nullptr);
+  const Qso& q = m.qso;
   EXPECT_EQ(q.record, 7u);
   EXPECT_EQ(q.call, "EA8/DL1ABC");
   EXPECT_NEAR(q.time.dayCount, 45339.5, 1e-9);
@@ -157,24 +182,26 @@ TEST(HostQso, TakesEveryArgumentFromItsField) {
   EXPECT_EQ(q.continent, "AF");
 }
 
-TEST(HostQso, ResolvesTheCallInTheCountryFile) {
+TEST(MappedQso, ResolvesTheCallInTheCountryFile) {
   const CountryFile countries = CountryFile::parse("Canary Islands: 33: 36: AF: 28.3: 15.8: 0.0: EA8:\n EA8;\n"
                                                    "Germany: 14: 28: EU: 51.0: -10.0: -1.0: DL:\n DL;\n");
-  const HostQso q = hostQso(record(kQso), &countries);
+  const MappedQso m = hostQso(record(kQso), &countries);
+  const Qso& q = m.qso;
   EXPECT_EQ(q.country, "EA8");
   EXPECT_EQ(q.continent, "AF");
 
   std::vector<AdifField> unknown = kQso;
   unknown[0].value = "ZZ9ZZ";
-  const HostQso nowhere = hostQso(record(unknown), &countries);
+  const MappedQso other = hostQso(record(unknown), &countries);
+  const Qso& nowhere = other.qso;
   EXPECT_EQ(nowhere.country, "");
   EXPECT_EQ(nowhere.continent, "");
 }
 
-TEST(HostQso, EntityZeroIsNoCountry) {
+TEST(MappedQso, EntityZeroIsNoCountry) {
   std::vector<AdifField> atSea = kQso;
   atSea[12].value = "0";
-  EXPECT_EQ(hostQso(record(atSea), nullptr).country, "");
+  EXPECT_EQ(hostQso(record(atSea), nullptr).qso.country, "");
 }
 
 std::vector<AdifField> without(std::vector<AdifField> fields, std::initializer_list<std::string_view> names) {
@@ -182,7 +209,7 @@ std::vector<AdifField> without(std::vector<AdifField> fields, std::initializer_l
   return fields;
 }
 
-TEST(HostQso, ARecordThatCannotBeAQsoNamesItself) {
+TEST(MappedQso, ARecordThatCannotBeAQsoNamesItself) {
   for (const char* missing : {"CALL", "QSO_DATE", "TIME_ON"}) {
     EXPECT_EQ(testing::errorText<QsoFieldError>([&] { hostQso(record(without(kQso, {missing})), nullptr); }),
               std::string("record 7 (byte 1234): no ") + missing + " field");
@@ -197,10 +224,10 @@ TEST(HostQso, ARecordThatCannotBeAQsoNamesItself) {
             "record 7 (byte 1234): FREQ \"14,07\" is not a frequency in MHz");
 }
 
-TEST(HostQso, CallsAreFoldedToCapitals) {
+TEST(MappedQso, CallsAreFoldedToCapitals) {
   std::vector<AdifField> lower = kQso;
   lower[0].value = "ea8/dl1abc";
-  EXPECT_EQ(hostQso(record(lower), nullptr).call, "EA8/DL1ABC");
+  EXPECT_EQ(hostQso(record(lower), nullptr).qso.call, "EA8/DL1ABC");
 }
 
 struct BandFrequencyCase {
@@ -220,11 +247,11 @@ TEST_P(BandAndFrequency, OneComesFromTheOther) {
     if (!change.value.empty()) fields.push_back(change);
   }
   Findings notes;
-  const auto qsos = hostQsos({record(fields)}, nullptr, {.notes = &notes});
+  const QsoList qsos = mapped({record(fields)}, nullptr, {.notes = &notes});
   ASSERT_EQ(qsos.size(), GetParam().band.empty() ? 0u : 1u);
   if (!qsos.empty()) {
-    EXPECT_EQ(qsos[0].band, GetParam().band);
-    EXPECT_EQ(qsos[0].frequencyHz, GetParam().hertz);
+    EXPECT_EQ(qsos.at(0).band, GetParam().band);
+    EXPECT_EQ(qsos.at(0).frequencyHz, GetParam().hertz);
   }
   ASSERT_EQ(notes.size(), GetParam().finding.empty() ? 0u : 1u);
   if (!notes.empty()) {

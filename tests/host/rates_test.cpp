@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "host/rates/Rates.h"
-#include "host/rates/RatesJson.h"
+#include "host/output/Rates.h"
+#include "host/output/RatesJson.h"
 #include "support/CaseName.h"
 
 namespace norvel::host::rates {

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/chart/ScoreChart.h"
+#include "host/output/ScoreChart.h"
 #include "support/CaseName.h"
 
 namespace norvel::host::chart {

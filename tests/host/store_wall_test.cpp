@@ -11,10 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include "host/AdifReader.h"
-#include "host/QsoList.h"
-#include "host/ScoringRun.h"
-#include "host/StateFolder.h"
+#include "host/adif/AdifReader.h"
+#include "host/adif/QsoList.h"
+#include "host/adif/QsoMapping.h"
+#include "host/run/ScoringRun.h"
+#include "host/run/StateFolder.h"
 #include "loader/HostCalls.h"
 #include "loader/PluginLibrary.h"
 #include "support/CaseName.h"
@@ -67,7 +68,7 @@ QsoList generatedLog(std::size_t count) {
   }
   QsoList qsos;
   QsoMappingBuffers buffers;
-  readAdif(text, {}, [&](const AdifRecordView& r) { qsos.add(mapQso(r, nullptr, {}, buffers), r.number, r.offset); });
+  readAdif(text, {}, [&](const AdifRecordView& r) { qsos.add(mapQso(r, nullptr, {}, buffers)); });
   return qsos;
 }
 

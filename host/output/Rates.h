@@ -1,0 +1,98 @@
+// The rate figures of a played log: QSOs per clock hour by band, the best stretches, the
+// recent rates and the breaks, as a contest logger's rate window shows them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace norvel::host::rates {
+
+// Seconds since 1970-01-01 00:00 UTC.
+using UtcSeconds = std::int64_t;
+
+// The host's day count (days since 1899-12-30, the fraction the time of day) in seconds,
+// rounded to the nearest second.
+UtcSeconds utcSecondsFromDayCount(double dayCount);
+// The clock hour a moment falls in, as its start.
+UtcSeconds hourOf(UtcSeconds t);
+// "2024-02-17 12:07" (minutes) or "12:07" (time of day only).
+std::string utcDateMinute(UtcSeconds t);
+std::string utcTimeMinute(UtcSeconds t);
+
+// One QSO as it was played: its time, its band ("20", "20m" and "20M" are one band) and
+// the claimed score once it was added.
+struct PlayedQso {
+  UtcSeconds time = 0;
+  std::string band;
+  long long score = 0;
+};
+
+struct RateOptions {
+  int breakMinutes = 30;  // a gap between two QSOs this long or longer is a break
+  // The moment that "the last hour" ends at; without it, the last QSO's time. A live
+  // run gives the clock's time.
+  std::optional<UtcSeconds> now;
+};
+
+struct HourRow {
+  UtcSeconds start = 0;        // the clock hour
+  std::vector<int> perBand;    // by RateReport::bands
+  int qsos = 0;
+  long long scoreAtEnd = 0;    // the score after the hour's last QSO (or the one before)
+};
+
+// The most QSOs inside a window of fixed length; start is the first of those QSOs.
+struct BestWindow {
+  int qsos = 0;
+  UtcSeconds start = 0;
+  double perHour = 0;
+};
+
+// The rate over the last few QSOs: count QSOs, from the first of them to the last.
+struct RecentRate {
+  int qsos = 0;
+  double perHour = 0;
+};
+
+struct Break {
+  UtcSeconds from = 0, to = 0;  // the QSOs on either side
+  int minutes() const { return static_cast<int>((to - from) / 60); }
+};
+
+struct RateReport {
+  std::vector<std::string> bands;  // the table's columns, longest wavelength first
+  std::vector<HourRow> hours;      // in time order
+  std::vector<int> bandTotals;     // by bands
+  int qsos = 0;
+  long long finalScore = 0;
+  std::optional<UtcSeconds> first, last;
+  BestWindow best60, best10;
+  int lastHourQsos = 0;            // in the 60 minutes up to RateOptions::now
+  std::optional<RecentRate> last10, last100;  // absent below two QSOs
+  std::int64_t operatingSeconds = 0;  // first to last QSO, without the breaks
+  int breakMinutes = 30;
+  std::vector<Break> breaks;
+};
+
+// The contest's bands, always in the table even when empty.
+inline constexpr std::string_view kContestBands[] = {"160", "80", "40", "20", "15", "10"};
+
+// The band as the table heads it: its number without the unit ("20m" is "20"; "70cm" stays
+// "70cm", so that it is not taken for a band in metres).
+std::string bandColumn(std::string_view band);
+
+// The figures of QSOs in the order they were played (times need not be sorted). Every
+// clock hour from the first QSO's to the last's is a row, empty ones included, unless the
+// log spans more than a week, when only hours with QSOs are rows.
+RateReport computeRates(std::span<const PlayedQso> qsos, const RateOptions& options = {});
+
+// The table and the figures below it, fixed width, for a terminal.
+std::string rateTable(const RateReport& report);
+// One line for a live run, after each QSO: "rate: last hour 23, last 10 41/h, ...".
+std::string rateLine(const RateReport& report);
+
+}  // namespace norvel::host::rates

@@ -1,0 +1,38 @@
+#include "host/output/SummaryJson.h"
+
+#include <nlohmann/json.hpp>
+
+namespace norvel::host {
+
+std::string summaryJson(const SummaryNumbers& numbers, const CheckCounts& checks, const Findings& findings) {
+  // ordered_json keeps the keys in the order written, which is the order a reader expects.
+  using nlohmann::ordered_json;
+  const auto counted = [](const BandNumbers& b) {
+    return ordered_json{{"qsos", b.qsos}, {"points", b.points}, {"multipliers", b.multipliers}};
+  };
+  ordered_json bands = ordered_json::array();
+  for (const BandNumbers& b : numbers.bands) {
+    ordered_json band{{"band", b.band}};
+    band.update(counted(b));
+    bands.push_back(std::move(band));
+  }
+  ordered_json listed = ordered_json::array();
+  for (const Finding& f : findings) {
+    listed.push_back({{"record", f.record}, {"byte", f.byte}, {"kind", f.kind}, {"text", f.text}});
+  }
+  const ordered_json out{
+      {"bands", std::move(bands)},
+      {"total", counted(numbers.total)},
+      {"score", numbers.score},
+      {"checks",
+       {{"qsos", checks.qsos},
+        {"duplicates", checks.duplicates},
+        {"newMultipliers", checks.newMultipliers},
+        {"rejectedExchanges", checks.rejectedExchanges},
+        {"withoutCountry", checks.withoutCountry}}},
+      {"findings", std::move(listed)}};
+  // Texts from the log need not be UTF-8: replace what is not, rather than refuse the log.
+  return out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace norvel::host

@@ -1,0 +1,43 @@
+#include "host/run/LogRead.h"
+
+#include <exception>
+
+#include "host/adif/QsoMapping.h"
+
+namespace norvel::host {
+
+LogRead readLog(std::string_view text, const LogReadOptions& o, QsoList& qsos) {
+  LogRead read;
+  Findings mappingNotes;
+  const QsoReadOptions mapping{.strict = o.strict, .notes = &mappingNotes};
+  QsoMappingBuffers buffers;
+  std::exception_ptr refused;
+  read.log = readAdif(text, {.strict = o.strict, .growing = o.growing}, [&](const AdifRecordView& r) {
+    ++read.records;
+    // Once a few records show their size, room for all of them: no copy of the list as it grows.
+    constexpr std::size_t kSampleRecords = 1000;
+    if (read.records == kSampleRecords && r.offset > 0) {
+      qsos.reserve(qsos.size() + text.size() / r.offset * kSampleRecords * 11 / 10);
+    }
+    if (!o.mapped) return;
+    read.station.take(r);
+    if (refused) return;
+    AdifRecordView placed = r;
+    placed.number += o.recordsBefore;
+    placed.offset += o.bytesBefore;
+    try {
+      addQso(qsos, placed, o.countries, mapping, buffers);
+    } catch (const QsoFieldError&) {
+      refused = std::current_exception();
+    }
+  });
+  if (refused) std::rethrow_exception(refused);
+  for (Finding& f : read.log.findings) {
+    if (f.record) f.record += o.recordsBefore;
+    f.byte += o.bytesBefore;
+  }
+  read.log.findings.insert(read.log.findings.end(), mappingNotes.begin(), mappingNotes.end());
+  return read;
+}
+
+}  // namespace norvel::host

@@ -1,0 +1,37 @@
+// The first step of every run: the log's text read record by record straight onto the
+// list of QSOs, each text let go once mapped, so that a large log is never held field by
+// field before the plug-in fills its store.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "host/adif/AdifReader.h"
+#include "host/adif/QsoList.h"
+#include "host/country/CountryFile.h"
+#include "host/run/OwnStation.h"
+
+namespace norvel::host {
+
+struct LogReadOptions {
+  bool strict = false;
+  bool growing = false;  // what a logger has written so far (see AdifReadOptions)
+  const CountryFile* countries = nullptr;
+  bool mapped = true;  // false: the records are read and counted, no QSO is made
+  // The text follows this many records and bytes already read: the records are numbered
+  // and placed as in the whole log.
+  std::size_t recordsBefore = 0, bytesBefore = 0;
+};
+
+struct LogRead {
+  AdifLog log;  // its header, and the reader's findings followed by the mapping's
+  LogStation station;
+  std::size_t records = 0;  // read, QSOs or not
+};
+
+// Adds the text's QSOs to the end of qsos. A record that cannot be a QSO is listed as
+// skipped; in strict reading it is refused (QsoFieldError), once the whole text is read,
+// so that a flaw the reader refuses comes first.
+LogRead readLog(std::string_view text, const LogReadOptions& options, QsoList& qsos);
+
+}  // namespace norvel::host

@@ -1,0 +1,111 @@
+#include "host/run/ScoringRun.h"
+
+#include "host/output/Rates.h"
+#include "loader/HostCalls.h"
+
+namespace norvel::host {
+namespace {
+
+// A call status and the exchange rule's answer in one byte.
+constexpr std::uint8_t kExchangeValid = 0x80;
+
+std::uint8_t answerOf(int callStatus, bool exchangeValid) {
+  return static_cast<std::uint8_t>((callStatus & 0x7F) | (exchangeValid ? kExchangeValid : 0));
+}
+
+}  // namespace
+
+void resetPlugin(const StatsEntryPoints& api, const OwnStation& own, bool reportMode) {
+  COleDateTime start = own.start, end = own.end;
+  ResetCall reset;
+  reset.reportMode = reportMode ? 1 : 0;
+  reset.ownCall = own.call.c_str();
+  reset.start = &start;
+  reset.end = &end;
+  reset.ownCountry = own.country.c_str();
+  reset.ownContinent = own.continent.c_str();
+  resetStats(api, reset);
+}
+
+void playQsos(const StatsEntryPoints& api, const QsoList& qsos, std::span<const std::uint32_t> positions,
+              const PlayOptions& options, Played& played) {
+  const bool scores = options.scoreAfter && !options.reportMode;
+  COleDateTime time;
+  for (const std::uint32_t at : positions) {
+    if (options.stopped && options.stopped()) {
+      played.stopped = true;
+      return;
+    }
+    const QsoCall q = qsos.call(at, time);
+    // The host asks while the QSO is being logged, so the answer sees only the QSOs before it.
+    const int status = checkCall(api, {q.call, q.country, q.band, q.band});
+    const bool valid = api.IsValidExchg0(q.rcvdExchange, "", "", "", 0, 0, 0) != 0;
+    addData(api, q);
+    const std::size_t place = played.answers.size();
+    played.answers.push_back(answerOf(status, valid));
+    if (scores && options.scoreAfter(place)) {
+      if (const auto score = summaryScore(getResult(api))) played.scores.push_back({place, *score});
+    }
+  }
+}
+
+Played playList(const StatsEntryPoints& api, const OwnStation& own, const QsoList& qsos,
+                const std::vector<std::uint32_t>& order, const PlayOptions& options) {
+  Played played;
+  played.answers.reserve(order.size());
+  resetPlugin(api, own, options.reportMode);
+  playQsos(api, qsos, order, options, played);
+  if (!played.stopped) played.summary = getResult(api);
+  return played;
+}
+
+std::function<bool(std::size_t)> hourEnds(const QsoList& qsos, const std::vector<std::uint32_t>& order) {
+  const auto hour = [&qsos, &order](std::size_t place) {
+    return rates::hourOf(rates::utcSecondsFromDayCount(qsos.time(order[place]).dayCount));
+  };
+  return [&order, hour](std::size_t place) { return place + 1 >= order.size() || hour(place) != hour(place + 1); };
+}
+
+Qso playedQso(const QsoList& qsos, const std::vector<std::uint32_t>& order, const Played& played, std::size_t place) {
+  Qso q = qsos.at(order[place]);
+  q.callStatus = played.answers[place] & ~kExchangeValid;
+  q.exchangeValid = (played.answers[place] & kExchangeValid) != 0;
+  return q;
+}
+
+PlayOptions playOptions(const Options& o, const QsoList& qsos, const std::vector<std::uint32_t>& order) {
+  PlayOptions play{.reportMode = o.report};
+  if (o.rates || !o.chartFile.empty()) play.scoreAfter = hourEnds(qsos, order);
+  return play;
+}
+
+RunResult describe(const QsoList& qsos, const std::vector<std::uint32_t>& order, Played&& played, bool withQsos) {
+  RunResult result;
+  if (withQsos) {
+    result.played.reserve(order.size());
+    for (std::size_t i = 0; i < order.size() && i < played.answers.size(); ++i) {
+      result.played.push_back(playedQso(qsos, order, played, i));
+    }
+  }
+  result.scores = std::move(played.scores);
+  result.summary = std::move(played.summary);
+  result.mustCount = qsos.distinctCallBands();
+  return result;
+}
+
+std::optional<std::string> lossNote(const RunResult& run) {
+  const auto total = summaryTotal(run.summary);
+  const long long must = static_cast<long long>(run.mustCount);
+  if (total == must || (!total && must == 0)) return std::nullopt;
+  if (!total) {
+    return "the plug-in's summary has no total: all " + std::to_string(must) +
+           " QSOs lost, the plug-in could not store them";
+  }
+  if (*total < must) {
+    return std::to_string(must - *total) + " QSOs lost: the plug-in could not store them (its summary counts " +
+           std::to_string(*total) + " of " + std::to_string(must) + ")";
+  }
+  return "the plug-in's summary counts " + std::to_string(*total) + " QSOs where the log has " + std::to_string(must);
+}
+
+}  // namespace norvel::host

@@ -1,0 +1,90 @@
+// A scoring run played through the plug-in's entry points as the host plays it: the
+// reset with the own station, then per QSO the call check and the add, then the result,
+// asked for in between only where a score is shown.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "host/CommandLine.h"
+#include "host/adif/HostDate.h"
+#include "host/adif/QsoList.h"
+#include "host/run/SummaryText.h"
+#include "loader/PluginLibrary.h"
+
+namespace norvel::host {
+
+struct OwnStation {
+  std::string call, country, continent;
+  COleDateTime start = kNullDate, end = kNullDate;
+};
+
+// The claimed score once the QSO played at this place (in the order played) was added.
+struct ScoreAfter {
+  std::size_t place = 0;
+  int score = 0;
+};
+
+struct PlayOptions {
+  // Ask the plug-in for its header dialog and Cabrillo file.
+  bool reportMode = false;
+  // The places (in the order played) after which the score is asked for; each result also
+  // saves the claim, so as seldom as the output needs. Not with reportMode, where every
+  // result writes the report.
+  std::function<bool(std::size_t place)> scoreAfter;
+  // Asked between QSOs: once true, the rest is not played.
+  std::function<bool()> stopped;
+};
+
+// What the plug-in said of the QSOs played, without the QSOs: small enough to sit beside
+// the plug-in's store of a long log.
+struct Played {
+  std::vector<std::uint8_t> answers;  // by place in the order played
+  std::vector<ScoreAfter> scores;     // in the order played
+  std::string summary;                // empty when stopped
+  bool stopped = false;
+};
+
+// The reset that starts a run.
+void resetPlugin(const StatsEntryPoints& api, const OwnStation& own, bool reportMode);
+// Plays the QSOs of the list at these positions, in this order, on top of what the plug-in
+// holds, as the host plays a QSO when the operator logs it; adds to played.
+void playQsos(const StatsEntryPoints& api, const QsoList& qsos, std::span<const std::uint32_t> positions,
+              const PlayOptions& options, Played& played);
+// The whole run: the reset, the QSOs at the positions of order, the summary.
+Played playList(const StatsEntryPoints& api, const OwnStation& own, const QsoList& qsos,
+                const std::vector<std::uint32_t>& order, const PlayOptions& options);
+
+// What a run of these options asks the plug-in for: the score only at each clock hour's
+// end, and only where the rates or the chart show it.
+PlayOptions playOptions(const Options& options, const QsoList& qsos, const std::vector<std::uint32_t>& order);
+
+// The places of order after which a clock hour ends: its last QSO, and the last of all.
+std::function<bool(std::size_t place)> hourEnds(const QsoList& qsos, const std::vector<std::uint32_t>& order);
+
+struct RunResult {
+  std::vector<Qso> played;  // in the order played, with what the plug-in said; views into the list
+  std::vector<ScoreAfter> scores;
+  std::string summary;  // as the plug-in returned it
+  // What the summary's total must count: the QSOs played, less the duplicates (the same
+  // call on the same band) and those without a call.
+  std::size_t mustCount = 0;
+};
+
+// The QSO played at this place, with what the plug-in said of it.
+Qso playedQso(const QsoList& qsos, const std::vector<std::uint32_t>& order, const Played& played, std::size_t place);
+
+// The run's result once the plug-in and its store are gone. Without withQsos the QSOs are
+// not listed (the summary alone needs none of them).
+RunResult describe(const QsoList& qsos, const std::vector<std::uint32_t>& order, Played&& played, bool withQsos);
+
+// When the summary's total is not what the run must count, what was lost, for the operator:
+// the plug-in dropped QSOs (or counted some twice) and the score is wrong. Else nothing.
+std::optional<std::string> lossNote(const RunResult& run);
+
+}  // namespace norvel::host
