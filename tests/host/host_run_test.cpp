@@ -451,7 +451,7 @@ TEST(PlayedQsos, CarryTheScoreAfterEachQso) {
   PluginLibrary plugin(testing::pluginPath());
   OwnStation own{"DL7NRV", "230", "EU", qsos.time(order.front()), qsos.time(order.back())};
   const RunResult played =
-      describe(qsos, order, playList(plugin.api(), own, qsos, order, {.scoreAfter = [](std::size_t) { return true; }}),
+      describe(qsos, order, playList(plugin.api(), own, qsos, order, {.scoreAfter = [](std::size_t) { return true; }, .stopped = {}}),
                true);
   ASSERT_EQ(played.played.size(), 2u);
   EXPECT_EQ(played.played[0].call, "DL1ABC");
