@@ -20,10 +20,11 @@ bool isTagChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
 }
 
-// Control bytes other than the tab: what no text editor writes into a log.
+// Control bytes other than the tab and a stray carriage return: what no text editor writes
+// into a log.
 bool isText(char c) {
   const auto byte = static_cast<unsigned char>(c);
-  return (byte >= 0x20 && byte != 0x7F) || c == '\t';
+  return (byte >= 0x20 && byte != 0x7F) || c == '\t' || c == '\r';
 }
 
 class Reader {

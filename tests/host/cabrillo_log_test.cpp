@@ -225,6 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         QsoLineCase{"tabs and leading zeros", "0007021\tcw 2024-02-17\t1234" + kExchange,
                     "15: FREQ=7.021 BAND=40m MODE=CW QSO_DATE=20240217 TIME_ON=1234"},
+        QsoLineCase{"a stray carriage return between words", "7021 CW\r2024-02-17 1234" + kExchange,
+                    "15: FREQ=7.021 BAND=40m MODE=CW QSO_DATE=20240217 TIME_ON=1234"},
         QsoLineCase{"mode codes in any case", "14072 pm 2024-02-17 1234" + kExchange,
                     "15: FREQ=14.072 BAND=20m MODE=PSK SUBMODE=PSK63 QSO_DATE=20240217 TIME_ON=1234"},
         QsoLineCase{"kHz outside every band: FREQ alone", "14500 PS 2024-02-17 1234" + kExchange,
