@@ -85,8 +85,8 @@ bool ownsItsConsole() {
 
 int introduceAndWait() {
   std::fputs(
-      "norvel-host scores an ADIF contest log (.adi) through the plug-in Stats.dll beside it,\n"
-      "as the logging program does, and prints the summary and the score.\n"
+      "norvel-host scores an ADIF contest log (.adi) through the plug-in Stats.dll\n"
+      "beside it, as the logging program does, and prints the summary and the score.\n"
       "\n"
       "It is a command-line program. Open a command prompt in this folder (type cmd in\n"
       "the address bar of its Explorer window and press Enter) and type, for example:\n"
