@@ -4,7 +4,20 @@ set -euo pipefail
 
 need=(cmake ninja-build g++ clang-14 libclang-rt-14-dev googletest libgtest-dev libgmock-dev
       nlohmann-json3-dev libcli11-dev g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
-      wine wine32 fonts-wine xvfb x11-apps imagemagick hamradio-files zip librsvg2-bin locales)
+      wine wine32 fonts-wine xvfb x11-apps imagemagick hamradio-files zip librsvg2-bin locales
+      libcpp-httplib-dev libssl-dev libxml2-utils chromium nodejs)
+
+# puppeteer-core for the scoreboard page's browser test, beside its script.
+page_test="$(cd "$(dirname "$0")/.." && pwd)/tests/host/page"
+install_page_test() {
+  # Debian's nodejs comes without npm; other builds of it (NodeSource's) bring their own.
+  if ! command -v npm >/dev/null; then
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends npm
+  fi
+  if [ ! -d "$page_test/node_modules/puppeteer-core" ] && command -v npm >/dev/null; then
+    npm ci --prefix "$page_test" --no-audit --no-fund --loglevel=error
+  fi
+}
 
 # One look-up for all of them: every script calls this, and usually nothing is missing.
 declare -A installed=()
@@ -15,13 +28,17 @@ missing=()
 for p in "${need[@]}"; do
   [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
+if [ ${#missing[@]} -eq 0 ]; then
+  install_page_test
+  exit 0
+fi
+
 # wine32 is the 32-bit half that runs Stats.dll; it needs the i386 architecture.
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   $SUDO dpkg --add-architecture i386
 fi
 $SUDO apt-get update -q
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+install_page_test

@@ -47,17 +47,24 @@ std::string failureOf(DWORD error) {
 
 int milliseconds(std::chrono::milliseconds t) { return static_cast<int>(t.count()); }
 
+// WinHTTP in its asynchronous mode: a synchronous call cannot be ended from another thread
+// (closing its handle does not wake it under Wine), so each step waits on its completion or
+// on cancel(), whichever comes first.
 class WinHttpTransport final : public HttpTransport {
  public:
   WinHttpTransport(const PostUrl& url, const std::optional<Login>& login, const Timeouts& timeouts)
-      : url_(url), timeouts_(timeouts) {
+      : url_(url), timeouts_(timeouts), stepDone_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+        cancelled_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), closed_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
     if (login) authorization_ = "Authorization: Basic " + base64(login->user + ":" + login->password) + "\r\n";
   }
 
-  ~WinHttpTransport() override { closeAll(); }
+  ~WinHttpTransport() override {
+    closeAll();
+    for (HANDLE event : {stepDone_, cancelled_, closed_}) CloseHandle(event);
+  }
 
   PostAnswer post(const std::string& form) override {
-    // A copy of the handle: cancel() may close it (and clear the member) while it is in use.
+    ResetEvent(cancelled_);
     const HINTERNET request = open();
     if (!request) {
       const DWORD error = GetLastError();
@@ -66,14 +73,18 @@ class WinHttpTransport final : public HttpTransport {
     }
     std::wstring headers = wide("Content-Type: application/x-www-form-urlencoded\r\n" + authorization_);
     const DWORD length = static_cast<DWORD>(form.size());
-    const bool sent = WinHttpSendRequest(request, headers.c_str(), static_cast<DWORD>(headers.size()),
-                                         const_cast<char*>(form.data()), length, length, 0) &&
-                      WinHttpReceiveResponse(request, nullptr);
+    PostAnswer answer;
+    DWORD error = 0;
+    if (!WinHttpSendRequest(request, headers.c_str(), static_cast<DWORD>(headers.size()), const_cast<char*>(form.data()),
+                            length, length, reinterpret_cast<DWORD_PTR>(this)))
+      error = GetLastError();
+    if (!error) error = awaitStep();
     // The header's copy of the secret goes as soon as it is sent.
     SecureZeroMemory(headers.data(), headers.size() * sizeof(wchar_t));
-    PostAnswer answer;
-    if (!sent) {
-      answer = {false, 0, failureOf(GetLastError())};
+    if (!error && !WinHttpReceiveResponse(request, nullptr)) error = GetLastError();
+    if (!error) error = awaitStep();
+    if (error) {
+      answer = {false, 0, failureOf(error)};
     } else {
       DWORD status = 0, size = sizeof status;
       WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
@@ -86,14 +97,42 @@ class WinHttpTransport final : public HttpTransport {
     return answer;
   }
 
-  // Closing the handles from another thread ends the calls blocked on them.
-  void cancel() override { closeAll(); }
+  void cancel() override { SetEvent(cancelled_); }
 
  private:
+  static void CALLBACK onStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD) {
+    auto* self = reinterpret_cast<WinHttpTransport*>(context);
+    if (!self) return;
+    switch (status) {
+      case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
+      case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
+        self->stepError_ = 0;
+        SetEvent(self->stepDone_);
+        break;
+      case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR:
+        self->stepError_ = static_cast<WINHTTP_ASYNC_RESULT*>(info)->dwError;
+        SetEvent(self->stepDone_);
+        break;
+      case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING:
+        SetEvent(self->closed_);
+        break;
+      default:
+        break;
+    }
+  }
+
+  // The error of the step under way, or ERROR_WINHTTP_OPERATION_CANCELLED.
+  DWORD awaitStep() {
+    const HANDLE events[] = {stepDone_, cancelled_};
+    if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0) return ERROR_WINHTTP_OPERATION_CANCELLED;
+    return stepError_;
+  }
+
   HINTERNET open() {
     std::lock_guard<std::mutex> hold(handles_);
+    ResetEvent(stepDone_);
     session_ = WinHttpOpen(L"norvel-host", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                           WINHTTP_NO_PROXY_BYPASS, 0);
+                           WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
     if (!session_) return nullptr;
     WinHttpSetTimeouts(session_, milliseconds(timeouts_.connect), milliseconds(timeouts_.connect),
                        milliseconds(timeouts_.answer), milliseconds(timeouts_.answer));
@@ -104,20 +143,32 @@ class WinHttpTransport final : public HttpTransport {
     if (!request_) return nullptr;
     DWORD noRedirects = WINHTTP_DISABLE_REDIRECTS;
     WinHttpSetOption(request_, WINHTTP_OPTION_DISABLE_FEATURE, &noRedirects, sizeof noRedirects);
+    DWORD_PTR context = reinterpret_cast<DWORD_PTR>(this);
+    WinHttpSetOption(request_, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context);
+    WinHttpSetStatusCallback(request_, onStatus,
+                             WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES, 0);
     return request_;
   }
 
   void closeAll() {
     std::lock_guard<std::mutex> hold(handles_);
-    for (HINTERNET* handle : {&request_, &connection_, &session_}) {
-      if (*handle) WinHttpCloseHandle(*handle);
-      *handle = nullptr;
+    if (request_) {
+      ResetEvent(closed_);
+      WinHttpCloseHandle(request_);
+      // Its last callback may still be on its way; this object must outlive it.
+      WaitForSingleObject(closed_, 2000);
     }
+    for (HINTERNET* handle : {&connection_, &session_}) {
+      if (*handle) WinHttpCloseHandle(*handle);
+    }
+    request_ = connection_ = session_ = nullptr;
   }
 
   PostUrl url_;
   Timeouts timeouts_;
   std::string authorization_;
+  HANDLE stepDone_, cancelled_, closed_;
+  DWORD stepError_ = 0;
   std::mutex handles_;
   HINTERNET session_ = nullptr, connection_ = nullptr, request_ = nullptr;
 };
