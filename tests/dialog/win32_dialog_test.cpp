@@ -26,11 +26,11 @@
 
 #include "WindowShot.h"
 #include "loader/HostCalls.h"
-#include "report/CabrilloLines.h"
+#include "tests/report/CabrilloLines.h"
 #include "res/resource.h"
-#include "support/FileBytes.h"
-#include "support/GoldenFile.h"
-#include "support/PluginPath.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/GoldenFile.h"
+#include "tests/support/PluginPath.h"
 
 namespace norvel {
 namespace {

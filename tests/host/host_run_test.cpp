@@ -16,8 +16,8 @@
 #include "host/QsoMapping.h"
 #include "host/ScoringRun.h"
 #include "host/StateFolder.h"
-#include "support/CaseName.h"
-#include "support/PluginPath.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/PluginPath.h"
 
 namespace norvel::host {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "host/rates/Rates.h"
 #include "host/rates/RatesJson.h"
-#include "support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace norvel::host::rates {
 namespace {

@@ -19,12 +19,12 @@
 #include <fstream>
 #endif
 
-#include "kill/HostRun.h"
+#include "tests/kill/HostRun.h"
 #include "loader/HostCalls.h"
 #include "loader/ProgramFolder.h"
 #include "plugin/HostPlatform.h"
 #include "plugin/StatsState.h"
-#include "support/FakePlatform.h"
+#include "tests/support/FakePlatform.h"
 
 namespace {
 

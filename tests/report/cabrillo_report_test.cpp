@@ -16,11 +16,11 @@
 #include "plugin/StatsState.h"
 #include "report/CabrilloWriter.h"
 #include "store/QsoStore.h"
-#include "support/CaseName.h"
-#include "support/FakePlatform.h"
-#include "support/FileBytes.h"
-#include "support/GoldenFile.h"
-#include "support/PluginPath.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/FakePlatform.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/GoldenFile.h"
+#include "tests/support/PluginPath.h"
 
 namespace norvel {
 namespace {

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/GoldenFile.h"
+#include "tests/support/GoldenFile.h"
 #include "ScoringRun.h"
-#include "support/CaseName.h"
-#include "support/PluginPath.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/PluginPath.h"
 
 namespace norvel {
 namespace {

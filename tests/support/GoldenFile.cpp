@@ -1,11 +1,11 @@
-#include "support/GoldenFile.h"
+#include "tests/support/GoldenFile.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
-#include "support/FileBytes.h"
-#include "support/PluginPath.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/PluginPath.h"
 
 namespace norvel::testing {
 namespace {
