@@ -325,8 +325,7 @@ class HeaderDialog : public ::testing::Test {
   }
 
   void expectReport(const char* expected) {
-    const auto golden = fs::path(testing::besideExecutable("dialog-golden")) / expected;
-    EXPECT_EQ(testing::firstDifference(testing::fileBytes(golden), testing::fileBytes("UA3XYZ.cbr")), "");
+    EXPECT_EQ(testing::goldenDifference("dialog", expected, testing::fileBytes("UA3XYZ.cbr")), "");
   }
 
   HWND host = nullptr;

@@ -31,7 +31,7 @@ fs::path golden(const std::string& name) { return fs::path(testing::besideExecut
 
 // Empty when the produced file holds the expected file's bytes.
 std::string differenceFrom(const std::string& expected, const fs::path& produced) {
-  return testing::firstDifference(testing::fileBytes(golden(expected)), testing::fileBytes(produced));
+  return testing::goldenDifference("report", expected, testing::fileBytes(produced));
 }
 
 std::vector<std::string> tabFields(const std::string& line) {
