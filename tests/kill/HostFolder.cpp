@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "tests/kill/HostRun.h"
+#include "tests/kill/KillHostRuns.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/FileBytes.h"
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "tests/kill/HostRun.h"
+#include "tests/kill/KillHostRuns.h"
 
 namespace norvel::kill {
 namespace {

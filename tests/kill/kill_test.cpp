@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/kill/HostFolder.h"
-#include "tests/kill/HostRun.h"
+#include "tests/kill/KillHostRuns.h"
 #include "tests/support/CaseName.h"
 
 namespace norvel::kill {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/kill/HostFolder.h"
-#include "tests/kill/HostRun.h"
+#include "tests/kill/KillHostRuns.h"
 
 namespace norvel::kill {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ScoringRun.h"
+#include "tests/rules/CoreAndPluginRuns.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/PluginPath.h"
 

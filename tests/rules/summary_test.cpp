@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/GoldenFile.h"
-#include "ScoringRun.h"
+#include "tests/rules/CoreAndPluginRuns.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/PluginPath.h"
 

@@ -1,4 +1,4 @@
-#include "ScoringRun.h"
+#include "tests/rules/CoreAndPluginRuns.h"
 
 #include <gtest/gtest.h>
 
