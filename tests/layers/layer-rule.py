@@ -63,9 +63,13 @@ def broken(root, path, included, quoted):
 
 def sources(root):
     for top in sorted(os.listdir(root)):
-        if top.startswith(".") or top.startswith("build") or not os.path.isdir(os.path.join(root, top)):
+        folder = os.path.join(root, top)
+        if top.startswith(".") or top.startswith("build") or not os.path.isdir(folder):
             continue
-        for here, dirs, files in os.walk(os.path.join(root, top)):
+        for here, dirs, files in os.walk(folder):
+            if "CMakeCache.txt" in files:  # a build tree, wherever it is
+                dirs.clear()
+                continue
             dirs.sort()
             for name in sorted(files):
                 if name.endswith(SOURCE_ENDINGS):
@@ -89,7 +93,7 @@ def main(root):
     for fault in faults:
         print(fault)
     if faults:
-        print(f"{len(faults)} include(s) break the layer rule")
+        print(f"{len(faults)} fault(s) against the layer rule")
         return 1
     print("every include keeps the layer rule")
     return 0
