@@ -65,7 +65,7 @@ class StoreRollback : public ::testing::Test {
     ASSERT_EQ(store.bands.texts(), model.bands) << "step " << step;
     ASSERT_EQ(store.qsos.hasCountryOnBand(tried.band, tried.country), model.hasCountryOnBand(tried.band, tried.country))
         << "step " << step;
-    const CQsoRecord* found = store.qsos.find(tried.call, tried.band);
+    const auto found = store.qsos.find(tried.call, tried.band);
     const CQsoRecord* expected = model.find(tried.call, tried.band);
     ASSERT_EQ(found != nullptr, expected != nullptr) << "step " << step;
     if (found) {
@@ -116,8 +116,9 @@ TEST_F(StoreRollback, AnAddThatFindsNoMemoryChangesNothing) {
     if (HasFatalFailure()) return;
   }
   expectSameOrder(4000);
-  // The failures did bite: the long calls alone (one add in seven) need memory of their own.
-  EXPECT_GT(failedAdds, 4000u / 7);
+  // The failures did bite: the store asks for memory in steps (a block of records, a chunk
+  // of texts, a grown index shard, a new value), every few adds over the run.
+  EXPECT_GT(failedAdds, 4000u / 20);
 
   // Nothing left half-done: taking every QSO away again, a removal finds what it counts.
   std::vector<CQsoRecord> stored = model.records;
