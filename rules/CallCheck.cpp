@@ -11,7 +11,7 @@ CallStatus checkCall(const CQsoArray& qsos, const CheckArgs& args) {
   }
   // An unknown country is never worth a warning, not even for a duplicate.
   if (args.country.empty()) return kOrdinaryQso;
-  const CQsoArray::Id band = qsos.bandNumber(args.band.value_or(std::string_view()));
+  const std::string_view band = args.band.value_or(std::string_view());
   if (qsos.contains(args.call, band)) return kDuplicate;
   if (qsos.hasCountryOnBand(band, args.country)) return kOrdinaryQso;
   return kNewMultiplier;

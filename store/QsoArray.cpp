@@ -24,17 +24,13 @@ void CQsoArray::Places::trimEnd() {
 
 CQsoArray::CallBandIndex::CallBandIndex() : shards_(std::size_t{1} << kShardBits) {}
 
-std::uint32_t CQsoArray::CallBandIndex::hashOf(std::string_view call, std::string_view band) {
-  return static_cast<std::uint32_t>(short_text::finish(short_text::mix(short_text::mix(0, call), band)));
-}
-
 void CQsoArray::CallBandIndex::prefetch(std::uint32_t hash) const {
   const Shard& shard = shardOf(hash);
   __builtin_prefetch(&shard.slots[hash & (shard.slots.size() - 1)]);
 }
 
 template <class IsKey>
-std::uint32_t CQsoArray::CallBandIndex::find(const Places& places, std::uint32_t hash, IsKey isKey) const {
+inline std::uint32_t CQsoArray::CallBandIndex::find(const Places& places, std::uint32_t hash, IsKey isKey) const {
   const Shard& shard = shardOf(hash);
   const std::size_t mask = shard.slots.size() - 1;
   const Slot wanted = slotFor(hash, 0);
@@ -42,8 +38,7 @@ std::uint32_t CQsoArray::CallBandIndex::find(const Places& places, std::uint32_t
     const Slot s = shard.slots[i];
     if (s == kEmpty) return kNoPlace;
     if ((s & ~kPlaceMask) == wanted) {
-      const Stored& r = places[s & kPlaceMask];
-      if (r.hash == hash && isKey(r)) return s & kPlaceMask;
+      if (isKey(places[s & kPlaceMask])) return s & kPlaceMask;
     }
   }
 }
@@ -204,7 +199,7 @@ bool CQsoArray::add(const QsoView& qso) {
   CTextArena::put(at, qso.sentExchange);
   const std::uint32_t place = places_.used();
   Stored& r = places_[place];
-  r = Stored{qso.time, hash, texts, qso.frequencyKHz, band, country, continent, mode, rcvdReport, sentReport, {}, 0, true};
+  r = Stored{{}, band, 0, true, hash, texts, qso.frequencyKHz, qso.time, country, continent, mode, rcvdReport, sentReport, 0};
   if (longCall) {
     r.callBytes = kLongCall;
   } else {

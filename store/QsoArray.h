@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "store/QsoRecord.h"
+#include "store/ShortText.h"
 #include "store/TextArena.h"
 #include "store/ValueTable.h"
 
@@ -119,20 +120,25 @@ class CQsoArray {
   // Most calls fit in the record itself, so that a duplicate check reads no text elsewhere.
   static constexpr std::size_t kInlineCall = 8;
   static constexpr std::uint8_t kLongCall = UINT8_MAX;
+  // 64 bytes, and what a look-up reads comes first: in blocks that the heap aligns to 16
+  // bytes, it lies within one cache line.
   struct Stored {
-    COleDateTime time;
-    // Of (call, band), kept so that the index never hashes a text twice.
+    char call[kInlineCall];
+    Id band;
+    std::uint8_t callBytes;  // of the call here, or kLongCall
+    bool live;
+    // Of (call, band), kept so that moving a slot never hashes a text again.
     std::uint32_t hash;
     // The received exchange and the sent exchange, after the call when it is long.
     CTextArena::Position texts;
     std::int32_t frequencyKHz;
-    Id band, country, continent, mode, rcvdReport, sentReport;
-    char call[kInlineCall];
-    std::uint8_t callBytes;  // of the call here, or kLongCall
-    bool live;
+    COleDateTime time;
+    Id country, continent, mode, rcvdReport, sentReport;
+    std::uint32_t unused;
 
     bool hasCall() const { return callBytes != 0; }
   };
+  static_assert(sizeof(Stored) == 64);
 
   // Where records live, place n being the n-th in order: fixed blocks that never move.
   class Places {
@@ -176,12 +182,12 @@ class CQsoArray {
     static constexpr unsigned kPlaceBits = 26;
     static constexpr std::uint32_t kMostPlaces = (std::uint32_t{1} << kPlaceBits) - 1;
     CallBandIndex();
-    static std::uint32_t hashOf(std::string_view call, std::string_view band);
+    static std::uint32_t hashOf(std::string_view call, std::string_view band) { return short_text::hashOf(call, band); }
     // Asks for the slot where a look-up of this hash starts, ahead of the look-up.
     void prefetch(std::uint32_t hash) const;
     // The place whose record `isKey` accepts among those of this hash, kNoPlace when none.
     template <class IsKey>
-    std::uint32_t find(const Places& places, std::uint32_t hash, IsKey isKey) const;
+    [[gnu::always_inline]] std::uint32_t find(const Places& places, std::uint32_t hash, IsKey isKey) const;
     // Makes room in the hash's shard for one more key; may throw, and then nothing changed.
     void reserveOneMore(const Places& places, std::uint32_t hash);
     // Enters a key known to be absent, into room reserved before.

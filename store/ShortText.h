@@ -22,7 +22,7 @@ inline std::uint64_t step(std::uint64_t h, std::uint64_t word) {
   return h ^ (h >> 29);
 }
 
-// The length goes in too, so that ("AB", "C") and ("A", "BC") hash apart.
+// Longer texts eight bytes at a time; the length goes in too.
 inline std::uint64_t mix(std::uint64_t h, std::string_view s) {
   const char* p = s.data();
   std::size_t n = s.size();
@@ -39,11 +39,45 @@ inline std::uint64_t mix(std::uint64_t h, std::string_view s) {
   return step(h ^ s.size(), last);
 }
 
-// Spreads every input bit over the result, so that any slice of it can pick a slot.
-inline std::uint64_t finish(std::uint64_t h) {
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDull;
-  return h ^ (h >> 33);
+// The text in one word: up to eight bytes as they are, beside the length; longer ones mixed.
+inline std::uint64_t fold(std::string_view s) {
+  if (s.size() > 8) return mix(0, s);
+  const char* p = s.data();
+  const std::size_t n = s.size();
+  std::uint64_t word = 0;
+  if (n >= 4) {
+    word = load<std::uint32_t>(p + n - 4) | load<std::uint32_t>(p) << 32;
+  } else if (n > 0) {
+    word = static_cast<unsigned char>(p[n - 1]) | static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+           static_cast<std::uint64_t>(static_cast<unsigned char>(p[0])) << 16;
+  }
+  return word + n * kMultiplier;
+}
+
+// The two halves of the full product of a and b, one laid over the other: every bit of the
+// result depends on every bit of both.
+inline std::uint64_t multiplyFold(std::uint64_t a, std::uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+  __extension__ using Wide = unsigned __int128;
+  const Wide product = static_cast<Wide>(a) * b;
+  return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+#else
+  // Four 32-bit products: what a 32-bit processor multiplies in one instruction each.
+  const std::uint64_t aLow = a & 0xFFFFFFFFu, aHigh = a >> 32, bLow = b & 0xFFFFFFFFu, bHigh = b >> 32;
+  const std::uint64_t low = aLow * bLow, cross1 = aHigh * bLow, cross2 = aLow * bHigh, high = aHigh * bHigh;
+  const std::uint64_t middle = (low >> 32) + (cross1 & 0xFFFFFFFFu) + (cross2 & 0xFFFFFFFFu);
+  return ((low & 0xFFFFFFFFu) | middle << 32) ^ (high + (cross1 >> 32) + (cross2 >> 32) + (middle >> 32));
+#endif
+}
+
+// A hash of one text or of two, for picking slots: a single multiplication of short texts.
+inline std::uint32_t hashOf(std::string_view text) {
+  const std::uint64_t h = multiplyFold(fold(text) ^ 0xA0761D6478BD642Full, 0xE7037ED1A0B428DBull);
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+inline std::uint32_t hashOf(std::string_view first, std::string_view second) {
+  const std::uint64_t h = multiplyFold(fold(first) ^ 0xA0761D6478BD642Full, fold(second) ^ 0xE7037ED1A0B428DBull);
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
 // Byte for byte, as operator== on texts, without a library call for the short ones.

@@ -9,7 +9,7 @@ namespace norvel {
 CValueTable::CValueTable() : slots_(16, kNone) {}
 
 std::uint32_t CValueTable::hashOf(std::string_view text) {
-  return static_cast<std::uint32_t>(short_text::finish(short_text::mix(0, text)));
+  return short_text::hashOf(text);
 }
 
 CValueTable::Id CValueTable::lookUp(std::string_view text) const {
