@@ -19,7 +19,7 @@ bool CQsoStore::tryAdd(const QsoView& qso) {
     add(qso);
     return true;
   } catch (const std::bad_alloc&) {
-    // The record is built before the look-up, so a duplicate can meet the wall too.
+    // A QSO already stored is no loss, whatever ran short on the way to finding it.
     return qsos.find(qso.call, qso.band) != nullptr;
   }
 }

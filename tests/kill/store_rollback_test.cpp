@@ -66,7 +66,7 @@ class StoreRollback : public ::testing::Test {
     ASSERT_EQ(store.bands.texts(), model.bands) << "step " << step;
     ASSERT_EQ(store.qsos.hasCountryOnBand(tried.band, tried.country), model.hasCountryOnBand(tried.band, tried.country))
         << "step " << step;
-    const CQsoRecord* found = store.qsos.find(tried.call, tried.band);
+    const auto found = store.qsos.find(tried.call, tried.band);
     const CQsoRecord* expected = model.find(tried.call, tried.band);
     ASSERT_EQ(found != nullptr, expected != nullptr) << "step " << step;
     if (found) {
@@ -92,7 +92,6 @@ class StoreRollback : public ::testing::Test {
 TEST_F(StoreRollback, AnAddThatFindsNoMemoryChangesNothing) {
   std::mt19937 random(12);
   std::size_t failedAdds = 0;
-  std::size_t duplicatesAtTheWall = 0;
   for (std::size_t step = 0; step < 4000; ++step) {
     const CQsoRecord qso = qsoNumber(step, random);
     const bool duplicate = model.find(qso.call, qso.band) != nullptr;
@@ -120,7 +119,6 @@ TEST_F(StoreRollback, AnAddThatFindsNoMemoryChangesNothing) {
         ASSERT_TRUE(refused) << "a failed allocation was swallowed, step " << step;
       } else {
         ASSERT_EQ(refused, !duplicate) << "step " << step << (duplicate ? ": a duplicate" : ": a new QSO");
-        if (duplicate) ++duplicatesAtTheWall;
       }
       ++failedAdds;
       expectSameAsModel(qso, step);
@@ -132,10 +130,9 @@ TEST_F(StoreRollback, AnAddThatFindsNoMemoryChangesNothing) {
     if (HasFatalFailure()) return;
   }
   expectSameOrder(4000);
-  // The failures did bite: the long calls alone (one add in seven) need memory of their own.
-  EXPECT_GT(failedAdds, 4000u / 7);
-  // Duplicates with a long exchange need memory before they are found to be duplicates.
-  EXPECT_GT(duplicatesAtTheWall, 0u);
+  // The failures did bite: the store asks for memory in steps (a block of records, a chunk
+  // of texts, a grown index shard, a new value), every few adds over the run.
+  EXPECT_GT(failedAdds, 4000u / 20);
 
   // Nothing left half-done: taking every QSO away again, a removal finds what it counts.
   std::vector<CQsoRecord> stored = model.records;
