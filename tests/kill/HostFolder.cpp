@@ -1,10 +1,10 @@
-#include "kill/HostFolder.h"
+#include "tests/kill/HostFolder.h"
 
 #include <fstream>
 
-#include "kill/HostRun.h"
-#include "support/CaseName.h"
-#include "support/FileBytes.h"
+#include "tests/kill/KillHostRuns.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/FileBytes.h"
 
 namespace norvel::kill {
 namespace {

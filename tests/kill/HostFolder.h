@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "kill/HostProcess.h"
-#include "kill/Outcome.h"
+#include "tests/kill/HostProcess.h"
+#include "tests/kill/Outcome.h"
 
 namespace norvel::kill {
 

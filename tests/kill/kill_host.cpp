@@ -1,5 +1,5 @@
 // A host that the kill tests start and kill: it loads the plug-in by its exported names, as
-// the logging host does, runs one of the runs named in HostRun.h in the working folder and
+// the logging host does, runs one of the runs named in KillHostRuns.h in the working folder and
 // prints when the write under test starts and ends. The dialog run is the core with this
 // build's real settings store and a dialog that an operator confirms at once.
 #include <chrono>
@@ -19,12 +19,12 @@
 #include <fstream>
 #endif
 
-#include "kill/HostRun.h"
+#include "tests/kill/KillHostRuns.h"
 #include "loader/HostCalls.h"
 #include "loader/ProgramFolder.h"
 #include "plugin/HostPlatform.h"
 #include "plugin/StatsState.h"
-#include "support/FakePlatform.h"
+#include "tests/support/FakePlatform.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include "kill/HostFolder.h"
-#include "kill/HostRun.h"
-#include "support/CaseName.h"
+#include "tests/kill/HostFolder.h"
+#include "tests/kill/KillHostRuns.h"
+#include "tests/support/CaseName.h"
 
 namespace norvel::kill {
 namespace {

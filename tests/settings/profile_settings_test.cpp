@@ -14,7 +14,7 @@
 #include "SettingsFiles.h"
 #include "platform/win32/ProfileSettings.h"
 #include "report/StationSettings.h"
-#include "support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace norvel {
 namespace {

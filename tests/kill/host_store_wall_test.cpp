@@ -18,8 +18,8 @@
 #include "host/run/StateFolder.h"
 #include "loader/HostCalls.h"
 #include "loader/PluginLibrary.h"
-#include "support/CaseName.h"
-#include "support/PluginPath.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/PluginPath.h"
 
 #if defined(_WIN32)
 #include <windows.h>

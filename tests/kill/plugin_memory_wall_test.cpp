@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "loader/HostCalls.h"
-#include "support/PluginPath.h"
+#include "tests/support/PluginPath.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "store/QsoStore.h"
-#include "support/PlainStore.h"
+#include "tests/support/PlainStore.h"
 
 namespace {
 
