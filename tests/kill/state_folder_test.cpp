@@ -16,10 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include "kill/HostProcess.h"
-#include "kill/HostRun.h"
-#include "support/CaseName.h"
-#include "support/FileBytes.h"
+#include "tests/kill/HostProcess.h"
+#include "tests/kill/KillHostRuns.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/FileBytes.h"
 
 namespace norvel::kill {
 namespace {
