@@ -64,24 +64,29 @@ ScoredLog scoreLogFile(const Options& options, std::string& notes, bool withChec
       ownStation(options, read.station, qsos->time(order.front()), qsos->time(order.back()), resolver);
   const std::optional<CheckPartial> scp = loadCheckPartial(options, notes);
 
+  // A report run plays in a folder of its own inside the working folder, entered after the
+  // reset: the plug-in keeps its settings file where it found it at the reset, the shared
+  // one, and meets no other run's template or report.
   const fs::path here = fs::current_path();
   const fs::path work = workFolder(options);
-  std::optional<TemplateForOneRun> header;
-  if (options.report && !options.templateFile.empty()) header.emplace(work, options.templateFile);
+  std::optional<ReportFolder> reportFolder;
+  if (options.report) reportFolder.emplace(work, options.templateFile);
   Played said;
-  std::optional<ReportWatch> watch;
   {
     WorkingFolder inWork(work);
-    if (options.report) watch.emplace(work);
+    std::optional<WorkingFolder> inReportFolder;
     PluginLibrary library(utf8Text(pluginPath(options)));
-    said = playList(library.api(), own, *qsos, order, playOptions(options, *qsos, order));
+    PlayOptions play = playOptions(options, *qsos, order);
+    if (reportFolder) play.afterReset = [&] { inReportFolder.emplace(reportFolder->path()); };
+    said = playList(library.api(), own, *qsos, order, play);
   }
-  if (watch) deliverReport(options, work, here, *watch, notes);
+  std::optional<std::string> refused;
+  if (reportFolder) refused = reportFolder->deliver(options, here, notes);
 
   RunResult played = describe(*qsos, order, std::move(said), withChecks);
   const Findings answers = qsoFindings(played.played, {scp ? &*scp : nullptr, options.start, options.end});
   findings.insert(findings.end(), answers.begin(), answers.end());
-  return {std::move(qsos), std::move(played), inFileOrder(std::move(findings))};
+  return {std::move(qsos), std::move(played), inFileOrder(std::move(findings)), std::move(refused)};
 }
 
 HostOutput runHost(const std::vector<std::string>& args) {
@@ -119,6 +124,10 @@ HostOutput runHost(const std::vector<std::string>& args) {
     addRunFigures(options, scored.played, out);
     result.out = std::move(out);
     result.binary = options.raw;
+    if (scored.reportRefused) {
+      result.err += "norvel-host: " + *scored.reportRefused + "\n";
+      result.exitCode = kExitFailed;
+    }
   } catch (const AdifError& e) {  // also a record that cannot become a QSO
     result.err += "norvel-host: " + options.logPath + ": " + e.what() + "\n";
     result.exitCode = kExitFailed;
