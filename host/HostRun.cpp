@@ -17,6 +17,7 @@
 #include "host/run/LogRead.h"
 #include "host/run/OwnStation.h"
 #include "host/run/ReportFiles.h"
+#include "host/run/ScratchFolder.h"
 #include "host/run/StateFolder.h"
 #include "host/files/Utf8Path.h"
 
@@ -64,7 +65,10 @@ ScoredLog scoreLogFile(const Options& options, std::string& notes, bool withChec
   const std::optional<CheckPartial> scp = loadCheckPartial(options, notes);
 
   const fs::path here = fs::current_path();
-  const fs::path work = workFolder(options);
+  // The score at every hour's end is asked where the operator's claim is not saved each time.
+  std::optional<ScratchFolder> scratch;
+  if (wantsHourScores(options) && !options.report) scratch.emplace();
+  const fs::path work = scratch ? scratch->path() : workFolder(options);
   std::optional<TemplateForOneRun> header;
   if (options.report && !options.templateFile.empty()) header.emplace(work, options.templateFile);
   Played said;
@@ -99,7 +103,7 @@ HostOutput runHost(const std::vector<std::string>& args) {
   }
   if (options.follow) return runLive(options);
   try {
-    const ScoredLog scored = scoreLogFile(options, result.err, options.check || options.json || wantsHourScores(options));
+    const ScoredLog scored = scoreLogFile(options, result.err, options.check || options.json || wantsPlayedQsos(options));
     if (const auto lost = lossNote(scored.played)) {
       // The score would be wrong: say so and print none.
       result.err += "norvel-host: " + *lost + "\n";

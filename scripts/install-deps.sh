@@ -4,7 +4,7 @@ set -euo pipefail
 
 need=(cmake ninja-build g++ clang-14 libclang-rt-14-dev googletest libgtest-dev libgmock-dev
       nlohmann-json3-dev libcli11-dev g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools
-      wine wine32 fonts-wine xvfb x11-apps imagemagick hamradio-files zip librsvg2-bin locales)
+      wine wine32 fonts-wine xvfb x11-apps imagemagick hamradio-files zip librsvg2-bin libxml2-utils locales)
 
 # One look-up for all of them: every script calls this, and usually nothing is missing.
 declare -A installed=()

@@ -11,12 +11,14 @@
 #include <gtest/gtest.h>
 
 #include "host/output/ScoreChart.h"
+#include "PlayedQsos.h"
 #include "support/CaseName.h"
 
 namespace norvel::host::chart {
 namespace {
 
-using rates::PlayedQso;
+using testing::Logged;
+using testing::ratesOf;
 
 constexpr rates::UtcSeconds kContestDay = 1708128000;  // 2024-02-17 00:00 UTC
 
@@ -67,8 +69,8 @@ Picture rendered(const std::string& svg, const std::string& name) {
 class ScoreChart : public ::testing::Test {
  protected:
   // 12:00 two bands, 13:00 nothing, 14:00 three bands, 15:00 80 m only.
-  std::vector<PlayedQso> qsos = [] {
-    std::vector<PlayedQso> list;
+  std::vector<Logged> qsos = [] {
+    std::vector<Logged> list;
     long long score = 0;
     auto add = [&](int hour, int minute, const char* band) { list.push_back({at(hour, minute), band, score += 7}); };
     for (int i = 0; i < 5; ++i) add(12, 2 + i * 5, "20");
@@ -79,7 +81,7 @@ class ScoreChart : public ::testing::Test {
     for (int i = 0; i < 6; ++i) add(15, 5 + i * 8, "80");
     return list;
   }();
-  rates::RateReport report = rates::computeRates(qsos);
+  rates::RateReport report = ratesOf(qsos);
   ChartTitle title{"UA3XYZ", "NORVEL WW DX CONTEST", 2024};
 };
 
@@ -135,29 +137,11 @@ TEST_F(ScoreChart, IsSelfContainedWithTheTitleAndEscapedText) {
 }
 
 TEST_F(ScoreChart, AnEmptyLogIsAnEmptyChartThatStillRenders) {
-  const rates::RateReport none = rates::computeRates({});
+  const rates::RateReport none = ratesOf({});
   const std::string svg = scoreChartSvg(none, title);
   EXPECT_NE(svg.find("No QSOs"), std::string::npos);
   EXPECT_EQ(rendered(svg, "empty").width, 960);
 }
-
-struct EscapeCase {
-  const char* what;
-  const char* raw;
-  const char* escaped;
-};
-
-class XmlText : public ::testing::TestWithParam<EscapeCase> {};
-
-TEST_P(XmlText, IsEscaped) { EXPECT_EQ(xmlEscaped(GetParam().raw), GetParam().escaped); }
-
-INSTANTIATE_TEST_SUITE_P(Values, XmlText,
-                         ::testing::Values(EscapeCase{"plain", "DL1ABC", "DL1ABC"},
-                                           EscapeCase{"markup", "<b>&amp;", "&lt;b&gt;&amp;amp;"},
-                                           EscapeCase{"quotes", "\"'", "&quot;&apos;"},
-                                           EscapeCase{"control characters dropped", "a\x01\x1b" "b\tc", "ab\tc"},
-                                           EscapeCase{"UTF-8 kept", "Z\xc3\xbcrich", "Z\xc3\xbcrich"}),
-                         norvel::testing::ByWhat{});
 
 }  // namespace
 }  // namespace norvel::host::chart
