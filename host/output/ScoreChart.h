@@ -44,7 +44,7 @@ double labelWidth(std::string_view label, int size);
 std::vector<std::string> bandColours(const rates::RateReport& report);
 inline constexpr std::string_view kScoreLineColour = "#000000";
 inline constexpr std::string_view kOtherBandsColour = "#999999";
-inline constexpr std::string_view kGoalLineColour = "#555555";
+inline constexpr std::string_view kGoalLineColour = "#333333";
 inline constexpr int kHourLabelSize = 12;
 
 // A score at a moment, for the goal's line.
