@@ -19,11 +19,11 @@
 #include "fuzz/HostModel.h"
 #include "fuzz/SummaryCheck.h"
 #include "loader/ProgramFolder.h"
-#include "reliability/EntryPointArgs.h"
+#include "tests/reliability/EntryPointArgs.h"
 #include "report/CabrilloWriter.h"
 #include "report/HeaderSetup.h"
 #include "store/QsoStore.h"
-#include "support/FileBytes.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "store/BandList.h"
 #include "store/QsoArray.h"
-#include "support/CaseName.h"
-#include "support/PlainStore.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/PlainStore.h"
 
 namespace norvel {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "host/output/Rates.h"
 #include "host/output/RatesJson.h"
-#include "PlayedQsos.h"
-#include "support/CaseName.h"
+#include "tests/host/PlayedQsos.h"
+#include "tests/support/CaseName.h"
 
 namespace norvel::host::rates {
 namespace {

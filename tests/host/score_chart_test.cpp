@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "host/output/ScoreChart.h"
-#include "PlayedQsos.h"
-#include "support/CaseName.h"
+#include "tests/host/PlayedQsos.h"
+#include "tests/support/CaseName.h"
 
 namespace norvel::host::chart {
 namespace {
