@@ -94,6 +94,12 @@ std::vector<Row> rows(const Figures& f) {
         rows.push_back({std::string("norvel-host ") + l.name + " / norvel-host FILE, " + sizeLabel(n),
                         f.ratio(caseName(l.live, n), caseName(l.plain, n)), 1.5});
       }
+      // Figures without a target: the goal scores a second log, the multipliers need the QSOs.
+      for (const Live& l : {Live{"HostGoal", "PlainForGoal", "--goal (the same log)"},
+                            Live{"HostMults", "PlainForMults", "--mults"}}) {
+        rows.push_back({std::string("norvel-host ") + l.name + " / norvel-host FILE, " + sizeLabel(n),
+                        f.ratio(caseName(l.live, n), caseName(l.plain, n)), std::nullopt});
+      }
     }
     const std::size_t n = kHostSizes.back();
     rows.push_back({"norvel-host peak resident memory per QSO, " + sizeLabel(n),

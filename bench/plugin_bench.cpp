@@ -373,6 +373,14 @@ void hostRates(State& state, std::size_t n) {
 void hostChart(State& state, std::size_t n) {
   child(state, (programFolder() / "norvel-host").string(), {"--chart", "chart.svg", adifOf(n)});
 }
+// The goal is the same log: twice the plug-in's work, so held against the plain run for
+// the figure only.
+void hostGoal(State& state, std::size_t n) {
+  child(state, (programFolder() / "norvel-host").string(), {"--goal", adifOf(n), adifOf(n)});
+}
+void hostMults(State& state, std::size_t n) {
+  child(state, (programFolder() / "norvel-host").string(), {"--mults", adifOf(n)});
+}
 void hostFollowFirst(State& state, std::size_t n) {
   for (std::size_t i = 0; i < state.iterations(); ++i) {
     const ChildRun run = runUntilOutput((programFolder() / "norvel-host").string(), {"--follow", adifOf(n)}, "Score = ");
@@ -411,6 +419,8 @@ void pairs(Harness& h) {
     both("HostRates", "PlainForRates", n);
     both("HostChart", "PlainForChart", n);
     both("HostFollowFirst", "PlainForFollow", n);
+    both("HostGoal", "PlainForGoal", n);
+    both("HostMults", "PlainForMults", n);
   }
 }
 
@@ -446,10 +456,13 @@ void registerAll(Harness& h) {
   }
   for (std::size_t n : kLiveSizes) {
     // A plain run beside each, so that each ratio is taken of repetitions run side by side.
-    for (const char* plain : {"PlainForRates", "PlainForChart", "PlainForFollow"}) add(plain, hostPlain, n);
+    for (const char* plain : {"PlainForRates", "PlainForChart", "PlainForFollow", "PlainForGoal", "PlainForMults"})
+      add(plain, hostPlain, n);
     add("HostRates", hostRates, n);
     add("HostChart", hostChart, n);
     add("HostFollowFirst", hostFollowFirst, n);
+    add("HostGoal", hostGoal, n);
+    add("HostMults", hostMults, n);
   }
 #endif
 #if defined(_WIN32)

@@ -123,6 +123,11 @@ void declare(CLI::App& app, Options& o, Texts& t) {
       ->check(CLI::Range(1, 525600).description(""));
   app.add_option("--chart", o.chartFile, "write the QSOs per hour by band and the score to FILE as an SVG picture")
       ->type_name("FILE");
+  app.add_option("--goal", o.goalFile, "score this log (last time's) too and show it hour by hour beside this one, ahead or "
+                                       "behind; with --chart as a dashed line")
+      ->type_name("FILE");
+  flag("--mults", o.mults, "after the summary: the multipliers worked by country and band, and the bands each "
+                           "country worked is still missing on");
   flag("--follow", o.follow, "keep scoring LOG as the logger writes it, a line per new QSO; Ctrl-C or the end of "
                              "input prints the final summary")
       ->excludes("--json")

@@ -18,6 +18,7 @@
 #include "host/run/OwnStation.h"
 #include "host/run/PluginVersion.h"
 #include "host/run/ReportFiles.h"
+#include "host/run/ScratchFolder.h"
 #include "host/run/StateFolder.h"
 #include "host/files/Utf8Path.h"
 
@@ -68,7 +69,10 @@ ScoredLog scoreLogFile(const Options& options, std::string& notes, bool withChec
   // reset: the plug-in keeps its settings file where it found it at the reset, the shared
   // one, and meets no other run's template or report.
   const fs::path here = fs::current_path();
-  const fs::path work = workFolder(options);
+  // The score at every hour's end is asked where the operator's claim is not saved each time.
+  std::optional<ScratchFolder> scratch;
+  if (wantsHourScores(options) && !options.report) scratch.emplace();
+  const fs::path work = scratch ? scratch->path() : workFolder(options);
   std::optional<ReportFolder> reportFolder;
   if (options.report) reportFolder.emplace(work, options.templateFile);
   Played said;
@@ -112,7 +116,7 @@ HostOutput runHost(const std::vector<std::string>& args) {
   }
   if (options.follow) return runLive(options);
   try {
-    const ScoredLog scored = scoreLogFile(options, result.err, options.check || options.json || wantsHourScores(options));
+    const ScoredLog scored = scoreLogFile(options, result.err, options.check || options.json || wantsPlayedQsos(options));
     if (const auto lost = lossNote(scored.played)) {
       // The score would be wrong: say so and print none.
       result.err += "norvel-host: " + *lost + "\n";

@@ -76,7 +76,7 @@ Qso playedQso(const QsoList& qsos, const std::vector<std::uint32_t>& order, cons
 
 PlayOptions playOptions(const Options& o, const QsoList& qsos, const std::vector<std::uint32_t>& order) {
   PlayOptions play{.reportMode = o.report};
-  if (o.rates || !o.chartFile.empty()) play.scoreAfter = hourEnds(qsos, order);
+  if (o.rates || !o.chartFile.empty() || !o.goalFile.empty()) play.scoreAfter = hourEnds(qsos, order);
   return play;
 }
 
