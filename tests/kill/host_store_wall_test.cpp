@@ -76,7 +76,9 @@ QsoList generatedLog(std::size_t count) {
 struct WallRun {
   std::string summaryAtTheWall;  // as the run got it, with the room still short
   std::string summaryAfter;      // asked again with the room given back
-  std::size_t storedBeforeTheWallKept = 0;  // of the first QSOs the summary counts, those the plug-in still knows
+  // The QSOs the plug-in still knows after the wall: the summary must count each. Not always
+  // the log's first ones: past a refusal a later QSO may still find room.
+  std::size_t storedKept = 0;
   std::size_t refused = 0;       // QSOs AddData0 answered 0 for
   std::size_t answersAmiss = 0;  // QSOs answered 1 and not stored, or 0 and stored
   int pluginCrash = 0;  // natively: the signal that ended the run inside the plug-in
@@ -115,12 +117,11 @@ StatsEntryPoints answersKept(const StatsEntryPoints& api, std::size_t adds) {
 void judgeAfterTheWall(const StatsEntryPoints& api, const QsoList& qsos, const std::vector<std::uint32_t>& order,
                        WallRun& run) {
   run.summaryAfter = getResult(api);
-  const auto total = summaryTotal(run.summaryAfter);
   COleDateTime time;
   for (std::size_t i = 0; i < order.size(); ++i) {
     const QsoCall q = qsos.call(order[i], time);
     const bool stored = checkCall(api, {q.call, q.country, q.band, q.band}) == kDuplicate;
-    if (total && i < static_cast<std::size_t>(*total) && stored) ++run.storedBeforeTheWallKept;
+    if (stored) ++run.storedKept;
     const int answer = i < gAdds.answers.size() ? gAdds.answers[i] : -1;
     if (answer == 0) ++run.refused;
     if (answer != (stored ? 1 : 0)) ++run.answersAmiss;
@@ -212,7 +213,7 @@ WallRun playAtTheWall(const QsoList& qsos, const std::vector<std::uint32_t>& ord
     setrlimit(RLIMIT_AS, &limit);
 
     judgeAfterTheWall(api, qsos, order, run);
-    const std::string answer = std::to_string(run.storedBeforeTheWallKept) + " " + std::to_string(run.refused) + " " +
+    const std::string answer = std::to_string(run.storedKept) + " " + std::to_string(run.refused) + " " +
                                std::to_string(run.answersAmiss) + " " + std::to_string(run.summaryAtTheWall.size()) +
                                "\n" + run.summaryAtTheWall + run.summaryAfter;
     const bool sent = write(pipeEnds[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
@@ -234,7 +235,7 @@ WallRun playAtTheWall(const QsoList& qsos, const std::vector<std::uint32_t>& ord
   const std::size_t countsEnd = answer.find('\n');
   if (countsEnd == std::string::npos) return run;
   std::size_t atTheWallSize = 0;
-  if (std::sscanf(answer.c_str(), "%zu %zu %zu %zu", &run.storedBeforeTheWallKept, &run.refused, &run.answersAmiss,
+  if (std::sscanf(answer.c_str(), "%zu %zu %zu %zu", &run.storedKept, &run.refused, &run.answersAmiss,
                   &atTheWallSize) != 4) {
     return run;
   }
@@ -272,7 +273,7 @@ TEST(StoreAtTheWall, TheLossIsReportedAndWhatWasStoredStays) {
   const std::string lost = std::to_string(kQsos - static_cast<std::size_t>(*total));
   EXPECT_EQ(lossNote(result), lost + " QSOs lost: the plug-in could not store them (its summary counts " +
                                   std::to_string(*total) + " of " + std::to_string(kQsos) + ")");
-  EXPECT_EQ(run.storedBeforeTheWallKept, static_cast<std::size_t>(*total));
+  EXPECT_EQ(run.storedKept, static_cast<std::size_t>(*total));
   // The host is told of each loss as it happens, and of nothing else.
   EXPECT_EQ(run.refused, kQsos - static_cast<std::size_t>(*total));
   EXPECT_EQ(run.answersAmiss, 0u);
