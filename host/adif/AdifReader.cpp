@@ -18,6 +18,7 @@ bool isNameChar(char ch) {
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 constexpr std::size_t kEndOfText = std::string_view::npos;
+const std::string kBadTag = "bad-tag";
 
 // A length as written, whatever its number of digits: one past what any text can hold is
 // as good as the exact figure, and the same on a 32-bit build as on a 64-bit one.
@@ -74,13 +75,13 @@ class Parser {
     const std::size_t close = text_.find_first_of("<>", at + 1);
     if (close == kEndOfText) return cutShort(at, "a tag is not closed by '>'");
     if (text_[close] == '<') {
-      flaw(at, "\"" + quoted(text_.substr(at, close - at)) + "\" is not a field tag");
+      if (!counted()) flaw(at, "\"" + quoted(text_.substr(at, close - at)) + "\" is not a field tag");
       return at + 1;  // a '<' in free text: read on from the next character
     }
     const std::string_view inside = text_.substr(at + 1, close - at - 1);
     const std::string_view name = inside.substr(0, inside.find(':'));
     if (name.empty() || !std::all_of(name.begin(), name.end(), isNameChar)) {
-      flaw(at, "\"<" + quoted(inside) + ">\" is not a field tag");
+      if (!counted()) flaw(at, "\"<" + quoted(inside) + ">\" is not a field tag");
       return at + 1;
     }
     if (equalsIgnoringAsciiCase(name, "EOR")) {
@@ -160,7 +161,7 @@ class Parser {
 
   // Where an <EOR> that ends a record begins inside the value [from, from + length), or
   // kEndOfText. A value may hold "<EOR>" as text; an end of record is one followed by the
-  // next tag (or by nothing more in a finished file), which a value seldom holds. The values
+  // next tag or by the end of a finished file, which a value seldom holds. The values
   // asked about start further on each time, so the text is looked through once in all.
   std::size_t recordEndWithin(std::size_t from, std::size_t length) {
     if (recordEnd_ != kEndOfText && recordEnd_ < from) recordEnd_ = kEndOfText;
@@ -184,6 +185,7 @@ class Parser {
   bool endsRecord(std::size_t p) const {
     if (!equalsIgnoringAsciiCase(text_.substr(p, 5), "<EOR>")) return false;
     const std::size_t next = text_.find_first_not_of(kBlanks, p + 5);
+    // What a growing file holds next is not written yet.
     if (next == kEndOfText) return !options_.growing;
     return text_[next] == '<' && next + 1 < text_.size() && isNameChar(text_[next + 1]);
   }
@@ -194,7 +196,7 @@ class Parser {
     sawTag_ = true;
     if (!recordOpen()) recordStart_ = at;
     damagedInRecord_ = true;
-    note(nextNumber(), at, "bad-tag", what + ": ignored, read on from the next tag");
+    note(nextNumber(), at, kBadTag, what + ": ignored, read on from the next tag");
     return close + 1;
   }
 
@@ -245,10 +247,18 @@ class Parser {
     damagedInRecord_ = false;
   }
 
+  // A text of nothing but stray '<' is a flaw a byte: past the listed few, one is only
+  // counted, its message not even made.
+  bool counted() {
+    if (options_.strict || !findings_.full(kBadTag)) return false;
+    findings_.countOne(kBadTag);
+    return true;
+  }
+
   // A tag that cannot be read: refused in strict reading, else passed over.
   void flaw(std::size_t at, const std::string& what) {
     if (options_.strict) fail(at, what);
-    note(recordOpen() ? nextNumber() : 0, at, "bad-tag", what + ": ignored");
+    note(recordOpen() ? nextNumber() : 0, at, kBadTag, what + ": ignored");
   }
 
   void note(std::size_t record, std::size_t at, const std::string& kind, const std::string& text) {

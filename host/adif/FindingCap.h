@@ -16,6 +16,10 @@ class FindingCap {
 
   explicit FindingCap(Findings& list) : list_(list) {}
   void add(Finding finding);
+  // Whether no more findings of this kind will be listed; then one is counted by countOne,
+  // without its text being made.
+  bool full(const std::string& kind) const;
+  void countOne(const std::string& kind);
 
  private:
   struct Kind {
@@ -23,6 +27,7 @@ class FindingCap {
     std::size_t listed = 0;
     std::size_t last = 0;  // where its last listed finding is in the list
   };
+  std::vector<Kind>::iterator find(const std::string& kind);
   Findings& list_;
   std::vector<Kind> kinds_;  // a handful: looked through in turn
 };
