@@ -108,11 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(r.number == i + 1, "records are numbered from 1 in file order");
     require(r.offset < text.size() && text[r.offset] == '<', "a record's offset is its first tag");
 
-    std::vector<norvel::host::AdifFieldView> views;
-    for (const AdifField& f : r.fields) views.push_back({f.name, f.value});
-    const norvel::host::AdifRecordView view{r.number, r.offset, views};
-    norvel::host::QsoMappingBuffers buffers;
+    std::vector<norvel::host::AdifFieldView> fields;
+    for (const AdifField& f : r.fields) fields.push_back({f.name, f.value});
+    const norvel::host::AdifRecordView view{r.number, r.offset, fields};
     for (const norvel::host::CountryFile* file : {static_cast<const norvel::host::CountryFile*>(nullptr), &countries()}) {
+      norvel::host::QsoMappingBuffers buffers;
       try {
         norvel::host::mapQso(view, file, {}, buffers);
       } catch (const norvel::host::QsoFieldError&) {

@@ -1,24 +1,84 @@
 #include "host/CommandLine.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "host/adif/HostDate.h"
+#include "text/Text.h"
 
 namespace norvel::host {
 namespace {
+
+constexpr std::size_t kHelpWidth = 80;   // a terminal's width, and the man page's source
+constexpr std::size_t kOptionColumn = 25;  // "--continent CONTINENT" and two blanks
+
+// text broken at blanks into lines of at most width.
+std::string wrapped(const std::string& text, std::size_t width) {
+  std::string out, line;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t to = text.find(' ', from);
+    if (to == std::string::npos) to = text.size();
+    const std::string word = text.substr(from, to - from);
+    from = to + 1;
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  return out + line;
+}
+
+// CLI11's layout, made to fit 80 columns and read as words: "-h, --help", the value's name
+// alone, and the options an option cannot be given with said in its text.
+class HelpLayout : public CLI::Formatter {
+ public:
+  HelpLayout() {
+    column_width(kOptionColumn);
+    label("Positionals", "Arguments");
+  }
+
+  std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override {
+    return make_usage(app, std::move(name)) + "\n" + wrapped(app->get_description(), kHelpWidth) + "\n" +
+           make_positionals(app) + make_groups(app, mode) + "\n" + make_footer(app);
+  }
+  std::string make_option_name(const CLI::Option* opt, bool positional) const override {
+    return positional ? opt->get_name(true, false) : ReplaceAll(opt->get_name(false, true), ",", ", ");
+  }
+  std::string make_option_opts(const CLI::Option* opt) const override {
+    if (opt->get_type_size() == 0 || opt->get_positional()) return "";
+    return " " + opt->get_type_name();
+  }
+  std::string make_option_desc(const CLI::Option* opt) const override {
+    std::vector<std::string> others;
+    for (const CLI::Option* other : opt->get_excludes()) others.push_back(other->get_name());
+    std::sort(others.begin(), others.end());  // a set of pointers: in no order of its own
+    std::string text = opt->get_description();
+    for (std::size_t i = 0; i < others.size(); ++i) {
+      text += (i == 0 ? "; not with " : i + 1 == others.size() ? " or " : ", ") + others[i];
+    }
+    return wrapped(text, kHelpWidth - kOptionColumn);  // CLI11 indents the lines after the first
+  }
+  // LOG is checked after the parse (--help and --version need none), but it is not optional.
+  std::string make_option_usage(const CLI::Option* opt) const override { return opt->get_name(true, false); }
+};
 
 struct Texts {
   std::string start, end;
 };
 
 void declare(CLI::App& app, Options& o, Texts& t) {
-  app.description("Scores an ADIF log through the plug-in, calling its entry points as the logging host does.");
-  app.set_help_flag("-h,--help", "this text");
+  app.formatter(std::make_shared<HelpLayout>());
+  app.description("Scores an ADIF contest log through the plug-in, calling its entry points as the logging host "
+                  "does, and prints the summary the plug-in returns.");
+  app.set_help_flag("-h,--help", "print this text and exit");
+  app.add_flag("--version", o.version, "print the program's version and the plug-in's rule set and exit");
   // On Windows CLI11 would take "/work/log.adi" for an option /w; paths start with a slash there too.
   app.allow_windows_style_options(false);
-  app.get_formatter()->column_width(22);
   // An option given twice takes its last value, so a script can override its defaults.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   const auto flag = [&app](const char* name, bool& target, const char* what) {
@@ -28,21 +88,28 @@ void declare(CLI::App& app, Options& o, Texts& t) {
                            "plug-in said, what a log checker would object to");
   flag("--json", o.json, "print the summary's numbers, the check counts and the findings as JSON");
   flag("--raw", o.raw, "print the summary byte for byte as the plug-in returned it (CR LF)");
-  flag("--report", o.report, "report mode: the plug-in asks for the header and writes CALL.cbr; copied here");
+  flag("--report", o.report, "report mode: the plug-in asks for the Cabrillo header and writes CALL.cbr, which is "
+                             "copied to the current folder");
   flag("--strict", o.strict, "refuse the log at its first flaw instead of skipping what cannot be a QSO");
-  auto* cty = app.add_option("--cty", o.countryFile, "country file, cty.dat format; cty.csv beside it gives DXCC numbers")
+  auto* cty = app.add_option("--cty", o.countryFile, "the country file, in cty.dat format; a cty.csv beside it gives "
+                                                     "the DXCC numbers")
                   ->type_name("FILE");
   flag("--no-cty", o.logCountries, "take country and continent from the log's DXCC and CONT fields")->excludes(cty);
   flag("--wae", o.wae, "count the WAE-only entities (Sicily, Shetland ...) apart from their DXCC entity");
-  auto* scp = app.add_option("--scp", o.scpFile, "check-partial file for --check and --json")->type_name("FILE");
+  auto* scp = app.add_option("--scp", o.scpFile, "the check-partial file (MASTER.SCP) for --check and --json")
+                  ->type_name("FILE");
   flag("--no-scp", o.noScp, "look no call up in a check-partial file")->excludes(scp);
   app.add_option("--call", o.call, "own callsign (default: the log's STATION_CALLSIGN or OPERATOR)")->type_name("CALL");
-  app.add_option("--country", o.country, "own country (default: resolved from the own callsign)")->type_name("ID");
-  app.add_option("--continent", o.continent, "own continent (default: resolved from the own callsign)")->type_name("CC");
+  app.add_option("--country", o.country, "own country, as the country file's prefix (default: resolved from the own "
+                                         "callsign)")
+      ->type_name("PREFIX");
+  app.add_option("--continent", o.continent, "own continent: AF, AS, EU, NA, OC or SA (default: resolved from the "
+                                             "own callsign)")
+      ->type_name("CONTINENT");
   app.add_option("--start", t.start, "contest start, YYYY-MM-DD[ HH:MM[:SS]] UTC (default: the first QSO)")
       ->type_name("DATE");
   app.add_option("--end", t.end, "contest end, as --start; --check lists the QSOs outside the period")->type_name("DATE");
-  app.add_option("--plugin", o.pluginPath, "the plug-in library (default: the one beside this program)")
+  app.add_option("--plugin", o.pluginPath, "the plug-in library (default: the one installed with this program)")
       ->type_name("FILE");
   app.add_option("--workdir", o.workdir, "run the plug-in in DIR instead of the state folder")->type_name("DIR");
   app.add_option("--output", o.outputFile, "with --report: copy the report to FILE")->type_name("FILE");
@@ -50,18 +117,19 @@ void declare(CLI::App& app, Options& o, Texts& t) {
       ->type_name("FILE");
   auto* rates = flag("--rates", o.rates, "after the summary: QSOs per hour by band, the best and the recent rates, the "
                                          "breaks; with --follow a rate line after each QSO's");
-  app.add_option("--break", o.breakMinutes, "with --rates: a gap between QSOs this long is a break (default 30)")
+  app.add_option("--break", o.breakMinutes, "with --rates: a gap between QSOs of this many minutes (1 to 525600, "
+                                            "30 by default) is a break")
       ->type_name("MINUTES")
-      ->check(CLI::Range(1, 525600));
-  app.add_option("--chart", o.chartFile, "write the QSOs per hour by band and the score as an SVG picture")
-      ->type_name("FILE.svg");
+      ->check(CLI::Range(1, 525600).description(""));
+  app.add_option("--chart", o.chartFile, "write the QSOs per hour by band and the score to FILE as an SVG picture")
+      ->type_name("FILE");
   flag("--follow", o.follow, "keep scoring LOG as the logger writes it, a line per new QSO; Ctrl-C or the end of "
                              "input prints the final summary")
       ->excludes("--json")
       ->excludes("--raw")
       ->excludes("--check");
   rates->excludes("--raw");
-  app.add_option("LOG", o.logPath, "the ADIF log (.adi)")->type_name("FILE")->required();
+  app.add_option("LOG", o.logPath, "the ADIF log (.adi)");
 }
 
 std::optional<COleDateTime> when(const std::string& text, const char* option) {
@@ -89,6 +157,8 @@ Options parseCommandLine(const std::vector<std::string>& args) {
   } catch (const CLI::ParseError& e) {
     throw UsageError(e.what());
   }
+  if (o.version) return o;
+  if (o.logPath.empty()) throw UsageError("LOG is required");
   o.start = when(t.start, "--start");
   o.end = when(t.end, "--end");
   return o;
@@ -99,12 +169,21 @@ std::string usageText(const std::string& stateFolder) {
   Texts t;
   CLI::App app("", "norvel-host");
   declare(app, o, t);
+  const auto paragraph = [](const std::string& text) { return wrapped(text, kHelpWidth) + "\n"; };
   app.footer(
-      "Data files named by no option are looked for beside this program, then (on Linux) in\n"
-      "/usr/share/hamradio-files: cty.dat (with cty.csv beside it) and MASTER.SCP.\n"
-      "State: the plug-in runs in the state folder, " + stateFolder + ",\n"
-      "where it keeps the station data (Plugins/TOLKA.ini) and the header template (cabrillo.ini)\n"
-      "and writes the report; --workdir DIR names another (--workdir . is the current folder).");
+      paragraph("Data files named by no option are looked for beside this program, then (on Linux) in "
+                "/usr/share/hamradio-files: cty.dat (with cty.csv beside it) and MASTER.SCP.") +
+      "\n" +
+      paragraph("State: the plug-in runs in the state folder, " + stateFolder +
+                ". There it keeps the station data for the Cabrillo "
+                "header and the last claimed score (Plugins/TOLKA.ini), reads the extra header lines "
+                "(cabrillo.ini) and writes the report. --workdir DIR names another folder (--workdir . is the "
+                "current one).") +
+      "\n"
+      "Exit status:\n"
+      "  0  the log was scored\n"
+      "  1  the log, the plug-in or another file was refused, or QSOs were lost\n"
+      "  2  the command line was wrong: an unknown option or a missing or bad value");
   return app.help();
 }
 

@@ -24,6 +24,7 @@ struct Options {
   std::string outputFile;    // empty: the report under its own name in the current folder
   std::string templateFile;  // empty: the state folder's cabrillo.ini
   bool check = false, json = false, report = false, raw = false, strict = false, help = false;
+  bool version = false;  // --version: answered by main() before any run, no LOG needed
   bool follow = false;     // keep scoring the log as the logger writes it
   bool rates = false;      // the rate figures after the summary (and per QSO when following)
   int breakMinutes = 30;   // with rates: a gap between QSOs this long is a break
@@ -37,7 +38,8 @@ struct UsageError : std::runtime_error {
 // The arguments after the program name. Throws UsageError.
 Options parseCommandLine(const std::vector<std::string>& args);
 
-// --help's text, formatted from the options; it ends by naming the state folder.
+// --help's text, formatted from the options within 80 columns; it ends by naming the state
+// folder and the exit codes.
 std::string usageText(const std::string& stateFolder);
 
 }  // namespace norvel::host

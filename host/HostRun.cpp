@@ -16,6 +16,7 @@
 #include "host/output/RunFigures.h"
 #include "host/run/LogRead.h"
 #include "host/run/OwnStation.h"
+#include "host/run/PluginVersion.h"
 #include "host/run/ReportFiles.h"
 #include "host/run/StateFolder.h"
 #include "host/files/Utf8Path.h"
@@ -105,6 +106,13 @@ HostOutput runHost(const std::vector<std::string>& args) {
   }
   if (options.help) {
     result.out = usageText(stateFolderNote());
+    return result;
+  }
+  if (options.version) {
+    VersionText version = versionText(options);
+    result.out = std::move(version.out);
+    result.err = std::move(version.err);
+    if (!result.err.empty()) result.exitCode = kExitFailed;
     return result;
   }
   if (options.follow) return runLive(options);

@@ -1,6 +1,7 @@
 // norvel-host: scores an ADIF log through the plug-in beside it, calling its exported
 // entry points as the logging host does.
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@
 
 namespace {
 
-int printAndExit(const norvel::host::HostOutput& result) {
+using norvel::host::HostOutput;
+
+int printAndExit(const HostOutput& result) {
 #if defined(_WIN32)
   // Text mode turns the output's line feeds into CR LF; the plug-in's own bytes go as they are.
   if (result.binary) _setmode(_fileno(stdout), _O_BINARY);
@@ -24,11 +27,46 @@ int printAndExit(const norvel::host::HostOutput& result) {
   return std::fflush(stdout) == 0 ? result.exitCode : norvel::host::kExitFailed;
 }
 
+int run(const std::vector<std::string>& args) {
+  return printAndExit(norvel::host::runHost(args));
+}
+
 }  // namespace
 
 #if defined(_WIN32)
+namespace {
+
+// Started from Explorer (a double-click), the program has a console of its own that closes
+// when it ends: say what it is and how to use it, and keep the window until Enter.
+bool ownsItsConsole() {
+  DWORD processes[2] = {};
+  return GetConsoleProcessList(processes, 2) == 1;
+}
+
+int introduceAndWait() {
+  std::fputs(
+      "norvel-host scores an ADIF contest log (.adi) through the plug-in Stats.dll\n"
+      "beside it, as the logging program does, and prints the summary and the score.\n"
+      "\n"
+      "It is a command-line program. Open a command prompt in this folder (type cmd in\n"
+      "the address bar of its Explorer window and press Enter) and type, for example:\n"
+      "\n"
+      "  norvel-host.exe mylog.adi          the summary and score\n"
+      "  norvel-host.exe --check mylog.adi  every finding, by record\n"
+      "  norvel-host.exe --help             every option\n"
+      "\n"
+      "Press Enter to close this window.\n",
+      stdout);
+  std::fflush(stdout);
+  std::getchar();
+  return norvel::host::kExitUsage;
+}
+
+}  // namespace
+
 // The command line as wide text, passed on as UTF-8: the ANSI code page cannot name every path.
 int wmain(int argc, wchar_t** argv) {
+  if (argc == 1 && ownsItsConsole()) return introduceAndWait();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     const int size = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
@@ -37,11 +75,11 @@ int wmain(int argc, wchar_t** argv) {
     arg.resize(arg.size() - 1);  // the terminating zero
     args.push_back(std::move(arg));
   }
-  return printAndExit(norvel::host::runHost(args));
+  return run(args);
 }
 #else
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return printAndExit(norvel::host::runHost(args));
+  return run(args);
 }
 #endif

@@ -23,8 +23,20 @@ std::filesystem::path programFolder() {
 }
 
 std::string pluginBesideProgram() {
+  const std::filesystem::path folder = programFolder();
+  std::filesystem::path plugin = folder / PluginLibrary::defaultFileName();
+#if defined(NORVEL_INSTALLED_PLUGIN_FOLDER)
+  // Installed, the program is in bin/ and its plug-in in a folder of its own under lib/;
+  // the one beside the program (a build tree) comes first.
+  std::error_code error;
+  const std::filesystem::path installed =
+      folder / NORVEL_INSTALLED_PLUGIN_FOLDER / PluginLibrary::defaultFileName();
+  if (!std::filesystem::exists(plugin, error) && std::filesystem::exists(installed, error)) {
+    plugin = installed.lexically_normal();
+  }
+#endif
   // UTF-8, as the loader takes paths: the narrow form could not name every folder on Windows.
-  const std::u8string path = (programFolder() / PluginLibrary::defaultFileName()).u8string();
+  const std::u8string path = plugin.u8string();
   return std::string(path.begin(), path.end());
 }
 

@@ -10,7 +10,8 @@ namespace norvel {
 // Absolute; the working folder when the system cannot say.
 std::filesystem::path programFolder();
 
-// Full path of the plug-in (Stats.dll or libStats.so) in the program's folder, as UTF-8.
+// Full path of the plug-in (Stats.dll or libStats.so) in the program's folder, as UTF-8; when
+// none is there, the installed one (lib/norvel-host/ beside bin/) if the build names it.
 std::string pluginBesideProgram();
 
 }  // namespace norvel

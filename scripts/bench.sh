@@ -21,7 +21,7 @@ for arg in "$@"; do
   esac
 done
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh test
 
 # Quiet unless it fails.
 build() {

@@ -5,7 +5,7 @@
 # build/fuzz-artifacts; it belongs in fuzz/regressions/<target>/, named after the fault.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh test
 build=build
 seconds=${FUZZ_SECONDS:-600}
 cmake --preset asan

@@ -36,9 +36,9 @@ struct PlayOptions {
   // The places (in the order played) after which the score is asked for; each result also
   // saves the claim, so as seldom as the output needs. Not with reportMode, where every
   // result writes the report.
-  std::function<bool(std::size_t place)> scoreAfter;
+  std::function<bool(std::size_t place)> scoreAfter = {};
   // Asked between QSOs: once true, the rest is not played.
-  std::function<bool()> stopped;
+  std::function<bool()> stopped = {};
 };
 
 // What the plug-in said of the QSOs played, without the QSOs: small enough to sit beside

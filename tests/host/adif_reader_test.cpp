@@ -8,7 +8,7 @@
 #include "host/adif/AdifReader.h"
 #include "host/adif/FindingCap.h"
 #include "ErrorText.h"
-#include "support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace norvel::host {
 namespace {

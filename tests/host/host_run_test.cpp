@@ -17,8 +17,9 @@
 #include "host/run/LogRead.h"
 #include "host/run/ScoringRun.h"
 #include "host/run/StateFolder.h"
-#include "support/CaseName.h"
-#include "support/PluginPath.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/PluginPath.h"
+#include "text/Text.h"
 
 namespace norvel::host {
 namespace {
@@ -451,11 +452,13 @@ TEST_F(HostRun, HelpSaysWhereTheStateIs) {
   const HostOutput help = runHost({"--help"});
   ASSERT_EQ(help.exitCode, kExitOk);
   EXPECT_TRUE(contains(help.out, "--workdir")) << help.out;
-  EXPECT_TRUE(contains(help.out, "State: the plug-in runs in the state folder, ")) << help.out;
+  // The paragraph as one line: --help breaks it at 80 columns.
+  const std::string state = ReplaceAll(help.out, "\n", " ");
+  EXPECT_TRUE(contains(state, "State: the plug-in runs in the state folder, ")) << help.out;
 #if defined(_WIN32)
-  EXPECT_TRUE(contains(help.out, "%LOCALAPPDATA%\\norvel-host")) << help.out;
+  EXPECT_TRUE(contains(state, "%LOCALAPPDATA%\\norvel-host")) << help.out;
 #else
-  EXPECT_TRUE(contains(help.out, "$XDG_DATA_HOME/norvel-host (~/.local/share/norvel-host)")) << help.out;
+  EXPECT_TRUE(contains(state, "$XDG_DATA_HOME/norvel-host (~/.local/share/norvel-host)")) << help.out;
 #endif
 }
 

@@ -1,4 +1,4 @@
-#include "kill/HostProcess.h"
+#include "tests/kill/HostProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>

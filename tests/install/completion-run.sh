@@ -1,0 +1,45 @@
+#!/bin/bash
+# Sources the completion the build made in a bash and completes as a user would: every
+# option of the program's --help after "-", "--ch" to --check and --chart, files after
+# --cty, folders only after --workdir.
+# usage: completion-run.sh PROGRAM COMPLETION
+set -eu
+program=$(realpath "$1") completion=$(realpath "$2")
+. "$(dirname "$0")/help-options.sh"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir "$scratch/logs" && touch "$scratch/contest.adi" "$scratch/cty.dat"
+cd "$scratch"
+
+# completes WORD...: what the completion offers for the last word, sorted, one a line.
+completes() {
+  bash -c '
+    source "$0"
+    function=$(complete -p norvel-host | sed -n "s/.*-F \([^ ]*\) .*/\1/p")
+    COMP_WORDS=(norvel-host "$@")
+    COMP_CWORD=$#
+    COMP_LINE="${COMP_WORDS[*]}"
+    COMP_POINT=${#COMP_LINE}
+    "$function" norvel-host "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
+    ((${#COMPREPLY[@]} == 0)) || printf "%s\n" "${COMPREPLY[@]}"' "$completion" "$@" | LC_ALL=C sort
+}
+
+failed=0
+expect() {
+  local what=$1 expected=$2
+  shift 2
+  local actual
+  actual=$(completes "$@" | tr '\n' ' ')
+  if [ "$actual" != "$expected" ]; then
+    echo "$what: offered \"$actual\", expected \"$expected\""
+    failed=1
+  fi
+}
+expect "--ch" "--chart --check " --ch
+expect "every option" "$(help_options "$program" | LC_ALL=C sort | tr '\n' ' ')" -
+expect "a FILE after --cty" "contest.adi cty.dat logs " --cty ""
+expect "a DIR after --workdir" "logs " --workdir ""
+expect "a log" "contest.adi logs " --check ""
+expect "no file for a call" "" --call ""
+[ "$failed" -eq 0 ] && echo "the completion offers the $(help_options "$program" | wc -l) options of --help"
+exit "$failed"

@@ -1,0 +1,29 @@
+#!/bin/sh
+# Builds the Debian package of the native tree, checks its name, what it holds and what it
+# depends on, and has lintian look at it: no error.
+# usage: deb-run.sh CPACK BUILD_DIR VERSION
+set -eu
+cpack=$1 build=$2 version=$3
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" 2>&1 || { cat "$scratch/cpack.log"; exit 1; }
+deb="$scratch/norvel-host_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || { echo "no $(basename "$deb"):"; ls "$scratch"; exit 1; }
+
+contents=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | LC_ALL=C sort | tr '\n' ' ')
+wanted="./usr/bin/norvel-host ./usr/lib/norvel-host/libStats.so ./usr/share/bash-completion/completions/norvel-host"
+wanted="$wanted ./usr/share/doc/norvel-host/README.md ./usr/share/doc/norvel-host/changelog.gz"
+wanted="$wanted ./usr/share/doc/norvel-host/copyright ./usr/share/doc/norvel-host/norvel-host.md"
+wanted="$wanted ./usr/share/man/man1/norvel-host.1.gz "
+if [ "$contents" != "$wanted" ]; then
+  echo "the package holds: $contents"
+  echo "instead of:        $wanted"
+  exit 1
+fi
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in hamradio-files libc6 libstdc++6; do
+  echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qxF "$package" || { echo "Depends: $depends: no $package"; exit 1; }
+done
+
+lintian --fail-on error "$deb"
+echo "$(basename "$deb"): lintian found no error"
