@@ -61,6 +61,28 @@ class Figures {
   const Harness& h_;
 };
 
+// Hostile logs: peak memory within 4 times the file and 64 MB, and the time per byte at the
+// larger size held against the smaller (linear), each shown beside a normal log's.
+void hostileRows(const Figures& f, std::vector<Row>& rows) {
+  const auto perByte = [](const Repetition& r) { return r.secondsPerIteration / valueOf(r.figures, "bytes"); };
+  const auto [small, large] = kHostileMegabytes;
+  for (const char* shape : {"TinyRecords", "StrayBrackets", "StrayBracketsCheck", "DamagedLengths"}) {
+    for (std::size_t mb : kHostileMegabytes) {
+      const std::string name = caseName(shape, mb), label = std::string(shape) + ", " + sizeName(mb) + " MB";
+      const double bound = 4 * f.figure(name, "bytes") + 64.0 * 1024 * 1024;
+      rows.push_back({"norvel-host peak memory / (4 x log + 64 MB), " + label, f.figure(name, "peak_bytes") / bound, 1.0});
+      rows.push_back({"norvel-host time per byte / a normal log's, " + label,
+                      f.paired(name, caseName("NormalBytes", mb),
+                               [&](const Repetition& x, const Repetition& y) { return perByte(x) / perByte(y); }),
+                      std::nullopt});
+    }
+    const std::string a = caseName(shape, large), b = caseName(shape, small);
+    rows.push_back({"norvel-host time per byte, " + std::string(shape) + ", " + sizeName(large) + " MB / " +
+                        sizeName(small) + " MB",
+                    (f.seconds(a) / f.figure(a, "bytes")) / (f.seconds(b) / f.figure(b, "bytes")), 1.5});
+  }
+}
+
 std::vector<Row> rows(const Figures& f) {
   std::vector<Row> rows;
   for (std::size_t n : kRescoreSizes) {
@@ -104,6 +126,7 @@ std::vector<Row> rows(const Figures& f) {
     const std::size_t n = kHostSizes.back();
     rows.push_back({"norvel-host peak resident memory per QSO, " + sizeLabel(n),
                     f.figure(caseName("HostRun", n), "peak_bytes") / static_cast<double>(n), 600.0, " B"});
+    hostileRows(f, rows);
   }
   for (std::size_t n : {kSmall, kLarge}) {
     rows.push_back({"CheckCall0 stored / one (call, band) look-up, " + sizeLabel(n),

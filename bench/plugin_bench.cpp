@@ -391,6 +391,44 @@ void hostFollowFirst(State& state, std::size_t n) {
 
 void catFile(State& state, std::size_t n) { child(state, "/bin/cat", {adifOf(n)}); }
 
+// Logs a damaged or hostile file may be: one QSO, then the shape to the size. Each case
+// figures its time and peak memory per byte, beside a normal log of about the same size.
+const char* const kHostileShapes[] = {"TinyRecords", "StrayBrackets", "DamagedLengths"};
+
+const std::string& hostileOf(const std::string& shape, std::size_t megabytes) {
+  static std::map<std::string, std::string> files;
+  std::string& name = files[shape + sizeName(megabytes)];
+  if (!name.empty()) return name;
+  name = (std::filesystem::current_path() / ("hostile-" + shape + "-" + sizeName(megabytes) + ".adi")).string();
+  const std::size_t size = megabytes * 1000 * 1000;
+  std::string text =
+      "<CALL:5>DL1AB<QSO_DATE:8>20240217<TIME_ON:4>1200<BAND:3>20m<MODE:3>PSK<SRX_STRING:3>001"
+      "<STATION_CALLSIGN:6>UA3XYZ<EOR>\n";
+  text.reserve(size);
+  if (shape == "StrayBrackets") {
+    text.append(size - text.size() - 1, '<').push_back('>');
+  } else {
+    const std::string unit = shape == "TinyRecords" ? "<X:1>a<EOR>\n" : "<CALL:100>K1AA<EOR>\n";
+    while (text.size() + unit.size() <= size) text += unit;
+  }
+  std::ofstream(name, std::ios::binary) << text;
+  return name;
+}
+
+void hostBytes(State& state, const std::string& file, const std::vector<std::string>& options) {
+  const std::string host = (programFolder() / "norvel-host").string();
+  std::vector<std::string> args = options;
+  args.push_back(file);
+  child(state, host, args);
+  const ChildRun measured = measuredChild((programFolder() / "plugin_bench").string(), host, args);
+  if (!measured.ok) return state.fail(measured.failure);
+  state.setFigure("peak_bytes", static_cast<double>(measured.peakResidentBytes));
+  state.setFigure("bytes", static_cast<double>(std::filesystem::file_size(file)));
+}
+
+// The generated log holds about 228 bytes a QSO.
+void normalBytes(State& state, std::size_t megabytes) { hostBytes(state, adifOf(megabytes * 1000 * 1000 / 228), {}); }
+
 // Report mode asks the operator for the header on a terminal: the benchmark answers nothing.
 void detachFromTerminal() {
   const int nothing = open("/dev/null", O_RDWR);
@@ -421,6 +459,10 @@ void pairs(Harness& h) {
     both("HostFollowFirst", "PlainForFollow", n);
     both("HostGoal", "PlainForGoal", n);
     both("HostMults", "PlainForMults", n);
+  }
+  for (std::size_t mb : kHostileMegabytes) {
+    for (const char* shape : kHostileShapes) h.pair(caseName(shape, mb), caseName("NormalBytes", mb));
+    h.pair(caseName("StrayBracketsCheck", mb), caseName("NormalBytes", mb));
   }
 }
 
@@ -463,6 +505,14 @@ void registerAll(Harness& h) {
     add("HostFollowFirst", hostFollowFirst, n);
     add("HostGoal", hostGoal, n);
     add("HostMults", hostMults, n);
+  }
+  for (std::size_t mb : kHostileMegabytes) {
+    add("NormalBytes", normalBytes, mb, 1, 3);
+    for (const char* shape : kHostileShapes) {
+      h.add({caseName(shape, mb), [shape, mb](State& s) { hostBytes(s, hostileOf(shape, mb), {}); }, 1, 3});
+    }
+    h.add({caseName("StrayBracketsCheck", mb),
+           [mb](State& s) { hostBytes(s, hostileOf("StrayBrackets", mb), {"--check"}); }, 1, 3});
   }
 #endif
 #if defined(_WIN32)

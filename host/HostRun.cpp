@@ -29,8 +29,18 @@ namespace fs = std::filesystem;
 
 std::runtime_error noQsos(const LogRead& read, const Findings& findings) {
   if (read.records == 0 && countKind(findings, "unfinished") == 0) return std::runtime_error("the log holds no QSOs");
+  // The first few say what is wrong; a log of nothing else would make a message as long.
+  constexpr std::size_t kListed = 5;
   std::string listed;
-  for (const Finding& f : inFileOrder(findings)) listed += "  " + findingLine(f) + "\n";
+  std::size_t shown = 0, more = 0;
+  for (const Finding& f : inFileOrder(findings)) {
+    if (shown++ < kListed) {
+      listed += "  " + findingLine(f) + "\n";
+    } else {
+      more += 1 + f.more;
+    }
+  }
+  if (more > 0) listed += "  and " + std::to_string(more) + " more findings, not listed\n";
   return std::runtime_error("no record of the log is a QSO:\n" + listed);
 }
 

@@ -17,14 +17,17 @@ struct Finding {
   // mode, band, frequency, period, scp.
   std::string kind;
   std::string text;  // for the operator
+  // How many more findings of its kind came after it and are not listed (see FindingCap).
+  std::size_t more = 0;
 };
 
 using Findings = std::vector<Finding>;
 
-// "record 3 (byte 120): text", or "byte 7: text" outside a record.
+// "record 3 (byte 120): text", or "byte 7: text" outside a record, with the count of those
+// not listed after it.
 std::string findingLine(const Finding& f);
 
-// How many findings of this kind.
+// How many findings of this kind, those not listed included.
 std::size_t countKind(const Findings& findings, const std::string& kind);
 
 }  // namespace norvel::host

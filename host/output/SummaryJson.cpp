@@ -18,7 +18,9 @@ std::string summaryJson(const SummaryNumbers& numbers, const CheckCounts& checks
   }
   ordered_json listed = ordered_json::array();
   for (const Finding& f : findings) {
-    listed.push_back({{"record", f.record}, {"byte", f.byte}, {"kind", f.kind}, {"text", f.text}});
+    ordered_json entry{{"record", f.record}, {"byte", f.byte}, {"kind", f.kind}, {"text", f.text}};
+    if (f.more) entry["more"] = f.more;  // of its kind after it, not listed
+    listed.push_back(std::move(entry));
   }
   const ordered_json out{
       {"bands", std::move(bands)},

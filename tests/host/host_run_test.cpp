@@ -224,6 +224,63 @@ TEST_F(HostRun, AllFaultsAreListedInFileOrderWithTheCounts) {
       << result.out;
 }
 
+// A length too long for its value costs its own record, never the ones after it: the log
+// scores as if that record were not there.
+TEST_F(HostRun, ADamagedLengthCostsOnlyItsRecord) {
+  std::vector<std::string> records;
+  for (int i = 0; i < 20; ++i) {
+    const std::string call = std::string(i % 2 ? "DL" : "EA") + std::to_string(i % 10) + "A" + char('A' + i);
+    records.push_back(qso(call, (i < 10 ? "120" : "130") + std::to_string(i % 10)));
+  }
+  std::string without;
+  for (std::size_t i = 0; i < records.size(); ++i) without += i == 1 ? "" : records[i];
+  writeFile("without.adi", ownLog(without));
+  const HostOutput expected = run({"--cty", "cty.dat", "without.adi"});
+  ASSERT_EQ(expected.exitCode, kExitOk) << expected.err;
+  ASSERT_EQ(expected.err, "");
+  ASSERT_TRUE(contains(expected.out, "Total\t 19\t")) << expected.out;
+  for (const std::string length : {"999999", "400", "4294967301"}) {
+    std::string damaged;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      damaged += i == 1 ? "<CALL:" + length + records[i].substr(records[i].find('>')) : records[i];
+    }
+    writeFile("damaged.adi", ownLog(damaged));
+    const HostOutput result = run({"--cty", "cty.dat", "damaged.adi"});
+    ASSERT_EQ(result.exitCode, kExitOk) << result.err;
+    EXPECT_EQ(result.out, expected.out) << length;
+    EXPECT_EQ(result.err, "norvel-host: 1 record skipped, see --check\n") << length;
+    const HostOutput checked = run({"--check", "--no-scp", "--cty", "cty.dat", "damaged.adi"});
+    EXPECT_TRUE(contains(checked.out, "record 2 (byte " + std::to_string(6 + records[0].size()) +
+                                          "): field CALL announces " + length + " bytes"))
+        << checked.out;
+  }
+}
+
+// Thousands of records that are no QSO: the first are listed, the rest counted, in every
+// output that lists them.
+TEST_F(HostRun, ManySkippedRecordsAreCountedNotAllListed) {
+  std::string log = kLog;
+  for (int i = 0; i < 1500; ++i) log += "<X:1>a<EOR>\n";
+  writeFile("many.adi", log);
+  const HostOutput plain = run({"--cty", "cty.dat", "many.adi"});
+  ASSERT_EQ(plain.exitCode, kExitOk) << plain.err;
+  EXPECT_EQ(plain.err, "norvel-host: 1500 records skipped, see --check\n");
+  const HostOutput checked = run({"--check", "--no-scp", "--cty", "cty.dat", "many.adi"});
+  EXPECT_TRUE(contains(checked.out, "record 1002 (byte " + std::to_string(kLog.size() + 999 * 12) +
+                                        "): no CALL field: skipped (and 500 more like it, not listed)\n"))
+      << checked.out.substr(0, 300);
+  EXPECT_FALSE(contains(checked.out, "record 1003 ("));
+  EXPECT_TRUE(contains(checked.out, "; 1500 records skipped\n"));
+  const HostOutput json = run({"--json", "--no-scp", "--cty", "cty.dat", "many.adi"});
+  EXPECT_TRUE(contains(json.out, "\"text\": \"no CALL field: skipped\",\n      \"more\": 500\n")) << json.out.substr(0, 300);
+
+  writeFile("no-qsos.adi", std::string(kLog.substr(0, 5)) + log.substr(kLog.size()));
+  const HostOutput none = run({"--cty", "cty.dat", "no-qsos.adi"});
+  EXPECT_EQ(none.exitCode, kExitFailed);
+  EXPECT_TRUE(contains(none.err, "  record 5 (byte 53): no CALL field: skipped\n  and 1495 more findings, not listed\n"))
+      << none.err.substr(0, 600);
+}
+
 // Played as they were made: the file's newest-first order does not decide which QSO of a
 // duplicate pair counts.
 TEST_F(HostRun, QsosArePlayedInTimeOrder) {
