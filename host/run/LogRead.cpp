@@ -12,7 +12,7 @@ LogRead readLog(std::string_view text, const LogReadOptions& o, QsoList& qsos) {
   const QsoReadOptions mapping{.strict = o.strict, .notes = &mappingNotes};
   QsoMappingBuffers buffers;
   std::exception_ptr refused;
-  read.log = readAdif(text, {.strict = o.strict, .growing = o.growing}, [&](const AdifRecordView& r) {
+  const AdifRecordSink eachRecord = [&](const AdifRecordView& r) {
     ++read.records;
     // Once a few records show their size, room for all of them: no copy of the list as it grows.
     constexpr std::size_t kSampleRecords = 1000;
@@ -30,7 +30,16 @@ LogRead readLog(std::string_view text, const LogReadOptions& o, QsoList& qsos) {
     } catch (const QsoFieldError&) {
       refused = std::current_exception();
     }
-  });
+  };
+  // A logger writes ADIF as it goes; a Cabrillo log is written whole.
+  if (!o.growing && isCabrillo(text)) {
+    CabrilloLog cabrillo = readCabrillo(text, {.strict = o.strict}, eachRecord);
+    read.log.findings = std::move(cabrillo.findings);
+    cabrillo.findings.clear();
+    read.cabrillo = std::move(cabrillo);
+  } else {
+    read.log = readAdif(text, {.strict = o.strict, .growing = o.growing}, eachRecord);
+  }
   if (refused) std::rethrow_exception(refused);
   for (Finding& f : read.log.findings) {
     if (f.record) f.record += o.recordsBefore;

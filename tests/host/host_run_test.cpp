@@ -40,9 +40,11 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 // Two QSOs of DL7NRV's log: a German one (1 point at home) and a Spanish one on 40.
 const std::string kLog =
     "<EOH>"
-    "<CALL:6>DL1ABC<QSO_DATE:8>20240217<TIME_ON:4>1200<BAND:3>40m<SRX_STRING:3>001<DXCC:3>230<CONT:2>EU"
+    "<CALL:6>DL1ABC<QSO_DATE:8>20240217<TIME_ON:4>1200<BAND:3>40m<MODE:3>PSK<SUBMODE:5>PSK31<SRX_STRING:3>001"
+    "<DXCC:3>230<CONT:2>EU"
     "<STATION_CALLSIGN:6>DL7NRV<MY_DXCC:3>230<EOR>\n"
-    "<CALL:5>EA3XY<QSO_DATE:8>20240217<TIME_ON:4>1300<BAND:3>40m<SRX_STRING:3>599<DXCC:3>281<CONT:2>EU<EOR>\n";
+    "<CALL:5>EA3XY<QSO_DATE:8>20240217<TIME_ON:4>1300<BAND:3>40m<MODE:3>PSK<SUBMODE:5>PSK31<SRX_STRING:3>599"
+    "<DXCC:3>281<CONT:2>EU<EOR>\n";
 
 constexpr const char* kCountries =
     "Germany: 14: 28: EU: 51.0: -10.0: -1.0: DL:\n DL,DK;\n"
@@ -116,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
         SteerCase{"own call from the option, in capitals", {"--call", "ea3nrv", "--cty", "cty.dat", "log.adi"},
                   "Contestant: EA3NRV\n"},
         SteerCase{"check report", {"--check", "--no-scp", "--cty", "cty.dat", "log.adi"},
-                  "2 QSOs: 0 duplicates, 2 new multipliers, 1 rejected exchanges, 0 without a country\n\n"},
+                  "2 QSOs, 2 scored\nproblems: 1 exchange rejected\nhints: 2 QSOs reported at their band's edge\n"
+                  "information: 2 new multipliers (--check=all lists them)\n\n"},
         SteerCase{"json", {"--json", "--cty=cty.dat", "log.adi"},
                   "\"total\": {\n    \"qsos\": 2,\n    \"points\": 3,\n    \"multipliers\": 2\n  },\n  \"score\": 5,"},
         // The platform's line ends (the Windows stream adds the CR); the plug-in's own with --raw.
@@ -158,8 +161,10 @@ struct FaultyLogCase {
   std::string refusal;   // what --strict says
 };
 
-const std::string kNoCall = "<QSO_DATE:8>20240217<TIME_ON:4>1400<BAND:3>20m<SRX_STRING:3>002<EOR>\n";
-const std::string kNoBand = "<CALL:5>DL2XX<QSO_DATE:8>20240217<TIME_ON:4>1500<FREQ:6>14.070<SRX_STRING:3>003<EOR>\n";
+const std::string kPsk = "<MODE:3>PSK<SUBMODE:5>PSK31";
+const std::string kNoCall = "<QSO_DATE:8>20240217<TIME_ON:4>1400<BAND:3>20m" + kPsk + "<SRX_STRING:3>002<EOR>\n";
+const std::string kNoBand =
+    "<CALL:5>DL2XX<QSO_DATE:8>20240217<TIME_ON:4>1500<FREQ:6>14.070" + kPsk + "<SRX_STRING:3>003<EOR>\n";
 const std::string kSecondExport = "Second export\n<ADIF_VER:5>3.1.4<EOH>\n" + qso("IK2ABC", "1600");
 const std::string kEofTag = "<APP_QSLSERVICE_EOF>\r\n";
 
@@ -171,7 +176,7 @@ class FaultyLog : public HostRun, public ::testing::WithParamInterface<FaultyLog
 
 TEST_P(FaultyLog, IsScoredAndTheFlawListed) {
   writeFile("faulty.adi", GetParam().log);
-  const HostOutput checked = run({"--check", "--no-scp", "--cty", "cty.dat", "faulty.adi"});
+  const HostOutput checked = run({"--check=all", "--no-scp", "--cty", "cty.dat", "faulty.adi"});
   ASSERT_EQ(checked.exitCode, kExitOk) << checked.err;
   EXPECT_TRUE(contains(checked.out, GetParam().out)) << checked.out;
 
@@ -212,16 +217,27 @@ INSTANTIATE_TEST_SUITE_P(
                       "norvel-host: 1 record skipped, see --check\n", "<EOH> after the first record"}),
     testing::ByWhat());
 
-TEST_F(HostRun, AllFaultsAreListedInFileOrderWithTheCounts) {
+// Grouped by kind, problems first, then hints, then information; every kind counted.
+TEST_F(HostRun, AllFaultsAreListedByWeightWithTheCounts) {
   writeFile("faulty.adi", kAllFaults);
-  const HostOutput result = run({"--check", "--no-scp", "--cty", "cty.dat", "faulty.adi"});
+  const HostOutput result = run({"--check=all", "--no-scp", "--cty", "cty.dat", "faulty.adi"});
   ASSERT_EQ(result.exitCode, kExitOk) << result.err;
-  const std::size_t skipped = result.out.find("no CALL field: skipped"), band = result.out.find("no BAND: 20m");
-  const std::size_t header = result.out.find("a second header"), tag = result.out.find("has no length: ignored");
-  EXPECT_TRUE(skipped < band && band < header && header < tag) << result.out;
-  EXPECT_TRUE(contains(result.out, "4 QSOs: 0 duplicates, 4 new multipliers, 1 rejected exchanges, "
-                                   "0 without a country; 1 record skipped\n"))
+  const std::size_t skipped = result.out.find("1 record skipped (problem):\n  record 3 ");
+  const std::size_t exchange = result.out.find("1 exchange rejected (problem):\n");
+  const std::size_t tag = result.out.find("1 stray tag ignored (hint):\n  byte ");
+  const std::size_t header = result.out.find("1 second header (hint):\n  byte ");
+  const std::size_t band = result.out.find("1 band taken from FREQ (information):\n  record 4 ");
+  EXPECT_TRUE(skipped < exchange && exchange < tag && tag < header && header < band && band != std::string::npos)
       << result.out;
+  EXPECT_TRUE(contains(result.out, "\n4 QSOs, 4 scored\nproblems: 1 record skipped, 1 exchange rejected\n"
+                                   "hints: 3 QSOs reported at their band's edge, 1 stray tag ignored, 1 second header\n"
+                                   "information: 4 new multipliers, 1 band taken from FREQ\n"))
+      << result.out;
+  // Without =all the information is counted, not listed.
+  const HostOutput plain = run({"--check", "--no-scp", "--cty", "cty.dat", "faulty.adi"});
+  EXPECT_FALSE(contains(plain.out, "(information):")) << plain.out;
+  EXPECT_TRUE(contains(plain.out, "information: 4 new multipliers, 1 band taken from FREQ (--check=all lists them)\n"))
+      << plain.out;
 }
 
 // Played as they were made: the file's newest-first order does not decide which QSO of a
@@ -229,9 +245,10 @@ TEST_F(HostRun, AllFaultsAreListedInFileOrderWithTheCounts) {
 TEST_F(HostRun, QsosArePlayedInTimeOrder) {
   writeFile("newest-first.adi", ownLog(qso("DL1ABC", "1300", "<BAND:3>40m<FREQ:5>7.040") + qso("EA3XY", "1230") +
                                        qso("dl1abc", "1200", "<BAND:3>40m<FREQ:5>7.035")));
-  const HostOutput result = run({"--check", "--no-scp", "--cty", "cty.dat", "newest-first.adi"});
+  const HostOutput result = run({"--check=all", "--no-scp", "--cty", "cty.dat", "newest-first.adi"});
   ASSERT_EQ(result.exitCode, kExitOk) << result.err;
-  EXPECT_TRUE(contains(result.out, "record 1 (byte 6): DL1ABC on 40: duplicate\n")) << result.out;
+  EXPECT_TRUE(contains(result.out, "record 1 (byte 6): DL1ABC on 40: duplicate of record 3 (2024-02-17 12:00)\n"))
+      << result.out;
   EXPECT_TRUE(contains(result.out, "record 3 (byte ")) << result.out;
   EXPECT_FALSE(contains(result.out, "record 3 (byte 6")) << result.out;
   EXPECT_TRUE(contains(result.out, "40\t 2\t 3\t 2\n")) << result.out;
@@ -249,7 +266,8 @@ TEST_F(HostRun, CallsInAnyCaseAreOneStationAndTheReportIsNamedInCapitals) {
   writeFile("lower.adi", ownLog(qso("dl4bdf", "1200", "<BAND:3>40m", "dk1xyz") + qso("DL4BDF", "1210", "<BAND:3>40m", "dk1xyz")));
   const HostOutput result = run({"--report", "--check", "--no-scp", "--cty", "cty.dat", "lower.adi"});
   ASSERT_EQ(result.exitCode, kExitOk) << result.err;
-  EXPECT_TRUE(contains(result.out, "record 2 (byte 142): DL4BDF on 40: duplicate\n")) << result.out;
+  EXPECT_TRUE(contains(result.out, "record 2 (byte 142): DL4BDF on 40: duplicate of record 1 (2024-02-17 12:00)\n"))
+      << result.out;
   // Listed, since Windows finds a file by any case of its name.
   for (const char* folder : {".", "state"}) {
     std::vector<std::string> reports;
@@ -329,32 +347,43 @@ constexpr const char* kPsk40 = "<BAND:3>40m<FREQ:5>7.040";
 INSTANTIATE_TEST_SUITE_P(
     Findings, ContestCheck,
     ::testing::Values(
-        CheckCase{"FT8", "<BAND:3>40m<FREQ:5>7.074<MODE:3>FT8<SUBMODE:0>", "DL1ABC", {},
-                  "record 1 (byte 6): DL1ABC on 40: mode FT8 is not PSK: the report marks it ??\n"},
-        CheckCase{"SSB", "<BAND:3>40m<FREQ:5>7.140<MODE:3>SSB<SUBMODE:3>LSB", "DL1ABC", {}, "mode LSB is not PSK"},
-        CheckCase{"PSK31 passes", kPsk40, "DL1ABC", {}, "is not PSK", false},
-        CheckCase{"30 m", "<BAND:3>30m<FREQ:6>10.140", "DL1ABC", {}, "DL1ABC on 30: band 30 is not a band of the contest"},
-        CheckCase{"12 m", "<BAND:3>12m", "DL1ABC", {}, "band 12 is not a band of the contest"},
-        CheckCase{"2 m overruns the frequency column", "<BAND:2>2m<FREQ:7>144.138", "DL1ABC", {},
-                  "frequency 144138 kHz overruns the report's five-digit frequency column"},
-        CheckCase{"before the start", kPsk40, "DL1ABC", {"--start", "2024-02-17 12:01"},
+        // Played with --all although the contest does not count them: hints.
+        CheckCase{"FT8", "<BAND:3>40m<FREQ:5>7.074<MODE:3>FT8<SUBMODE:0>", "DL1ABC", {"--all"},
+                  "1 QSO not in PSK (hint):\n  record 1 (byte 6): DL1ABC on 40: mode FT8 is not PSK: the report marks it ??\n"},
+        CheckCase{"SSB", "<BAND:3>40m<FREQ:5>7.140<MODE:3>SSB<SUBMODE:3>LSB", "DL1ABC", {"--all"}, "mode LSB is not PSK"},
+        CheckCase{"PSK31 passes", kPsk40, "DL1ABC", {"--all"}, "is not PSK", false},
+        CheckCase{"30 m", "<BAND:3>30m<FREQ:6>10.140", "DL1ABC", {"--all"},
+                  "DL1ABC on 30: band 30 is not a band of the contest"},
+        CheckCase{"12 m", "<BAND:3>12m", "DL1ABC", {"--all"}, "band 12 is not a band of the contest"},
+        CheckCase{"2 m overruns the frequency column", "<BAND:2>2m<FREQ:7>144.138", "DL1ABC", {"--all"},
+                  "1 frequency the report cannot hold (problem):\n  record 1 (byte 6): DL1ABC on 2: frequency 144138 kHz "
+                  "overruns the report's five-digit frequency column\n"},
+        CheckCase{"before the start", kPsk40, "DL1ABC", {"--all", "--start", "2024-02-17 12:01"},
                   "outside the contest period (before it)"},
-        CheckCase{"after the end", kPsk40, "DL1ABC", {"--end", "2024-02-17 11:59"}, "outside the contest period (after it)"},
+        CheckCase{"after the end", kPsk40, "DL1ABC", {"--all", "--end", "2024-02-17 11:59"},
+                  "outside the contest period (after it)"},
         CheckCase{"inside the period", kPsk40, "DL1ABC", {"--start", "2024-02-17", "--end", "2024-02-18"},
                   "outside the contest period", false},
-        CheckCase{"call not in the check-partial file", kPsk40, "EA3XY", {}, "EA3XY on 40: not in MASTER.SCP: check the call"},
+        CheckCase{"call not in the check-partial file", kPsk40, "EA3XY", {},
+                  "1 call worked once and not in MASTER.SCP (hint):\n  record 1 (byte 6): EA3XY on 40: worked once and "
+                  "not in MASTER.SCP: check the call\n"},
         CheckCase{"call in it", kPsk40, "DL1ABC", {}, "not in MASTER.SCP", false},
         CheckCase{"portable call in it by its home call", kPsk40, "EA8/DL1ABC", {}, "not in MASTER.SCP", false},
         CheckCase{"no country", kPsk40, "ZZ1ZZ", {}, "record 1 (byte 6): ZZ1ZZ on 40: no country for this callsign\n"},
+        CheckCase{"no country, counted in words that agree", kPsk40, "ZZ1ZZ", {},
+                  "\n1 QSO, 1 scored\nproblems: 1 QSO without a country\n"},
         CheckCase{"no country, with the plug-in's rule", kPsk40, "ZZ1ZZ", {},
-                  "1 QSOs: 0 duplicates, 0 new multipliers, 0 rejected exchanges, 1 without a country\nQSOs without a "
-                  "country count together as one multiplier on each band, as the plug-in scores them\n"},
+                  "QSOs without a country count together as one multiplier on each band, as the plug-in scores them\n"},
+        CheckCase{"kinds picked", kPsk40, "ZZ1ZZ", {"--check=exchange,no-country"},
+                  "1 QSO without a country (problem):\n  record 1 (byte 6): ZZ1ZZ on 40: no country for this callsign\n\n"
+                  "1 QSO, 1 scored\nproblems: 1 QSO without a country\nhints: 1 call worked once and not in MASTER.SCP "
+                  "(not all listed)\n"},
         CheckCase{"no note when every call has a country", kPsk40, "DL1ABC", {}, "count together", false},
-        CheckCase{"findings as JSON", "<BAND:3>30m", "EA3XY", {"--json"},
-                  "{\n      \"record\": 1,\n      \"byte\": 6,\n      \"kind\": \"band\",\n      \"text\": \"EA3XY on 30: "
-                  "band 30 is not a band of the contest\"\n    }"},
+        CheckCase{"findings as JSON", "<BAND:3>30m", "EA3XY", {"--json", "--all"},
+                  "{\n      \"kind\": \"band\",\n      \"weight\": \"hint\",\n      \"record\": 1,\n      \"byte\": 6,\n"
+                  "      \"text\": \"EA3XY on 30: band 30 is not a band of the contest\"\n    }"},
         // A logger writing Latin-1: the byte becomes U+FFFD instead of stopping the JSON.
-        CheckCase{"JSON of a call that is not UTF-8", "<BAND:3>30m", "DL\xE4" "1ABC", {"--json"},
+        CheckCase{"JSON of a call that is not UTF-8", "<BAND:3>30m", "DL\xE4" "1ABC", {"--json", "--all"},
                   "\"text\": \"DL\xEF\xBF\xBD" "1ABC on 30: band 30"}),
     testing::ByWhat());
 
@@ -521,7 +550,7 @@ struct FailCase {
 class HostRunFailure : public HostRun, public ::testing::WithParamInterface<FailCase> {};
 
 TEST_P(HostRunFailure, SaysWhyAndPrintsNoScore) {
-  writeFile("cut.adi", kLog.substr(0, 223));
+  writeFile("cut.adi", kLog.substr(0, kLog.find("<SRX_STRING:3>599") + 15));
   writeFile("passwd", "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n");
   writeFile("header-only.adi", "Exported by a logger\n<ADIF_VER:5>3.1.4<EOH>\n");
   writeFile("all-bad.adi", "<EOH>" + kNoCall);
@@ -554,7 +583,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"log is a folder", {"--cty", "cty.dat", "folder"}, kExitFailed, "folder"},
         FailCase{"log is binary", {"--cty", "cty.dat", "binary.adi"}, kExitFailed, "binary.adi: not an ADIF file"},
         FailCase{"cut log, strictly", {"--strict", "--cty", "cty.dat", "cut.adi"}, kExitFailed,
-                 "cut.adi: byte 208, line 2: field SRX_STRING announces 3 bytes but only 1 follow"},
+                 "cut.adi: byte " + at(kLog, "<SRX_STRING:3>599") +
+                     ", line 2: field SRX_STRING announces 3 bytes but only 1 follow"},
         FailCase{"a text file", {"--cty", "cty.dat", "passwd"}, kExitFailed, "passwd: not an ADIF file"},
         FailCase{"header without QSOs", {"--cty", "cty.dat", "header-only.adi"}, kExitFailed, "the log holds no QSOs"},
         FailCase{"no record is a QSO", {"--cty", "cty.dat", "all-bad.adi"}, kExitFailed,
