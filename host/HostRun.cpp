@@ -40,6 +40,7 @@ std::runtime_error noneCounts(const QsoList& qsos, const Findings& notScored) {
   std::string listed;
   for (std::size_t i = 0; i < notScored.size() && i < kShown; ++i) listed += "  " + findingLine(notScored[i]) + "\n";
   if (notScored.size() > kShown) listed += "  ... and " + std::to_string(notScored.size() - kShown) + " more\n";
+  listed.pop_back();  // runHost ends the message
   return std::runtime_error("none of the log's " + std::to_string(qsos.size()) +
                             " QSOs counts for the contest (on 160, 80, 40, 20, 15 or 10 m, in PSK, inside --start "
                             "and --end); --all scores them all:\n" + listed);
@@ -53,7 +54,10 @@ Findings reportFindings(const fs::path& report, std::optional<int> score) {
   if (score) {
     if (auto mismatch = claimedScoreMismatch(written, *score)) written.findings.push_back(std::move(*mismatch));
   }
-  for (Finding& f : written.findings) f.file = utf8Text(report.filename());
+  for (Finding& f : written.findings) {
+    f.file = utf8Text(report.filename());
+    f.byLine = true;
+  }
   return std::move(written.findings);
 }
 
@@ -87,6 +91,7 @@ ScoredLog scoreLogFile(const Options& options, std::string& notes, bool withChec
   const ContestPeriod period{options.start, options.end};
   if (!options.all) {
     Counted counted = countedQsos(*qsos, order, period);
+    for (Finding& f : counted.notScored) f.byLine = read.cabrillo.has_value();
     if (counted.order.empty()) throw noneCounts(*qsos, counted.notScored);
     order = std::move(counted.order);
     findings.insert(findings.end(), counted.notScored.begin(), counted.notScored.end());
@@ -120,7 +125,9 @@ ScoredLog scoreLogFile(const Options& options, std::string& notes, bool withChec
   }
 
   RunResult played = describe(*qsos, order, std::move(said), withChecks);
-  const Findings answers = qsoFindings(played.played, {scp ? &*scp : nullptr, period, qsos.get()});
+  Findings answers = qsoFindings(played.played, {scp ? &*scp : nullptr, period, qsos.get()});
+  // A Cabrillo log's records are its QSO lines, and the operator finds them by line.
+  for (Finding& f : answers) f.byLine = read.cabrillo.has_value();
   findings.insert(findings.end(), answers.begin(), answers.end());
   return {std::move(qsos), std::move(played), inFileOrder(std::move(findings))};
 }

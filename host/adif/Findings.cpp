@@ -74,10 +74,10 @@ std::string counted(std::size_t n, const FindingKind& kind) {
 }
 
 std::string findingLine(const Finding& f) {
-  if (!f.file.empty()) return f.file + (f.record ? " line " + std::to_string(f.record) : "") + ": " + f.text;
-  const std::string where = f.record == 0 ? "byte " + std::to_string(f.byte)
-                                          : "record " + std::to_string(f.record) + " (byte " + std::to_string(f.byte) + ")";
-  return where + ": " + f.text;
+  const std::string byte = std::to_string(f.byte);
+  const std::string where = f.record == 0 ? "byte " + byte
+                                          : (f.byLine ? "line " : "record ") + std::to_string(f.record) + " (byte " + byte + ")";
+  return (f.file.empty() ? "" : f.file + " ") + where + ": " + f.text;
 }
 
 std::size_t countKind(const Findings& findings, const std::string& kind) {

@@ -34,9 +34,9 @@ struct Finding {
   std::string kind;
   std::string text;  // for the operator
   std::optional<FirstQso> first;  // a duplicate's
-  // The file the finding is about when it is not the log: the report a run wrote, whose
-  // records are its lines.
+  // The file the finding is about when it is not the log: the report a run wrote.
   std::string file;
+  bool byLine = false;  // record is a line of a Cabrillo file
 
   Weight weight() const;
 };
@@ -58,8 +58,8 @@ std::string_view weightName(Weight weight);
 // "1 duplicate", "2 duplicates".
 std::string counted(std::size_t n, const FindingKind& kind);
 
-// "record 3 (byte 120): text", "byte 7: text" outside a record, "UA3XYZ.cbr line 4: text"
-// in another file.
+// "record 3 (byte 120): text", "line 14 (byte 358): text" in a Cabrillo file, "byte 7: text"
+// outside a record; another file's name first ("UA3XYZ.cbr line 14 (byte 358): text").
 std::string findingLine(const Finding& f);
 
 // How many findings of this kind.

@@ -46,6 +46,9 @@ LogRead readLog(std::string_view text, const LogReadOptions& o, QsoList& qsos) {
     f.byte += o.bytesBefore;
   }
   read.log.findings.insert(read.log.findings.end(), mappingNotes.begin(), mappingNotes.end());
+  if (read.cabrillo) {
+    for (Finding& f : read.log.findings) f.byLine = true;
+  }
   return read;
 }
 

@@ -387,6 +387,154 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"text\": \"DL\xEF\xBF\xBD" "1ABC on 30: band 30"}),
     testing::ByWhat());
 
+// What the contest counts: a QSO it does not is left out of the score and said, unless
+// --all plays the whole log.
+struct CountedCase {
+  const char* what;
+  std::string offQso;  // beside a PSK31 QSO on 40 m at 12:00, which counts
+  std::vector<std::string> args;
+  std::string total;    // the summary's total line
+  std::string finding;  // the not-scored line with --check ("": none)
+};
+
+class ContestCounts : public HostRun, public ::testing::WithParamInterface<CountedCase> {};
+
+TEST_P(ContestCounts, OnlyWhatTheContestCountsIsScored) {
+  const CountedCase& c = GetParam();
+  writeFile("mixed.adi", ownLog(qso("DL1ABC", "1200") + c.offQso));
+  std::vector<std::string> args = c.args;
+  args.insert(args.end(), {"--cty", "cty.dat", "mixed.adi"});
+  const HostOutput plain = run(args);
+  ASSERT_EQ(plain.exitCode, kExitOk) << plain.err;
+  EXPECT_TRUE(contains(plain.out, c.total)) << plain.out;
+  EXPECT_EQ(plain.err, c.finding.empty() ? "" : "norvel-host: 1 QSO outside the contest not scored, see --check\n");
+
+  args.insert(args.begin(), {"--check", "--no-scp"});
+  const HostOutput checked = run(args);
+  ASSERT_EQ(checked.exitCode, kExitOk) << checked.err;
+  if (c.finding.empty()) {
+    EXPECT_FALSE(contains(checked.out, "not scored")) << checked.out;
+  } else {
+    EXPECT_TRUE(contains(checked.out, "1 QSO not scored (problem):\n  record 2 (byte " + at(ownLog(qso("DL1ABC", "1200") + c.offQso), c.offQso) +
+                                          "): " + c.finding + "\n"))
+        << checked.out;
+    EXPECT_TRUE(contains(checked.out, "\n2 QSOs, 1 scored\nproblems: 1 QSO not scored")) << checked.out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Qsos, ContestCounts,
+    ::testing::Values(
+        CountedCase{"6 m", qso("EA3XY", "1210", "<BAND:2>6m<FREQ:6>50.290"), {}, "Total\t 1\t",
+                    "EA3XY on 6: not scored: band 6 is not a band of the contest"},
+        CountedCase{"not PSK", field("CALL", "EA3XY") + "<QSO_DATE:8>20240217<TIME_ON:4>1210<BAND:3>20m<MODE:3>FT8" +
+                                   "<SRX_STRING:3>123<EOR>\n",
+                    {}, "Total\t 1\t", "EA3XY on 20: not scored: mode FT8 is not PSK"},
+        CountedCase{"before the start", qso("EA3XY", "1150", "<BAND:3>20m"), {"--start", "2024-02-17 12:00"},
+                    "Total\t 1\t", "EA3XY on 20: not scored: outside the contest period (before it)"},
+        CountedCase{"after the end", qso("EA3XY", "1300", "<BAND:3>20m"), {"--end", "2024-02-17 12:30"}, "Total\t 1\t",
+                    "EA3XY on 20: not scored: outside the contest period (after it)"},
+        CountedCase{"6 m and 2 m at once", qso("EA3XY", "1210", "<BAND:2>6m<MODE:3>FT8<SUBMODE:0>"), {}, "Total\t 1\t",
+                    "EA3XY on 6: not scored: band 6 is not a band of the contest; mode FT8 is not PSK"},
+        CountedCase{"--all plays it", qso("EA3XY", "1210", "<BAND:2>6m<FREQ:6>50.290"), {"--all"}, "Total\t 2\t", ""}),
+    testing::ByWhat());
+
+TEST_F(HostRun, ALogNoneOfWhoseQsosCountsIsRefused) {
+  writeFile("vhf.adi", ownLog(qso("EA3XY", "1200", "<BAND:2>2m") + qso("IK2ABC", "1210", "<BAND:2>6m")));
+  const HostOutput result = run({"--cty", "cty.dat", "vhf.adi"});
+  EXPECT_EQ(result.exitCode, kExitFailed);
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(contains(result.err, "norvel-host: none of the log's 2 QSOs counts for the contest")) << result.err;
+  EXPECT_TRUE(contains(result.err, "IK2ABC on 6: not scored: band 6 is not a band of the contest\n")) << result.err;
+  EXPECT_EQ(run({"--all", "--cty", "cty.dat", "vhf.adi"}).exitCode, kExitOk);
+}
+
+// A call missing from MASTER.SCP is worth a look only when the log has it once.
+TEST_F(HostRun, OnlyACallWorkedOnceIsLookedUp) {
+  writeFile("twice.adi", ownLog(qso("EA3XY", "1200") + qso("EA3XY", "1210", "<BAND:3>20m") + qso("IK2ABC", "1220")));
+  const HostOutput result = run({"--check", "--cty", "cty.dat", "--scp", "scp.txt", "twice.adi"});
+  ASSERT_EQ(result.exitCode, kExitOk) << result.err;
+  EXPECT_TRUE(contains(result.out, "1 call worked once and not in MASTER.SCP (hint):\n  record 3 (byte ")) << result.out;
+  EXPECT_FALSE(contains(result.out, "EA3XY on 40: worked once")) << result.out;
+  EXPECT_TRUE(contains(result.out, "hints: 1 call worked once and not in MASTER.SCP")) << result.out;
+}
+
+// The duplicate names the QSO it repeats, in the check and in the JSON.
+TEST_F(HostRun, ADuplicateNamesTheQsoItRepeats) {
+  const std::string log = ownLog(qso("EA3XY", "1200") + qso("IK2ABC", "1205") + qso("EA3XY", "1210"));
+  writeFile("dupe.adi", log);
+  const std::string first = at(log, "<CALL:5>EA3XY"), second = std::to_string(log.rfind("<CALL:5>EA3XY"));
+  const HostOutput checked = run({"--check", "--no-scp", "--cty", "cty.dat", "dupe.adi"});
+  EXPECT_TRUE(contains(checked.out, "1 duplicate (problem):\n  record 3 (byte " + second +
+                                        "): EA3XY on 40: duplicate of record 1 (2024-02-17 12:00)\n"))
+      << checked.out;
+  EXPECT_TRUE(contains(checked.out, "problems: 1 duplicate\n")) << checked.out;
+  const HostOutput json = run({"--json", "--no-scp", "--cty", "cty.dat", "dupe.adi"});
+  EXPECT_TRUE(contains(json.out, "\"kind\": \"duplicate\",\n      \"weight\": \"problem\",\n      \"record\": 3,\n"
+                                 "      \"byte\": " + second + ",\n      \"text\": \"EA3XY on 40: duplicate of record 1 "
+                                 "(2024-02-17 12:00)\",\n      \"first\": {\n        \"record\": 1,\n        \"byte\": " +
+                                 first + ",\n        \"time\": \"2024-02-17 12:00\"\n      }\n"))
+      << json.out;
+}
+
+// A Cabrillo log, told by its content, through the same run: the test logs of both
+// versions, one with X-QSO and unreadable lines.
+struct CabrilloRunCase {
+  const char* what;
+  const char* log;
+  std::vector<std::string> args;
+  std::string total;                  // the summary's total line
+  std::vector<std::string> findings;  // parts of the --check listing
+};
+
+class CabrilloRun : public HostRun, public ::testing::WithParamInterface<CabrilloRunCase> {};
+
+TEST_P(CabrilloRun, IsScoredAndCheckedAsALogRobotWould) {
+  const CabrilloRunCase& c = GetParam();
+  const std::string log = testing::besideExecutable(std::string("host-cabrillo-") + c.log);
+  std::vector<std::string> args = c.args;
+  args.insert(args.end(), {"--check", "--no-scp", "--cty", "cty.dat", log});
+  const HostOutput result = run(args);
+  ASSERT_EQ(result.exitCode, kExitOk) << result.err;
+  EXPECT_TRUE(contains(result.out, c.total)) << result.out;
+  for (const std::string& f : c.findings) EXPECT_TRUE(contains(result.out, f)) << f << "\n" << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, CabrilloRun,
+    ::testing::Values(
+        // CW and a 6 m phone QSO are not scored, so the claim of 12 is not the plug-in's.
+        CabrilloRunCase{"2.0", "log-2.0.cbr", {}, "Total\t 3\t", {
+            "2 QSOs not scored (problem):\n  line 17 (byte 596): UA6RHE on 40: not scored: mode CW is not PSK\n",
+            "1 claimed score not the plug-in's (problem):\n  byte 66: line 4: CLAIMED-SCORE 12 is not the score the "
+            "plug-in gives the log, ",
+            "\n5 QSOs, 3 scored\n"}},
+        CabrilloRunCase{"3.0 with --all", "log-3.0.cbr", {"--all", "--country", "DL", "--continent", "EU"}, "Total\t 3\t", {
+            "line 16 (byte 390): OH2XX on 2: band 2 is not a band of the contest\n",
+            "line 15 (byte 308): HA5JJB on 10: mode RTTY is not PSK: the report marks it ??\n"}},
+        CabrilloRunCase{"X-QSO and unreadable lines", "faults-3.0.cbr", {"--country", "DL", "--continent", "EU"}, "Total\t 2\t", {
+            "5 unreadable lines (skipped) (problem):\n  line 11 (byte 337): date \"UA3XYZ\" is not YYYY-MM-DD: skipped\n",
+            "2 X-QSO lines (not scored) (hint):\n  line 10 (byte 257): X-QSO line: left out of the log, not scored\n"}}),
+    testing::ByWhat());
+
+TEST_F(HostRun, ACabrilloLogStrictlyIsRefusedAtItsFirstUnreadableLine) {
+  const HostOutput result = run({"--strict", "--cty", "cty.dat", testing::besideExecutable("host-cabrillo-faults-3.0.cbr")});
+  EXPECT_EQ(result.exitCode, kExitFailed);
+  EXPECT_TRUE(contains(result.err, "faults-3.0.cbr: line 11 (byte 337): date \"UA3XYZ\" is not YYYY-MM-DD\n")) << result.err;
+}
+
+// After a report run the check reads the report just written as a robot would: without
+// the station data the plug-in writes QSO lines without the sent exchange.
+TEST_F(HostRun, TheReportJustWrittenIsCheckedToo) {
+  const HostOutput result = run({"--report", "--check", "--no-scp", "--cty", "cty.dat", "log.adi"});
+  ASSERT_EQ(result.exitCode, kExitOk) << result.err;
+  EXPECT_TRUE(contains(result.out, "(problem):\n  DL7NRV.cbr line ")) << result.out;
+  EXPECT_FALSE(contains(result.out, "CLAIMED-SCORE")) << result.out;
+  // Its claim is read back: a report of another score would be named.
+  const std::string report = readFile("DL7NRV.cbr");
+  ASSERT_TRUE(contains(report, "CLAIMED-SCORE: 5")) << report;
+}
+
 TEST_F(HostRun, NoScpLooksNothingUp) {
   writeFile("one.adi", ownLog(qso("EA3XY", "1200")));
   const HostOutput result = run({"--check", "--no-scp", "--cty", "cty.dat", "one.adi"});
@@ -571,6 +719,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailCase{"no log", {}, kExitUsage, "norvel-host: LOG is required\nRun norvel-host --help"},
         FailCase{"two logs", {"a.adi", "b.adi"}, kExitUsage, "not expected: b.adi"},
+        FailCase{"a kind --check does not know", {"--check=duplicate,dupes", "log.adi"}, kExitUsage,
+                 "norvel-host: --check: \"dupes\" is no kind of finding; the kinds: unfinished, skipped,"},
         FailCase{"unknown option", {"--score", "log.adi"}, kExitUsage, "not expected: --score"},
         FailCase{"option without value", {"log.adi", "--cty"}, kExitUsage, "--cty: 1 required FILE missing"},
         FailCase{"flag with value", {"--json=yes", "log.adi"}, kExitUsage, "json was given a disallowed flag override"},
