@@ -49,7 +49,7 @@ std::runtime_error noneCounts(const QsoList& qsos, const Findings& notScored) {
 // What a log robot would object to in the report the run wrote, and its claim against the
 // plug-in's score.
 Findings reportFindings(const fs::path& report, std::optional<int> score) {
-  const FileBytes file(report);
+  const FileBytes file(utf8Text(report));
   CabrilloLog written = readCabrillo(file.text(), {}, [](const AdifRecordView&) {});
   if (score) {
     if (auto mismatch = claimedScoreMismatch(written, *score)) written.findings.push_back(std::move(*mismatch));
@@ -115,7 +115,7 @@ ScoredLog scoreLogFile(const Options& options, std::string& notes, bool withChec
   const std::optional<int> score = summaryScore(said.summary);
   if (watch) {
     deliverReport(options, work, here, *watch, notes);
-    if (const auto report = watch->written(); report && withChecks) {
+    if (const auto report = watch->written(); report && (options.check || options.json)) {
       const Findings objections = reportFindings(*report, score);
       findings.insert(findings.end(), objections.begin(), objections.end());
     }

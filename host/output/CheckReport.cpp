@@ -89,7 +89,10 @@ std::string checkReport(const Findings& findings, std::span<const Qso> scored, c
 }
 
 std::string skippedNote(const Findings& findings) {
-  const std::size_t skipped = countKind(findings, "skipped") + countKind(findings, "unfinished") + countKind(findings, "bad-line");
+  // The log's records, not the report's lines.
+  const std::size_t skipped = static_cast<std::size_t>(std::count_if(findings.begin(), findings.end(), [](const Finding& f) {
+    return f.file.empty() && (f.kind == "skipped" || f.kind == "unfinished" || f.kind == "bad-line");
+  }));
   if (skipped == 0) return {};
   return "norvel-host: " + std::to_string(skipped) + (skipped == 1 ? " record" : " records") + " skipped, see --check\n";
 }

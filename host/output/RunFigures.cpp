@@ -54,14 +54,15 @@ void addRunFigures(const Options& o, const RunResult& reported, std::string& out
   if (!wantsHourScores(o)) return;
   // A report run asks for no score between its QSOs (each result writes the report): the
   // figures come from a run of the same log without the report.
-  std::optional<RunResult> plain;
+  // The run's QSOs point into its list, which must outlive them.
+  std::optional<ScoredLog> plain;
   if (o.report) {
     Options without = o;
     without.report = false;
     std::string notes;
-    plain = scoreLogFile(without, notes).played;
+    plain = scoreLogFile(without, notes);
   }
-  const RunResult& run = plain ? *plain : reported;
+  const RunResult& run = plain ? plain->played : reported;
   if (!o.chartFile.empty()) writeChart(o, run);
   if (!o.rates) return;
   const rates::RateReport report = rateReport(o, run);
