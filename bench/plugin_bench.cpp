@@ -16,6 +16,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include "bench/ProcessHeaps.h"
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -110,6 +112,13 @@ void floorRescore(State& state, std::size_t n) {
   const GeneratedLog& log = logOf(n);
   FloorRescore floor;
   keep(floor.run(log));  // a store reused from run to run has its memory already
+  state.measure([&] { keep(floor.run(log)); });
+}
+
+void copyIndexFloor(State& state, std::size_t n) {
+  const GeneratedLog& log = logOf(n);
+  CopyIndexFloor floor(log.calls().size());
+  if (floor.run(log) != log.stored().size()) return state.fail("the floor kept another count of QSOs than the log stores");
   state.measure([&] { keep(floor.run(log)); });
 }
 
@@ -294,6 +303,24 @@ void removeAll(State& state, std::size_t n) {
   state.setFigure("seconds_per_removal", state.seconds() / static_cast<double>(log.stored().size()));
 }
 
+#if defined(_WIN32)
+// The DLL carries its own C runtime, whose heap is one of the process's: what the process
+// heaps hold in use, walked before and after the adds of a freshly loaded plug-in.
+void heapPerQso(State& state, std::size_t n) {
+  const GeneratedLog& log = logOf(n);
+  Plugin plugin;
+  if (scoredPart(plugin.summary()).find("Total\t 0\t 0\t 0") == std::string::npos) {
+    return state.fail("the plug-in's store outlived unloading: its memory cannot be counted afresh");
+  }
+  host::resetStats(plugin.api(), log.resetCall());
+  const long long before = processHeapBytes();
+  for (const auto& q : log.calls()) host::addData(plugin.api(), q);
+  const long long after = processHeapBytes();
+  if (before < 0 || after < 0) return state.fail("the process heaps could not be walked");
+  state.setFigure("bytes_per_qso", static_cast<double>(after - before) / static_cast<double>(log.stored().size()));
+}
+#endif
+
 #if !defined(_WIN32)
 void heapPerQso(State& state, std::size_t n) {
   const GeneratedLog& log = logOf(n);
@@ -368,6 +395,8 @@ void detachFromTerminal() {
 // The two sides of every ratio in the table.
 void pairs(Harness& h) {
   const auto both = [&](const char* a, const char* b, std::size_t n) { h.pair(caseName(a, n), caseName(b, n)); };
+  // A case runs beside one other: the rescore beside its target's floor, the copy alone on its own.
+  for (std::size_t n : kRescoreSizes) both("Rescore", "CopyIndexFloor", n);
   for (std::size_t n : kRescoreSizes) both("Rescore", "Floor", n);
   h.pair(caseName("GetResult", kFixedCostSizes[0]), caseName("GetResult", kFixedCostSizes[1]));
   both("ReportGetResult", "ReportFloor", kLarge);
@@ -394,6 +423,7 @@ void registerAll(Harness& h) {
   for (std::size_t n : kRescoreSizes) {
     add("Floor", floorRescore, n);
     add("Rescore", rescore, n);
+    add("CopyIndexFloor", copyIndexFloor, n);
   }
   for (std::size_t n : kFixedCostSizes) add("GetResult", getResult, n);
   add("GetResult", getResult, kLarge);
@@ -421,6 +451,9 @@ void registerAll(Harness& h) {
     add("HostChart", hostChart, n);
     add("HostFollowFirst", hostFollowFirst, n);
   }
+#endif
+#if defined(_WIN32)
+  for (std::size_t n : {std::size_t{1000}, std::size_t{10000}, kLarge}) add("HeapPerQso", heapPerQso, n, 1, 1);
 #endif
   pairs(h);
 }

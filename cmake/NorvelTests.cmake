@@ -1,9 +1,10 @@
 # Test registration, the same in each of the three trees (presets native, win32, asan).
 #
-# norvel_add_test(NAME n SOURCES ... [LIBS ...] [WIN32])
+# norvel_add_test(NAME n SOURCES ... [LIBS ...] [WIN32] [SLOW])
 #   Builds n and registers it with CTest under the tree's prefix: n natively, asan.n in the
 #   sanitized tree. WIN32: the program is also built in the Windows tree and registered
 #   there as win32.n, run under Wine (the toolchain's emulator) against the real Stats.dll.
+#   SLOW: labelled slow, so that the quick run (ctest -LE slow) leaves it out.
 
 if(CMAKE_CROSSCOMPILING)
   set(NORVEL_TEST_PREFIX win32.)
@@ -34,7 +35,7 @@ function(norvel_under_wine test)
 endfunction()
 
 function(norvel_add_test)
-  cmake_parse_arguments(T "WIN32" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "WIN32;SLOW" "NAME" "SOURCES;LIBS" ${ARGN})
   if(CMAKE_CROSSCOMPILING AND NOT T_WIN32)
     return()
   endif()
@@ -46,5 +47,8 @@ function(norvel_add_test)
     norvel_under_wine(${test})
   elseif(NORVEL_SANITIZE)
     set_tests_properties(${test} PROPERTIES ENVIRONMENT "${NORVEL_ASAN_ENV}")
+  endif()
+  if(T_SLOW)
+    set_tests_properties(${test} PROPERTIES LABELS slow)
   endif()
 endfunction()

@@ -23,7 +23,12 @@ endif()
 
 set(test_dirs "")
 foreach(tree ${trees})
-  ExternalProject_Add(${tree}
+  # The Windows tree's kill test is driven by the native tree's program: native goes first.
+  set(after "")
+  if(NOT tree STREQUAL native)
+    set(after DEPENDS native)
+  endif()
+  ExternalProject_Add(${tree} ${after}
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${CMAKE_BINARY_DIR}/${tree}
     CONFIGURE_COMMAND ${CMAKE_COMMAND} --preset ${tree} -S <SOURCE_DIR> -B <BINARY_DIR>

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "support/PlainStore.h"
+#include "tests/support/PlainStore.h"
 
 namespace norvel::fuzz {
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/Fault.h"
 #include "host/adif/AdifReader.h"
@@ -99,9 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(r.number == i + 1, "records are numbered from 1 in file order");
     require(r.offset < text.size() && text[r.offset] == '<', "a record's offset is its first tag");
 
+    std::vector<norvel::host::AdifFieldView> fields;
+    for (const AdifField& f : r.fields) fields.push_back({f.name, f.value});
+    const norvel::host::AdifRecordView view{r.number, r.offset, fields};
     for (const norvel::host::CountryFile* file : {static_cast<const norvel::host::CountryFile*>(nullptr), &countries()}) {
+      norvel::host::QsoMappingBuffers buffers;
       try {
-        norvel::host::hostQso(r, file);
+        norvel::host::mapQso(view, file, {}, buffers);
       } catch (const norvel::host::QsoFieldError&) {
       }
     }

@@ -100,22 +100,25 @@ ScoredLog scoreLogFile(const Options& options, std::string& notes, bool withChec
       ownStation(options, read.station, qsos->time(order.front()), qsos->time(order.back()), resolver);
   const std::optional<CheckPartial> scp = loadCheckPartial(options, notes);
 
+  // A report run plays in a folder of its own inside the working folder, entered after the
+  // reset: the plug-in keeps its settings file where it found it at the reset, the shared
+  // one, and meets no other run's template or report.
   const fs::path here = fs::current_path();
   const fs::path work = workFolder(options);
-  std::optional<TemplateForOneRun> header;
-  if (options.report && !options.templateFile.empty()) header.emplace(work, options.templateFile);
+  std::optional<ReportFolder> reportFolder;
+  if (options.report) reportFolder.emplace(work, options.templateFile);
   Played said;
-  std::optional<ReportWatch> watch;
   {
     WorkingFolder inWork(work);
-    if (options.report) watch.emplace(work);
+    std::optional<WorkingFolder> inReportFolder;
     PluginLibrary library(utf8Text(pluginPath(options)));
-    said = playList(library.api(), own, *qsos, order, playOptions(options, *qsos, order));
+    PlayOptions play = playOptions(options, *qsos, order);
+    if (reportFolder) play.afterReset = [&] { inReportFolder.emplace(reportFolder->path()); };
+    said = playList(library.api(), own, *qsos, order, play);
   }
   const std::optional<int> score = summaryScore(said.summary);
-  if (watch) {
-    deliverReport(options, work, here, *watch, notes);
-    if (const auto report = watch->written(); report && (options.check || options.json)) {
+  if (reportFolder && (options.check || options.json)) {
+    if (const auto report = reportFolder->report()) {
       const Findings objections = reportFindings(*report, score);
       findings.insert(findings.end(), objections.begin(), objections.end());
     }
@@ -123,13 +126,15 @@ ScoredLog scoreLogFile(const Options& options, std::string& notes, bool withChec
   if (read.cabrillo && score) {
     if (auto mismatch = claimedScoreMismatch(*read.cabrillo, *score)) findings.push_back(std::move(*mismatch));
   }
+  std::optional<std::string> refused;
+  if (reportFolder) refused = reportFolder->deliver(options, here, notes);
 
   RunResult played = describe(*qsos, order, std::move(said), withChecks);
   Findings answers = qsoFindings(played.played, {scp ? &*scp : nullptr, period, qsos.get()});
   // A Cabrillo log's records are its QSO lines, and the operator finds them by line.
   for (Finding& f : answers) f.byLine = read.cabrillo.has_value();
   findings.insert(findings.end(), answers.begin(), answers.end());
-  return {std::move(qsos), std::move(played), inFileOrder(std::move(findings))};
+  return {std::move(qsos), std::move(played), inFileOrder(std::move(findings)), std::move(refused)};
 }
 
 HostOutput runHost(const std::vector<std::string>& args) {
@@ -167,6 +172,10 @@ HostOutput runHost(const std::vector<std::string>& args) {
     addRunFigures(options, scored.played, out);
     result.out = std::move(out);
     result.binary = options.raw;
+    if (scored.reportRefused) {
+      result.err += "norvel-host: " + *scored.reportRefused + "\n";
+      result.exitCode = kExitFailed;
+    }
   } catch (const AdifError& e) {  // also a record that cannot become a QSO
     result.err += "norvel-host: " + options.logPath + ": " + e.what() + "\n";
     result.exitCode = kExitFailed;

@@ -6,21 +6,38 @@
 #                          (scripts/test.sh, bench.sh, fuzz.sh); the default
 set -euo pipefail
 
-run=(cmake ninja-build g++ nlohmann-json3-dev libcli11-dev hamradio-files)
+# cpp-httplib and OpenSSL for posting the score and serving its page.
+run=(cmake ninja-build g++ nlohmann-json3-dev libcli11-dev hamradio-files libcpp-httplib-dev libssl-dev)
 # clang for the sanitized tree; mingw-w64 and Wine (its 32-bit half) for Stats.dll and its
-# tests; Xvfb, ImageMagick and the Wine fonts for the dialog; librsvg for the chart; help2man,
-# man-db, bash-completion, dpkg-dev, file and lintian for the man page, the completion and
-# the Debian package.
+# tests; Xvfb, ImageMagick and the Wine fonts for the dialog; librsvg and xmllint for the chart
+# and the scoreboard document; chromium and node for the scoreboard page in a browser;
+# help2man, man-db, bash-completion, dpkg-dev, file and lintian for the man page, the
+# completion and the Debian package; python3 for the layer check.
 test=("${run[@]}" clang-14 libclang-rt-14-dev googletest libgtest-dev libgmock-dev
       g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools wine wine32 fonts-wine
-      xvfb x11-apps imagemagick zip librsvg2-bin locales
-      help2man man-db bash-completion dpkg-dev file lintian)
+      xvfb x11-apps imagemagick zip librsvg2-bin locales libxml2-utils chromium nodejs
+      help2man man-db bash-completion dpkg-dev file lintian python3)
 
 case ${1:-test} in
   run) need=("${run[@]}") ;;
   test) need=("${test[@]}") ;;
   *) echo "usage: install-deps.sh [run|test]" >&2; exit 2 ;;
 esac
+
+# puppeteer-core for the scoreboard page's browser test, beside its script.
+page_test="$(cd "$(dirname "$0")/.." && pwd)/tests/host/page"
+install_page_test() {
+  [ "${1:-test}" = test ] || return 0
+  # Debian's nodejs comes without npm; other builds of it (NodeSource's) bring their own.
+  if ! command -v npm >/dev/null; then
+    echo "Packages: installing npm"
+    quietly env DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends npm
+  fi
+  if [ ! -d "$page_test/node_modules/puppeteer-core" ]; then
+    echo "Packages: installing puppeteer-core for the page test (npm)"
+    quietly npm ci --prefix "$page_test" --no-audit --no-fund --loglevel=error
+  fi
+}
 
 # One look-up for all of them: every script calls this, and usually nothing is missing.
 declare -A installed=()
@@ -31,11 +48,6 @@ missing=()
 for p in "${need[@]}"; do
   [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
-if [ ${#missing[@]} -eq 0 ]; then
-  echo "Packages: the ${#need[@]} needed are installed"
-  exit 0
-fi
-
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
 log=$(mktemp)
@@ -43,6 +55,12 @@ trap 'rm -f "$log"' EXIT
 quietly() {
   "$@" >>"$log" 2>&1 || { cat "$log" >&2; echo "install-deps.sh: $* failed" >&2; exit 1; }
 }
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "Packages: the ${#need[@]} needed are installed"
+  install_page_test "${1:-test}"
+  exit 0
+fi
+
 # wine32 is the 32-bit half that runs Stats.dll; it needs the i386 architecture.
 if [[ " ${missing[*]} " == *" wine32 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   echo "Packages: adding the i386 architecture for wine32"
@@ -52,3 +70,4 @@ echo "Packages: updating the package lists"
 quietly $SUDO apt-get update -q
 echo "Packages: installing ${#missing[@]} (${missing[*]})"
 quietly env DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+install_page_test "${1:-test}"

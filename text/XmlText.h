@@ -9,36 +9,40 @@
 
 namespace norvel {
 
-// The code point of the UTF-8 sequence at text[at], and its length in bytes; a byte that begins
-// no well-formed sequence (overlong, a surrogate, past U+10FFFF, cut short) reads as U+FFFD of
-// length one, so that the next byte is read afresh.
+// The code point of the UTF-8 sequence at text[at], and its length in bytes. What begins no
+// well-formed sequence reads as U+FFFD, one for each maximal part of a sequence (a lead byte
+// and the continuation bytes that could still follow it), as browsers and parsers count them.
 struct Utf8Char {
   std::uint32_t code;
   std::size_t length;
 };
 
 inline Utf8Char nextUtf8(std::string_view text, std::size_t at) {
-  constexpr Utf8Char kBad{0xFFFD, 1};
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(at);
   if (lead < 0x80) return {lead, 1};
   std::size_t length = 0;
-  std::uint32_t code = 0, least = 0;
+  std::uint32_t code = 0;
+  // The second byte's range rules out overlong forms, surrogates and what lies past U+10FFFF.
+  unsigned char low = 0x80, high = 0xBF;
   if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, code = lead & 0x1Fu, least = 0x80;
+    length = 2, code = lead & 0x1Fu;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, code = lead & 0x0Fu, least = 0x800;
+    length = 3, code = lead & 0x0Fu;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
   } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, code = lead & 0x07u, least = 0x10000;
+    length = 4, code = lead & 0x07u;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
   } else {
-    return kBad;
+    return {0xFFFD, 1};
   }
-  if (text.size() - at < length) return kBad;
   for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0u) != 0x80u) return kBad;
+    const bool fits = at + i < text.size() && byte(at + i) >= (i == 1 ? low : 0x80) && byte(at + i) <= (i == 1 ? high : 0xBF);
+    if (!fits) return {0xFFFD, i};
     code = (code << 6) | (byte(at + i) & 0x3Fu);
   }
-  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return kBad;
   return {code, length};
 }
 

@@ -271,7 +271,9 @@ int followLog(const Options& options, const LiveOutput& output, const follow::St
     addRunFigures(options, scored.played, out);
     output.err(notes);
     output.out(out);
-    return kExitOk;
+    if (!scored.reportRefused) return kExitOk;
+    output.err("norvel-host: " + *scored.reportRefused + "\n");
+    return kExitFailed;
   } catch (const AdifError& e) {
     output.err(notes + "norvel-host: " + options.logPath + ": " + e.what() + "\n");
   } catch (const std::exception& e) {

@@ -54,7 +54,7 @@ void addRunFigures(const Options& o, const RunResult& reported, std::string& out
   if (!wantsHourScores(o)) return;
   // A report run asks for no score between its QSOs (each result writes the report): the
   // figures come from a run of the same log without the report.
-  // The run's QSOs point into its list, which must outlive them.
+  // The QSOs of a run point into its list, which must live as long as they are read.
   std::optional<ScoredLog> plain;
   if (o.report) {
     Options without = o;

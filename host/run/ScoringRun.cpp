@@ -54,6 +54,7 @@ Played playList(const StatsEntryPoints& api, const OwnStation& own, const QsoLis
   Played played;
   played.answers.reserve(order.size());
   resetPlugin(api, own, options.reportMode);
+  if (options.afterReset) options.afterReset();
   playQsos(api, qsos, order, options, played);
   if (!played.stopped) played.summary = getResult(api);
   return played;

@@ -41,6 +41,9 @@ struct PlayOptions {
   std::function<bool(std::size_t place)> scoreAfter = {};
   // Asked between QSOs: once true, the rest is not played.
   std::function<bool()> stopped = {};
+  // Called once the reset is made, before the first QSO: the plug-in has found its settings
+  // file in the working folder by then, and a report run moves to a folder of its own.
+  std::function<void()> afterReset = {};
 };
 
 // What the plug-in said of the QSOs played, without the QSOs: small enough to sit beside

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "loader/PluginLibrary.h"
-#include "support/PluginPath.h"
+#include "tests/support/PluginPath.h"
 
 #if defined(_WIN32)
 #include "PeExports.h"

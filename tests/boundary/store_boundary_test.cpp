@@ -4,7 +4,7 @@
 // the core's store tests' and the rule tables' business.
 #include <string>
 
-#include "support/LoadedPlugin.h"
+#include "tests/support/LoadedPlugin.h"
 
 namespace norvel::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "store/OleDate.h"
-#include "support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace norvel {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/StatsState.h"
-#include "support/FakePlatform.h"
+#include "tests/support/FakePlatform.h"
 
 namespace norvel {
 namespace {

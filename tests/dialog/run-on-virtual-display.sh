@@ -27,6 +27,10 @@ done
 DISPLAY=:$(head -n 1 "$work/display")
 export DISPLAY
 
+# A Wine server that the test before left running, with no display, would keep this one off
+# the display as well: wait for it to quit.
+wineserver -w
+
 # There is no window manager on the display: Wine draws the frames and captions itself,
 # and does not wait for a manager to confirm that a closed window went away.
 printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Decorated"="N"\n"Managed"="N"\n' >"$work/wine.reg"

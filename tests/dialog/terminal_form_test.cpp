@@ -18,13 +18,13 @@
 #include "platform/posix/TerminalDialog.h"
 #include "plugin/HostPlatform.h"
 #include "plugin/StatsState.h"
-#include "report/CabrilloLines.h"
-#include "support/GermanQso.h"
+#include "tests/report/CabrilloLines.h"
+#include "tests/support/GermanQso.h"
 #include "report/HeaderSetup.h"
 #include "report/StationSettings.h"
-#include "support/CaseName.h"
-#include "support/FakePlatform.h"
-#include "support/FileBytes.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/FakePlatform.h"
+#include "tests/support/FileBytes.h"
 
 namespace norvel {
 namespace {

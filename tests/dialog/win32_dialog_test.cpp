@@ -26,11 +26,11 @@
 
 #include "WindowShot.h"
 #include "loader/HostCalls.h"
-#include "report/CabrilloLines.h"
+#include "tests/report/CabrilloLines.h"
 #include "res/resource.h"
-#include "support/FileBytes.h"
-#include "support/GoldenFile.h"
-#include "support/PluginPath.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/GoldenFile.h"
+#include "tests/support/PluginPath.h"
 
 namespace norvel {
 namespace {
@@ -325,8 +325,7 @@ class HeaderDialog : public ::testing::Test {
   }
 
   void expectReport(const char* expected) {
-    const auto golden = fs::path(testing::besideExecutable("dialog-golden")) / expected;
-    EXPECT_EQ(testing::firstDifference(testing::fileBytes(golden), testing::fileBytes("UA3XYZ.cbr")), "");
+    EXPECT_EQ(testing::goldenDifference("dialog", expected, testing::fileBytes("UA3XYZ.cbr")), "");
   }
 
   HWND host = nullptr;

@@ -7,7 +7,7 @@
 
 #include "host/adif/AdifReader.h"
 #include "ErrorText.h"
-#include "support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace norvel::host {
 namespace {

@@ -16,9 +16,9 @@
 #include "host/adif/QsoMapping.h"
 #include "host/cabrillo/CabrilloKinds.h"
 #include "host/cabrillo/CabrilloReader.h"
-#include "support/CaseName.h"
-#include "support/FileBytes.h"
-#include "support/PluginPath.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/PluginPath.h"
 #include "text/Text.h"
 
 namespace norvel::host {

@@ -8,8 +8,8 @@
 
 #include "ErrorText.h"
 #include "host/country/CountryFile.h"
-#include "support/CaseName.h"
-#include "support/PluginPath.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/PluginPath.h"
 
 namespace norvel::host {
 namespace {

@@ -102,9 +102,11 @@ pid=""
 "$@" --rates log.adi </dev/null 2>/dev/null | tr -d '\r' >plain
 tail -n "$(wc -l <plain)" transcript | cmp -s - plain || fail "the final summary is not the plain run's: $(diff plain <(tail -n "$(wc -l <plain)" transcript))"
 
-# FOLLOW_KEEP=FILE keeps the transcript, to make the golden file anew.
-[ -n "${FOLLOW_KEEP:-}" ] && cp transcript "$FOLLOW_KEEP"
-if ! cmp -s "$expected" transcript; then
+# NORVEL_UPDATE_GOLDEN=1 makes the golden file anew from the transcript.
+if [ "${NORVEL_UPDATE_GOLDEN:-}" = 1 ] && ! cmp -s "$expected" transcript; then
+  cp transcript "$expected"
+  echo "rewrote $expected"
+elif ! cmp -s "$expected" transcript; then
   diff "$expected" transcript | head -20
   fail "the transcript differs from $(basename "$expected")"
 fi

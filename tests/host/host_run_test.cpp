@@ -17,8 +17,8 @@
 #include "host/run/LogRead.h"
 #include "host/run/ScoringRun.h"
 #include "host/run/StateFolder.h"
-#include "support/CaseName.h"
-#include "support/PluginPath.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/PluginPath.h"
 #include "text/Text.h"
 
 namespace norvel::host {

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "host/follow/LiveRun.h"
-#include "support/PluginPath.h"
+#include "tests/support/PluginPath.h"
 
 namespace norvel::host {
 namespace {

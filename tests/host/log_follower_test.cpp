@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "host/follow/LogFollower.h"
-#include "support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace norvel::host::follow {
 namespace {

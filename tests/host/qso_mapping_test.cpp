@@ -7,7 +7,7 @@
 
 #include "ErrorText.h"
 #include "host/adif/QsoMapping.h"
-#include "support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace norvel::host {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "host/output/Rates.h"
 #include "host/output/RatesJson.h"
-#include "support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace norvel::host::rates {
 namespace {

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "host/output/ScoreChart.h"
-#include "support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace norvel::host::chart {
 namespace {

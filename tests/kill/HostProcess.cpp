@@ -1,4 +1,4 @@
-#include "kill/HostProcess.h"
+#include "tests/kill/HostProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -118,6 +118,10 @@ std::optional<Clock::time_point> HostProcess::awaitLine(const std::string& line,
 
 void HostProcess::kill() {
   if (pid_ > 0 && ::kill(pid_, SIGKILL) == 0) killed_ = true;
+}
+
+void HostProcess::interrupt() {
+  if (pid_ > 0) ::kill(pid_, SIGINT);
 }
 
 Ending HostProcess::wait(std::chrono::milliseconds timeout) {

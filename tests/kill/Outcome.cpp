@@ -1,4 +1,4 @@
-#include "kill/Outcome.h"
+#include "tests/kill/Outcome.h"
 
 #include <algorithm>
 #include <functional>
@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "kill/HostRun.h"
+#include "tests/kill/KillHostRuns.h"
 
 namespace norvel::kill {
 namespace {

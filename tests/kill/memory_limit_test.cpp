@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "kill/HostFolder.h"
-#include "kill/HostRun.h"
+#include "tests/kill/HostFolder.h"
+#include "tests/kill/KillHostRuns.h"
 
 namespace norvel::kill {
 namespace {

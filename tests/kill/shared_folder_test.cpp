@@ -11,13 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include "kill/HostFolder.h"
-#include "kill/HostRun.h"
+#include "tests/kill/HostFolder.h"
+#include "tests/kill/KillHostRuns.h"
 
 namespace norvel::kill {
 namespace {
 
-constexpr int kRounds = 12;
+constexpr int kRounds = 30;
 
 class SharedFolder : public HostFolder {};
 

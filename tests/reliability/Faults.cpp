@@ -1,10 +1,10 @@
-#include "reliability/Faults.h"
+#include "tests/reliability/Faults.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 
-#include "support/FileBytes.h"
+#include "tests/support/FileBytes.h"
 
 #if defined(_WIN32)
 #include <windows.h>

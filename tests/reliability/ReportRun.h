@@ -9,9 +9,9 @@
 
 #include "plugin/StatsState.h"
 #include "store/QsoStore.h"
-#include "support/CaseName.h"
-#include "support/FakePlatform.h"
-#include "support/GermanQso.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/FakePlatform.h"
+#include "tests/support/GermanQso.h"
 
 namespace norvel::testing {
 

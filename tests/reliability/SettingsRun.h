@@ -7,10 +7,10 @@
 #include <fstream>
 #include <string>
 
-#include "reliability/PlatformSettings.h"
+#include "tests/reliability/PlatformSettings.h"
 #include "report/StationSettings.h"
-#include "support/FileBytes.h"
-#include "support/LoadedPlugin.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/LoadedPlugin.h"
 
 namespace norvel::testing {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "reliability/EntryPointArgs.h"
-#include "support/LoadedPlugin.h"
+#include "tests/reliability/EntryPointArgs.h"
+#include "tests/support/LoadedPlugin.h"
 
 namespace norvel::testing {
 namespace {

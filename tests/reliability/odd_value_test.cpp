@@ -5,9 +5,9 @@
 #include <limits>
 #include <string>
 
-#include "reliability/EntryPointArgs.h"
-#include "support/CaseName.h"
-#include "support/LoadedPlugin.h"
+#include "tests/reliability/EntryPointArgs.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/LoadedPlugin.h"
 
 namespace norvel::testing {
 namespace {

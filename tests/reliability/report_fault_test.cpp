@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "reliability/Faults.h"
-#include "reliability/ReportRun.h"
+#include "tests/reliability/Faults.h"
+#include "tests/reliability/ReportRun.h"
 #include "report/CabrilloWriter.h"
-#include "support/FileBytes.h"
+#include "tests/support/FileBytes.h"
 
 namespace norvel::testing {
 namespace {

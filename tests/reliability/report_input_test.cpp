@@ -2,9 +2,9 @@
 // the date column, and texts of a mebibyte, which are printed whole.
 #include <string>
 
-#include "reliability/ReportRun.h"
+#include "tests/reliability/ReportRun.h"
 #include "report/CabrilloWriter.h"
-#include "support/FileBytes.h"
+#include "tests/support/FileBytes.h"
 
 namespace norvel::testing {
 namespace {

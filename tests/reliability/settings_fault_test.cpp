@@ -3,9 +3,9 @@
 // stores the claim again.
 #include <string>
 
-#include "reliability/Faults.h"
-#include "reliability/SettingsRun.h"
-#include "support/CaseName.h"
+#include "tests/reliability/Faults.h"
+#include "tests/reliability/SettingsRun.h"
+#include "tests/support/CaseName.h"
 
 namespace norvel::testing {
 namespace {

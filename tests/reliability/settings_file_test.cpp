@@ -4,8 +4,8 @@
 #include <random>
 #include <string>
 
-#include "reliability/SettingsRun.h"
-#include "support/CaseName.h"
+#include "tests/reliability/SettingsRun.h"
+#include "tests/support/CaseName.h"
 
 namespace norvel::testing {
 namespace {

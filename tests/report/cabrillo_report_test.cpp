@@ -16,11 +16,11 @@
 #include "plugin/StatsState.h"
 #include "report/CabrilloWriter.h"
 #include "store/QsoStore.h"
-#include "support/CaseName.h"
-#include "support/FakePlatform.h"
-#include "support/FileBytes.h"
-#include "support/GoldenFile.h"
-#include "support/PluginPath.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/FakePlatform.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/GoldenFile.h"
+#include "tests/support/PluginPath.h"
 
 namespace norvel {
 namespace {
@@ -31,7 +31,7 @@ fs::path golden(const std::string& name) { return fs::path(testing::besideExecut
 
 // Empty when the produced file holds the expected file's bytes.
 std::string differenceFrom(const std::string& expected, const fs::path& produced) {
-  return testing::firstDifference(testing::fileBytes(golden(expected)), testing::fileBytes(produced));
+  return testing::goldenDifference("report", expected, testing::fileBytes(produced));
 }
 
 std::vector<std::string> tabFields(const std::string& line) {

@@ -8,8 +8,8 @@
 
 #include "report/HeaderSetup.h"
 #include "text/Text.h"
-#include "support/CaseName.h"
-#include "support/FakePlatform.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/FakePlatform.h"
 
 namespace norvel {
 namespace {

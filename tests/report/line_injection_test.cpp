@@ -11,15 +11,15 @@
 #include <gtest/gtest.h>
 
 #include "plugin/StatsState.h"
-#include "reliability/PlatformSettings.h"
-#include "report/CabrilloLines.h"
-#include "support/GermanQso.h"
+#include "tests/reliability/PlatformSettings.h"
+#include "tests/report/CabrilloLines.h"
+#include "tests/support/GermanQso.h"
 #include "report/CabrilloWriter.h"
 #include "report/HeaderSetup.h"
 #include "report/StationSettings.h"
-#include "support/CaseName.h"
-#include "support/FakePlatform.h"
-#include "support/FileBytes.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/FakePlatform.h"
+#include "tests/support/FileBytes.h"
 
 namespace norvel {
 namespace {

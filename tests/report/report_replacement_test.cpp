@@ -16,12 +16,12 @@
 #include <unistd.h>
 #endif
 
-#include "report/CabrilloLines.h"
+#include "tests/report/CabrilloLines.h"
 #include "report/CabrilloWriter.h"
-#include "support/GermanQso.h"
+#include "tests/support/GermanQso.h"
 #include "store/QsoStore.h"
-#include "support/FakePlatform.h"
-#include "support/FileBytes.h"
+#include "tests/support/FakePlatform.h"
+#include "tests/support/FileBytes.h"
 
 namespace norvel {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ScoringRun.h"
-#include "support/CaseName.h"
-#include "support/PluginPath.h"
+#include "tests/rules/CoreAndPluginRuns.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/PluginPath.h"
 
 namespace norvel {
 namespace {

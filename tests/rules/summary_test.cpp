@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/GoldenFile.h"
-#include "ScoringRun.h"
-#include "support/CaseName.h"
-#include "support/PluginPath.h"
+#include "tests/support/GoldenFile.h"
+#include "tests/rules/CoreAndPluginRuns.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/PluginPath.h"
 
 namespace norvel {
 namespace {
@@ -71,14 +71,14 @@ class GoldenSummary : public ::testing::TestWithParam<GoldenCase> {};
 TEST_P(GoldenSummary, MatchesByteForByteAndIsClaimed) {
   const GoldenCase& c = GetParam();
   const std::string fixture = testing::goldenFile(std::string(c.name) + ".qsos");
-  const std::string expected = testing::goldenFile(std::string(c.name) + ".summary");
+  const std::string expected = std::string(c.name) + ".summary";
   for (const auto& run : testing::scoringRuns(c.through)) {
     SCOPED_TRACE(run->name());
     play(fixture, *run);
-    EXPECT_EQ(testing::firstDifference(expected, run->result()), "");
+    EXPECT_EQ(testing::goldenDifference("rules", expected, run->result()), "");
     EXPECT_EQ(run->claimed(), c.claimed);
     // Nothing but the band order carries over to the next call.
-    EXPECT_EQ(testing::firstDifference(expected, run->result()), "") << "on the second call";
+    EXPECT_EQ(testing::goldenDifference("rules", expected, run->result()), "") << "on the second call";
   }
 }
 

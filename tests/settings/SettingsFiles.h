@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/CaseName.h"
-#include "support/FileBytes.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/FileBytes.h"
 
 namespace norvel::testing {
 

@@ -9,7 +9,7 @@
 #include "SettingsFiles.h"
 #include "platform/posix/IniSettings.h"
 #include "report/StationSettings.h"
-#include "support/CaseName.h"
+#include "tests/support/CaseName.h"
 #include "text/Text.h"
 
 namespace norvel {

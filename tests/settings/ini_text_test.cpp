@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix/IniSettings.h"
-#include "support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace norvel {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "SettingsFiles.h"
 #include "report/StationSettings.h"
-#include "support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 #if defined(_WIN32)
 #include "platform/win32/ProfileSettings.h"

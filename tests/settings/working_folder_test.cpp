@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "SettingsFiles.h"
-#include "reliability/PlatformSettings.h"
+#include "tests/reliability/PlatformSettings.h"
 #include "report/StationSettings.h"
-#include "support/CaseName.h"
+#include "tests/support/CaseName.h"
 
 #if defined(_WIN32)
 #include <windows.h>

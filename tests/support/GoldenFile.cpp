@@ -1,11 +1,14 @@
-#include "support/GoldenFile.h"
+#include "tests/support/GoldenFile.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
 
-#include "support/FileBytes.h"
-#include "support/PluginPath.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/PluginPath.h"
 
 namespace norvel::testing {
 namespace {
@@ -37,6 +40,27 @@ std::string around(const std::string& text, std::size_t at) {
   return escaped(text.substr(lineStart, at - lineStart + 24));
 }
 
+namespace fs = std::filesystem;
+
+bool updatingGolden() {
+  const char* update = std::getenv("NORVEL_UPDATE_GOLDEN");
+  return update != nullptr && std::string(update) == "1";
+}
+
+fs::path sourceGolden(const std::string& suite, const std::string& name) {
+  std::string source = NORVEL_SOURCE_DIR;
+#if defined(_WIN32)
+  // The Windows programs run under Wine, whose drive Z: is the machine's root.
+  if (source.rfind('/', 0) == 0) source = "Z:" + source;
+#endif
+  return fs::path(source) / "tests" / suite / "golden" / name;
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 }  // namespace
 
 std::string goldenFile(const std::string& name) {
@@ -52,6 +76,21 @@ std::string firstDifference(const std::string& expected, const std::string& actu
   const auto line = std::count(expected.begin(), parted.first, '\n') + 1;
   return "first difference at byte " + std::to_string(at) + " (line " + std::to_string(line) + ")\n  expected: \"" +
          around(expected, at) + "\"\n  actual:   \"" + around(actual, at) + "\"";
+}
+
+std::string goldenDifference(const std::string& suite, const std::string& name, const std::string& actual) {
+  const fs::path golden = sourceGolden(suite, name);
+  const bool exists = fs::is_regular_file(golden);
+  const std::string expected = fileBytes(golden);
+  if (exists && expected == actual) return "";
+  static std::set<fs::path> rewritten;
+  if (!updatingGolden() || rewritten.count(golden) != 0) {
+    if (!exists) return "no golden file " + golden.string() + " (NORVEL_UPDATE_GOLDEN=1 writes it)";
+    return firstDifference(expected, actual);
+  }
+  writeBytes(golden, actual);
+  rewritten.insert(golden);
+  return "";
 }
 
 }  // namespace norvel::testing

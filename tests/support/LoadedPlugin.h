@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "loader/HostCalls.h"
-#include "support/PluginPath.h"
+#include "tests/support/PluginPath.h"
 
 namespace norvel::testing {
 

@@ -1,4 +1,4 @@
-#include "support/PluginPath.h"
+#include "tests/support/PluginPath.h"
 
 #include "loader/ProgramFolder.h"
 

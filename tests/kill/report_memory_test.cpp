@@ -14,10 +14,10 @@
 
 #include "plugin/StatsState.h"
 #include "report/CabrilloWriter.h"
-#include "support/GermanQso.h"
-#include "support/CaseName.h"
-#include "support/FakePlatform.h"
-#include "support/FileBytes.h"
+#include "tests/support/GermanQso.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/FakePlatform.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ScoringRun.h"
+#include "tests/rules/CoreAndPluginRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include "report/StationSettings.h"
 #include "rules/CallCheck.h"
 #include "store/QsoStore.h"
-#include "support/FakePlatform.h"
-#include "support/PluginPath.h"
+#include "tests/support/FakePlatform.h"
+#include "tests/support/PluginPath.h"
 
 namespace norvel::testing {
 namespace {

@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""The layer rule: every include of the source tree, against what its folder may use.
+
+An include names its file from the source folder (the one include root), or a file beside
+the including one by its bare name. A folder's subfolders belong to it (platform/posix/ is
+platform/, host/follow/ is host/). Prints one line per include that breaks the rule, naming
+the rule, and fails if there is any.
+usage: layer-rule.py SOURCE_DIR
+"""
+import os
+import re
+import sys
+
+# What each folder may include besides itself, lowest layers first. tests/ may include
+# anything (a test includes what it tests); nothing but tests/ and fuzz/ includes from tests/.
+USES = {
+    "api": [],
+    "text": [],
+    "res": [],
+    "store": ["api", "text"],
+    "rules": ["api", "text", "store"],
+    "platform": ["text", "res"],
+    "report": ["api", "text", "store", "platform"],
+    "plugin": ["api", "text", "store", "rules", "platform", "report", "res"],
+    "loader": ["api"],
+    "host": ["api", "text", "loader"],
+    "tools": ["api"],
+    "bench": ["api", "text", "store", "loader"],
+    "fuzz": ["api", "text", "store", "rules", "platform", "report", "plugin", "loader", "host", "tests"],
+    "tests": ["*"],
+}
+SOURCE_ENDINGS = (".c", ".cpp", ".h", ".hpp", ".rc")
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
+
+
+def rule(folder):
+    uses = USES[folder]
+    return f"{folder}/ uses " + (", ".join(u + "/" for u in uses) if uses else "nothing but itself")
+
+
+def broken(root, path, included, quoted):
+    """What is wrong with one include of path (relative to root), or None."""
+    folder = path.split("/")[0]
+    parts = included.split("/")
+    if any(p in (".", "..") for p in parts):
+        named = os.path.normpath(os.path.join(os.path.dirname(path), included)).replace(os.sep, "/")
+        return f'"{included}": no ./ or ../ in an include; name the file from the source folder ("{named}")'
+    if len(parts) == 1:
+        if not quoted or os.path.isfile(os.path.join(root, os.path.dirname(path), included)):
+            return None
+        return f'"{included}" is not beside {os.path.basename(path)}: name it from the source folder'
+    to = parts[0]
+    if to not in USES:
+        # <CLI/CLI.hpp> and the like; a quoted name must be one of ours.
+        return f'"{included}": no folder {to}/ in the source' if quoted else None
+    if not os.path.isfile(os.path.join(root, included)):
+        return f'"{included}": no such file in the source'
+    uses = USES[folder]
+    if to == folder or "*" in uses or to in uses:
+        return None
+    return f"{folder}/ may not include {included} ({rule(folder)})"
+
+
+def sources(root):
+    for top in sorted(os.listdir(root)):
+        folder = os.path.join(root, top)
+        if top.startswith(".") or top.startswith("build") or not os.path.isdir(folder):
+            continue
+        for here, dirs, files in os.walk(folder):
+            if "CMakeCache.txt" in files:  # a build tree, wherever it is
+                dirs.clear()
+                continue
+            # Packages npm installed for a test are not ours.
+            dirs[:] = sorted(d for d in dirs if d != "node_modules")
+            for name in sorted(files):
+                if name.endswith(SOURCE_ENDINGS):
+                    yield os.path.relpath(os.path.join(here, name), root).replace(os.sep, "/")
+
+
+def main(root):
+    faults = []
+    for path in sources(root):
+        folder = path.split("/")[0]
+        if folder not in USES:
+            faults.append(f"{path}: {folder}/ has no line in the layer rule (tests/layers/layer-rule.py)")
+            continue
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
+            for number, line in enumerate(source, 1):
+                match = INCLUDE.match(line)
+                if match:
+                    fault = broken(root, path, match.group(2), match.group(1) == '"')
+                    if fault:
+                        faults.append(f"{path}:{number}: {fault}")
+    for fault in faults:
+        print(fault)
+    if faults:
+        print(f"{len(faults)} fault(s) against the layer rule")
+        return 1
+    print("every include keeps the layer rule")
+    return 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit(__doc__.strip().splitlines()[-1])
+    sys.exit(main(sys.argv[1]))
