@@ -32,6 +32,11 @@ struct Options {
   // The score window: last time's log to race against, the multipliers still to work.
   std::string goalFile;    // empty: no goal
   bool mults = false;
+
+  // What is scored and what the check lists.
+  bool all = false;  // play every QSO, not only those the contest counts
+  bool checkInformation = false;        // --check=all: information too, beside problems and hints
+  std::vector<std::string> checkKinds;  // --check=KIND,...: these kinds alone
 };
 
 struct UsageError : std::runtime_error {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "host/cabrillo/CabrilloKinds.h"
 #include "host/country/DataFiles.h"
 #include "host/files/TextFile.h"
 #include "host/follow/LiveRun.h"
@@ -44,6 +45,33 @@ std::runtime_error noQsos(const LogRead& read, const Findings& findings) {
   return std::runtime_error("no record of the log is a QSO:\n" + listed);
 }
 
+// Every QSO of the log is one the contest does not count.
+std::runtime_error noneCounts(const QsoList& qsos, const Findings& notScored) {
+  constexpr std::size_t kShown = 3;
+  std::string listed;
+  for (std::size_t i = 0; i < notScored.size() && i < kShown; ++i) listed += "  " + findingLine(notScored[i]) + "\n";
+  if (notScored.size() > kShown) listed += "  ... and " + std::to_string(notScored.size() - kShown) + " more\n";
+  listed.pop_back();  // runHost ends the message
+  return std::runtime_error("none of the log's " + std::to_string(qsos.size()) +
+                            " QSOs counts for the contest (on 160, 80, 40, 20, 15 or 10 m, in PSK, inside --start "
+                            "and --end); --all scores them all:\n" + listed);
+}
+
+// What a log robot would object to in the report the run wrote, and its claim against the
+// plug-in's score.
+Findings reportFindings(const fs::path& report, std::optional<int> score) {
+  const FileBytes file(utf8Text(report));
+  CabrilloLog written = readCabrillo(file.text(), {}, [](const AdifRecordView&) {});
+  if (score) {
+    if (auto mismatch = claimedScoreMismatch(written, *score)) written.findings.push_back(std::move(*mismatch));
+  }
+  for (Finding& f : written.findings) {
+    f.file = utf8Text(report.filename());
+    f.byLine = true;
+  }
+  return std::move(written.findings);
+}
+
 }  // namespace
 
 ScoredLog scoreLogFile(const Options& options, std::string& notes, bool withChecks) {
@@ -70,7 +98,15 @@ ScoredLog scoreLogFile(const Options& options, std::string& notes, bool withChec
   Findings findings = std::move(read.log.findings);
   if (qsos->empty()) throw noQsos(read, findings);
 
-  const std::vector<std::uint32_t> order = qsos->timeOrder();
+  std::vector<std::uint32_t> order = qsos->timeOrder();
+  const ContestPeriod period{options.start, options.end};
+  if (!options.all) {
+    Counted counted = countedQsos(*qsos, order, period);
+    for (Finding& f : counted.notScored) f.byLine = read.cabrillo.has_value();
+    if (counted.order.empty()) throw noneCounts(*qsos, counted.notScored);
+    order = std::move(counted.order);
+    findings.insert(findings.end(), counted.notScored.begin(), counted.notScored.end());
+  }
   const OwnStation own =
       ownStation(options, read.station, qsos->time(order.front()), qsos->time(order.back()), resolver);
   const std::optional<CheckPartial> scp = loadCheckPartial(options, notes);
@@ -94,11 +130,23 @@ ScoredLog scoreLogFile(const Options& options, std::string& notes, bool withChec
     if (reportFolder) play.afterReset = [&] { inReportFolder.emplace(reportFolder->path()); };
     said = playList(library.api(), own, *qsos, order, play);
   }
+  const std::optional<int> score = summaryScore(said.summary);
+  if (reportFolder && (options.check || options.json)) {
+    if (const auto report = reportFolder->report()) {
+      const Findings objections = reportFindings(*report, score);
+      findings.insert(findings.end(), objections.begin(), objections.end());
+    }
+  }
+  if (read.cabrillo && score) {
+    if (auto mismatch = claimedScoreMismatch(*read.cabrillo, *score)) findings.push_back(std::move(*mismatch));
+  }
   std::optional<std::string> refused;
   if (reportFolder) refused = reportFolder->deliver(options, here, notes);
 
   RunResult played = describe(*qsos, order, std::move(said), withChecks);
-  const Findings answers = qsoFindings(played.played, {scp ? &*scp : nullptr, options.start, options.end});
+  Findings answers = qsoFindings(played.played, {scp ? &*scp : nullptr, period, qsos.get()});
+  // A Cabrillo log's records are its QSO lines, and the operator finds them by line.
+  for (Finding& f : answers) f.byLine = read.cabrillo.has_value();
   findings.insert(findings.end(), answers.begin(), answers.end());
   return {std::move(qsos), std::move(played), inFileOrder(std::move(findings)), std::move(refused)};
 }
@@ -133,7 +181,7 @@ HostOutput runHost(const std::vector<std::string>& args) {
       result.exitCode = kExitFailed;
       return result;
     }
-    if (!options.check && !options.json) result.err += skippedNote(scored.findings);
+    if (!options.check && !options.json) result.err += skippedNote(scored.findings) + notScoredNote(scored.findings);
     std::string out = printedRun(options, scored.played, scored.findings);
     addRunFigures(options, scored.played, out);
     result.out = std::move(out);

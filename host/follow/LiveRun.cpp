@@ -261,7 +261,11 @@ int followLog(const Options& options, const LiveOutput& output, const follow::St
   // order, with the report when asked for).
   std::string notes;
   try {
-    const ScoredLog scored = scoreLogFile(options, notes);
+    // The follower has played every QSO as it came, counted by the contest or not; the
+    // final summary scores the same ones.
+    Options whole = options;
+    whole.all = true;
+    const ScoredLog scored = scoreLogFile(whole, notes);
     notes += skippedNote(scored.findings);
     std::string out = printedRun(options, scored.played, scored.findings);
     addRunFigures(options, scored.played, out);

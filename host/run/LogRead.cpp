@@ -15,7 +15,7 @@ LogRead readLog(std::string_view text, const LogReadOptions& o, QsoList& qsos) {
   QsoMappingBuffers buffers;
   std::exception_ptr refused;
   std::size_t firstQso = 0;
-  read.log = readAdif(text, {.strict = o.strict, .growing = o.growing}, [&](const AdifRecordView& r) {
+  const AdifRecordSink eachRecord = [&](const AdifRecordView& r) {
     ++read.records;
     // Once a few records show their size and how many of them are QSOs, room for all of
     // them: no copy of the list as it grows, and none for records that are no QSO.
@@ -37,13 +37,25 @@ LogRead readLog(std::string_view text, const LogReadOptions& o, QsoList& qsos) {
     }
     for (Finding& f : recordNotes) mappingCap.add(std::move(f));
     recordNotes.clear();
-  });
+  };
+  // A logger writes ADIF as it goes; a Cabrillo log is written whole.
+  if (!o.growing && isCabrillo(text)) {
+    CabrilloLog cabrillo = readCabrillo(text, {.strict = o.strict}, eachRecord);
+    read.log.findings = std::move(cabrillo.findings);
+    cabrillo.findings.clear();
+    read.cabrillo = std::move(cabrillo);
+  } else {
+    read.log = readAdif(text, {.strict = o.strict, .growing = o.growing}, eachRecord);
+  }
   if (refused) std::rethrow_exception(refused);
   for (Finding& f : read.log.findings) {
     if (f.record) f.record += o.recordsBefore;
     f.byte += o.bytesBefore;
   }
   read.log.findings.insert(read.log.findings.end(), mappingNotes.begin(), mappingNotes.end());
+  if (read.cabrillo) {
+    for (Finding& f : read.log.findings) f.byLine = true;
+  }
   return read;
 }
 

@@ -135,13 +135,19 @@ ReportFolder::~ReportFolder() {
   fs::remove_all(path_, ignored);
 }
 
-std::optional<std::string> ReportFolder::deliver(const Options& o, const fs::path& here, std::string& notes) {
+std::optional<fs::path> ReportFolder::report() const {
   std::optional<fs::path> report;
   std::error_code error;
   for (fs::directory_iterator it(path_, error), end; !error && it != end; it.increment(error)) {
     std::error_code ignored;
     if (it->path().extension() == ".cbr" && it->is_regular_file(ignored)) report = it->path();
   }
+  return report;
+}
+
+std::optional<std::string> ReportFolder::deliver(const Options& o, const fs::path& here, std::string& notes) {
+  const std::optional<fs::path> report = this->report();
+  std::error_code error;
   if (!report) {
     notes += "norvel-host: the plug-in wrote no report in " + utf8Text(work_) + "\n";
     return std::nullopt;

@@ -31,6 +31,8 @@ class ReportFolder {
   ReportFolder& operator=(const ReportFolder&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
+  // The report the plug-in wrote here, before it is delivered; nothing when none was.
+  std::optional<std::filesystem::path> report() const;
 
   // Copies the report the plug-in wrote here to --output, else to the current folder (here)
   // under its own name, then moves it into work as the latest report. Each replaces what

@@ -13,7 +13,9 @@
 
 #include "host/CommandLine.h"
 #include "host/adif/HostDate.h"
+#include "host/adif/Findings.h"
 #include "host/adif/QsoList.h"
+#include "host/output/ContestChecks.h"
 #include "host/run/SummaryText.h"
 #include "loader/PluginLibrary.h"
 
@@ -69,6 +71,18 @@ PlayOptions playOptions(const Options& options, const QsoList& qsos, const std::
 
 // The places of order after which a clock hour ends: its last QSO, and the last of all.
 std::function<bool(std::size_t place)> hourEnds(const QsoList& qsos, const std::vector<std::uint32_t>& order);
+
+// The QSOs of order the contest counts, in that order, and a not-scored finding for each
+// of the others. --all plays them all.
+struct Counted {
+  std::vector<std::uint32_t> order;
+  Findings notScored;
+};
+Counted countedQsos(const QsoList& qsos, const std::vector<std::uint32_t>& order, const ContestPeriod& period);
+
+// "3 QSOs outside the contest not scored, see --check" for standard error; empty when
+// every QSO counted.
+std::string notScoredNote(const Findings& findings);
 
 struct RunResult {
   std::vector<Qso> played;  // in the order played, with what the plug-in said; views into the list

@@ -255,7 +255,7 @@ TEST(StoreAtTheWall, TheLossIsReportedAndWhatWasStoredStays) {
   const QsoList qsos = generatedLog(kQsos);
   const std::vector<std::uint32_t> order = qsos.timeOrder();
   RunResult result;
-  result.mustCount = qsos.distinctCallBands();
+  result.mustCount = qsos.distinctCallBands(order);
   ASSERT_EQ(result.mustCount, kQsos);
 
   const WallRun run = playAtTheWall(qsos, order, kRoomLeft);
