@@ -40,13 +40,19 @@ struct Civil {
   int year = -1, month = -1, day = -1, hour = 0, minute = 0, second = 0;
 };
 
-COleDateTime checked(const Civil& c, std::string_view text, const char* form) {
+bool valid(const Civil& c) {
   const bool dateOk = c.year >= 0 && c.month >= 1 && c.month <= 12 && c.day >= 1 &&
                       c.day <= daysInMonth(c.year, c.month);
   const bool timeOk = c.hour >= 0 && c.hour < 24 && c.minute >= 0 && c.minute < 60 && c.second >= 0 && c.second < 60;
-  if (!dateOk || !timeOk) {
-    throw std::invalid_argument("\"" + std::string(text) + "\" is not a date and time (" + form + ")");
-  }
+  return dateOk && timeOk;
+}
+
+[[noreturn]] void refuse(std::string_view text, const char* form) {
+  throw std::invalid_argument("\"" + std::string(text) + "\" is not a date and time (" + form + ")");
+}
+
+COleDateTime checked(const Civil& c, std::string_view text, const char* form) {
+  if (!valid(c)) refuse(text, form);
   return hostDate(c.year, c.month, c.day, c.hour, c.minute, c.second);
 }
 
@@ -72,8 +78,9 @@ COleDateTime adifDateTime(std::string_view date, std::string_view time) {
   } else {
     c.hour = -1;
   }
-  const std::string both = std::string(date) + " " + std::string(time);
-  return checked(c, both, "QSO_DATE YYYYMMDD, TIME_ON HHMM or HHMMSS");
+  // Every QSO has a date: the text for the message is made only when it is refused.
+  if (!valid(c)) refuse(std::string(date) + " " + std::string(time), "QSO_DATE YYYYMMDD, TIME_ON HHMM or HHMMSS");
+  return hostDate(c.year, c.month, c.day, c.hour, c.minute, c.second);
 }
 
 COleDateTime isoDateTime(std::string_view text) {

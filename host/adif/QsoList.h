@@ -49,6 +49,8 @@ class QsoList {
   COleDateTime time(std::size_t i) const { return {entries_[i].dayCount, entries_[i].status}; }
   std::size_t record(std::size_t i) const { return entries_[i].record; }
   std::size_t offset(std::size_t i) const { return static_cast<std::size_t>(entries_[i].offset); }
+  // Whether the QSO at i has a call as far as the plug-in reads it (up to a zero byte).
+  bool hasCall(std::size_t i) const { return *cText(entries_[i], kCall) != '\0'; }
   // The QSO at i with its texts whole, bytes past a zero byte included (the plug-in reads
   // up to it); each text is followed by a zero byte. Valid while the list is not changed.
   Qso at(std::size_t i) const;

@@ -98,11 +98,30 @@ std::size_t qsoFieldIndexOf(std::string_view name) {
   return i < kQsoFieldCount && kFoldedQsoFieldNames[i] == f ? i : kQsoFieldCount;
 }
 
-// The first value of each field a QSO is made of, found in one pass over the record.
+bool sameBytes(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+// The first value of each field a QSO is made of, found in one pass over the record. A
+// log's records spell the same names in the same order: a name spelt as the one at its
+// place in the record before takes that one's place among a QSO's fields unfolded.
 struct QsoFieldValues {
-  explicit QsoFieldValues(const AdifRecordView& record) : number(record.number), offset(record.offset) {
-    for (const AdifFieldView& f : record.fields) {
-      const std::size_t i = qsoFieldIndexOf(f.name);
+  QsoFieldValues(const AdifRecordView& record, std::vector<QsoMappingBuffers::Spelling>& before)
+      : number(record.number), offset(record.offset) {
+    for (std::size_t at = 0; at < record.fields.size(); ++at) {
+      const AdifFieldView& f = record.fields[at];
+      std::size_t i;
+      if (at < before.size() && sameBytes(before[at].name, f.name)) {
+        i = before[at].field;
+      } else {
+        i = qsoFieldIndexOf(f.name);
+        if (at >= before.size()) before.resize(at + 1);
+        before[at] = {std::string(f.name), static_cast<std::uint8_t>(i)};
+      }
       if (i < kQsoFieldCount && !values[i]) values[i] = &f.value;
     }
   }
@@ -201,11 +220,9 @@ std::string_view qsoBand(const QsoFieldValues& record, const Qso& q, bool hasFre
   return hostBandView(fromFrequency->name);
 }
 
-}  // namespace
-
-Qso mapQso(const AdifRecordView& view, const CountryFile* countries, const QsoReadOptions& o,
-                 QsoMappingBuffers& buffers) {
-  const QsoFieldValues record(view);
+// The record's fields as a QSO; see mapQso.
+Qso mapFields(const QsoFieldValues& record, const CountryFile* countries, const QsoReadOptions& o,
+              QsoMappingBuffers& buffers) {
   try {
     Qso q;
     q.record = record.number;
@@ -252,19 +269,27 @@ Qso mapQso(const AdifRecordView& view, const CountryFile* countries, const QsoRe
   }
 }
 
-bool addQso(QsoList& qsos, const AdifRecordView& record, const CountryFile* countries, const QsoReadOptions& o,
+}  // namespace
+
+Qso mapQso(const AdifRecordView& view, const CountryFile* countries, const QsoReadOptions& o,
+           QsoMappingBuffers& buffers) {
+  return mapFields(QsoFieldValues(view, buffers.spellings), countries, o, buffers);
+}
+
+bool addQso(QsoList& qsos, const AdifRecordView& view, const CountryFile* countries, const QsoReadOptions& o,
             QsoMappingBuffers& buffers) {
+  const QsoFieldValues record(view, buffers.spellings);
   // The commonest record that is no QSO, said without the cost of an exception: a damaged
   // log can hold millions of them.
   if (!o.strict && o.notes) {
-    const std::string_view* call = record.find("CALL");
+    const std::string_view* call = record.find(kCall);
     if (!call || trimmed(*call).empty()) {
       o.notes->push_back({record.number, record.offset, "skipped", "no CALL field: skipped"});
       return false;
     }
   }
   try {
-    qsos.add(mapQso(record, countries, o, buffers));
+    qsos.add(mapFields(record, countries, o, buffers));
     return true;
   } catch (const QsoFieldError& e) {
     if (o.strict || !o.notes) throw;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,6 +32,12 @@ struct QsoFieldError : AdifError {
 
 struct QsoMappingBuffers {
   std::string call, continent;  // folded to capitals
+  // The names of the record before, field by field, with their places among a QSO's fields.
+  struct Spelling {
+    std::string name;
+    std::uint8_t field = 0;
+  };
+  std::vector<Spelling> spellings;
 };
 
 // FREQ in megahertz as whole hertz; digits below a hertz are dropped. Throws

@@ -114,7 +114,11 @@ RunResult describe(const QsoList& qsos, const std::vector<std::uint32_t>& order,
   }
   result.scores = std::move(played.scores);
   result.summary = std::move(played.summary);
-  result.mustCount = qsos.distinctCallBands(order);
+  // The call check asked before each add says which QSOs the plug-in held already: each
+  // of the others it must have stored, unless it has no call to store it by.
+  for (std::size_t i = 0; i < played.answers.size() && i < order.size(); ++i) {
+    if ((played.answers[i] & ~kExchangeValid) != kDuplicate && qsos.hasCall(order[i])) ++result.mustCount;
+  }
   return result;
 }
 

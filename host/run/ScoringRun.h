@@ -88,8 +88,8 @@ struct RunResult {
   std::vector<Qso> played;  // in the order played, with what the plug-in said; views into the list
   std::vector<ScoreAfter> scores;
   std::string summary;  // as the plug-in returned it
-  // What the summary's total must count: the QSOs played, less the duplicates (the same
-  // call on the same band) and those without a call.
+  // What the summary's total must count: the QSOs played, less those the plug-in called
+  // duplicates (the same call on the same band) and those without a call.
   std::size_t mustCount = 0;
 };
 
