@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "host/adif/AdifReadAhead.h"
 #include "host/adif/FindingCap.h"
 #include "host/adif/QsoMapping.h"
 
@@ -44,6 +45,8 @@ LogRead readLog(std::string_view text, const LogReadOptions& o, QsoList& qsos) {
     read.log.findings = std::move(cabrillo.findings);
     cabrillo.findings.clear();
     read.cabrillo = std::move(cabrillo);
+  } else if (!o.growing) {
+    read.log = readAdifAhead(text, {.strict = o.strict}, eachRecord);
   } else {
     read.log = readAdif(text, {.strict = o.strict, .growing = o.growing}, eachRecord);
   }

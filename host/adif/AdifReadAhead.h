@@ -1,0 +1,17 @@
+// The ADIF reader on a thread of its own, a few hundred records ahead of whoever maps them:
+// on a long log reading the text and making QSOs of it take about as long each, and now
+// overlap.
+#pragma once
+
+#include <string_view>
+
+#include "host/adif/AdifReader.h"
+
+namespace norvel::host {
+
+// As readAdif with a sink: eachRecord is called on the calling thread, for every record in
+// file order, and what either side throws comes out here as it would from readAdif (what
+// eachRecord throws first, since it was given only records read before the reader's flaw).
+AdifLog readAdifAhead(std::string_view text, AdifReadOptions options, const AdifRecordSink& eachRecord);
+
+}  // namespace norvel::host
