@@ -1,5 +1,5 @@
-// A program run to its end as a child process (natively only): its wall-clock time and
-// its peak resident memory, as the system counted them.
+// A program run to its end as a child process: its wall-clock time and, natively, its
+// peak resident memory as the system counted it.
 #pragma once
 
 #include <string>
@@ -14,7 +14,7 @@ struct ChildRun {
   std::string failure;
 };
 
-// Runs program with args in the working folder, standard input and output on /dev/null.
+// Runs program with args in the working folder, standard input and output on /dev/null (NUL).
 // Its peak memory is as the system counts it for a direct child, which on Linux is at least
 // the parent's own peak (the count survives fork and exec): see measuredChild.
 ChildRun runChild(const std::string& program, const std::vector<std::string>& args);
@@ -24,6 +24,7 @@ ChildRun runChild(const std::string& program, const std::vector<std::string>& ar
 // waited for.
 ChildRun runUntilOutput(const std::string& program, const std::vector<std::string>& args, const std::string& marker);
 
+#if !defined(_WIN32)
 // As runChild, but program is started by a fresh copy of this program (self, run with
 // kMeasureChild), whose own memory is small, and which reports the child's peak: the one
 // figure a large benchmark process cannot take of its own children.
@@ -33,5 +34,6 @@ ChildRun measuredChild(const std::string& self, const std::string& program, cons
 // peak resident bytes.
 inline constexpr const char* kMeasureChild = "--measure-child";
 int measureChildMain(int argc, char** argv);
+#endif
 
 }  // namespace norvel::bench

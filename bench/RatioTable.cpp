@@ -103,26 +103,33 @@ std::vector<Row> rows(const Figures& f) {
   rows.push_back({"GetResult0 on an unchanged stored log, " + sizeLabel(kLarge), large * 1e6, std::nullopt, " us"});
   rows.push_back({"GetResult0 in report mode / (raw write + formatting), " + sizeLabel(kLarge),
                   f.ratio(caseName("ReportGetResult", kLarge), caseName("ReportFloor", kLarge)), 1.3});
+  for (std::size_t n : kHostSizes) {
+    // Under Wine a process start is a good part of both sides: shown, not held to the limit.
+    rows.push_back({"norvel-host FILE / field-walking floor, " + sizeLabel(n),
+                    f.ratio(caseName("HostRun", n), caseName("FieldWalk", n)),
+                    kWindows ? std::nullopt : std::optional<double>(3.0)});
+    if (!kWindows) {
+      rows.push_back({"norvel-host FILE / cat FILE, " + sizeLabel(n), f.ratio(caseName("HostRun", n), caseName("Cat", n)),
+                      std::nullopt});
+    }
+  }
+  for (std::size_t n : kLiveSizes) {
+    struct Live {
+      const char *live, *plain, *name;
+    };
+    for (const Live& l : {Live{"HostRates", "PlainForRates", "--rates"}, Live{"HostChart", "PlainForChart", "--chart"},
+                          Live{"HostFollowFirst", "PlainForFollow", "--follow, first summary"}}) {
+      rows.push_back({std::string("norvel-host ") + l.name + " / norvel-host FILE, " + sizeLabel(n),
+                      f.ratio(caseName(l.live, n), caseName(l.plain, n)), 1.5});
+    }
+    // Figures without a target: the goal scores a second log, the multipliers need the QSOs.
+    for (const Live& l : {Live{"HostGoal", "PlainForGoal", "--goal (the same log)"},
+                          Live{"HostMults", "PlainForMults", "--mults"}}) {
+      rows.push_back({std::string("norvel-host ") + l.name + " / norvel-host FILE, " + sizeLabel(n),
+                      f.ratio(caseName(l.live, n), caseName(l.plain, n)), std::nullopt});
+    }
+  }
   if (!kWindows) {
-    for (std::size_t n : kHostSizes) {
-      rows.push_back({"norvel-host FILE / cat FILE, " + sizeLabel(n), f.ratio(caseName("HostRun", n), caseName("Cat", n)), 15.0});
-    }
-    for (std::size_t n : kLiveSizes) {
-      struct Live {
-        const char *live, *plain, *name;
-      };
-      for (const Live& l : {Live{"HostRates", "PlainForRates", "--rates"}, Live{"HostChart", "PlainForChart", "--chart"},
-                            Live{"HostFollowFirst", "PlainForFollow", "--follow, first summary"}}) {
-        rows.push_back({std::string("norvel-host ") + l.name + " / norvel-host FILE, " + sizeLabel(n),
-                        f.ratio(caseName(l.live, n), caseName(l.plain, n)), 1.5});
-      }
-      // Figures without a target: the goal scores a second log, the multipliers need the QSOs.
-      for (const Live& l : {Live{"HostGoal", "PlainForGoal", "--goal (the same log)"},
-                            Live{"HostMults", "PlainForMults", "--mults"}}) {
-        rows.push_back({std::string("norvel-host ") + l.name + " / norvel-host FILE, " + sizeLabel(n),
-                        f.ratio(caseName(l.live, n), caseName(l.plain, n)), std::nullopt});
-      }
-    }
     const std::size_t n = kHostSizes.back();
     rows.push_back({"norvel-host peak resident memory per QSO, " + sizeLabel(n),
                     f.figure(caseName("HostRun", n), "peak_bytes") / static_cast<double>(n), 600.0, " B"});

@@ -22,11 +22,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "bench/AdifFile.h"
 #include "bench/AllocationCounter.h"
-#include "bench/ChildProcess.h"
 #endif
 
+#include "bench/AdifFile.h"
+#include "bench/ChildProcess.h"
+#include "bench/FieldWalk.h"
 #include "bench/GeneratedLog.h"
 #include "bench/Harness.h"
 #include "bench/RatioTable.h"
@@ -321,22 +322,16 @@ void heapPerQso(State& state, std::size_t n) {
 }
 #endif
 
-#if !defined(_WIN32)
-void heapPerQso(State& state, std::size_t n) {
-  const GeneratedLog& log = logOf(n);
-  Plugin plugin;
-  if (scoredPart(plugin.summary()).find("Total\t 0\t 0\t 0") == std::string::npos) {
-    return state.fail("the plug-in's store outlived unloading: its memory cannot be counted afresh");
-  }
-  host::resetStats(plugin.api(), log.resetCall());
-  startCountingHeap();
-  for (const auto& q : log.calls()) host::addData(plugin.api(), q);
-  stopCountingHeap();
-  state.setFigure("bytes_per_qso",
-                  static_cast<double>(countedHeapBytes()) / static_cast<double>(log.stored().size()));
-}
+#if defined(_WIN32)
+constexpr const char* kExe = ".exe";
+#else
+constexpr const char* kExe = "";
+#endif
 
-// The log as a file, written once per run and left in the page cache for both readers.
+std::string besideBench(const char* program) { return (programFolder() / (std::string(program) + kExe)).string(); }
+std::string hostProgram() { return besideBench("norvel-host"); }
+
+// The log as a file, written once per run and left in the page cache for every reader.
 const std::string& adifOf(std::size_t n) {
   static std::map<std::size_t, std::string> files;
   std::string& name = files[n];
@@ -355,38 +350,70 @@ void child(State& state, const std::string& program, const std::vector<std::stri
   }
 }
 
+// norvel-host's arguments for a log: natively it finds the country file where Debian puts
+// it; under Wine it is given the same file.
+std::vector<std::string> hostArgs(std::vector<std::string> args) {
+#if defined(_WIN32)
+  static const std::string cty = [] {
+    const std::filesystem::path system = "Z:/usr/share/hamradio-files";
+    std::error_code ignored;
+    for (const char* name : {"cty.dat", "cty.csv"}) {
+      std::filesystem::copy_file(system / name, name, std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+    return (std::filesystem::current_path() / "cty.dat").string();
+  }();
+  args.insert(args.begin(), {"--cty", cty});
+#endif
+  return args;
+}
+
+// The floor of a run: a copy of this program that only maps the log and walks its fields.
+void fieldWalk(State& state, std::size_t n) { child(state, besideBench("plugin_bench"), {kWalkFields, adifOf(n)}); }
+
 void hostRun(State& state, std::size_t n) {
-  const std::string host = (programFolder() / "norvel-host").string();
-  child(state, host, {adifOf(n)});
+  child(state, hostProgram(), hostArgs({adifOf(n)}));
+#if !defined(_WIN32)
   // The memory from a run of its own, started by a small process (see measuredChild).
-  const ChildRun measured = measuredChild((programFolder() / "plugin_bench").string(), host, {adifOf(n)});
+  const ChildRun measured = measuredChild(besideBench("plugin_bench"), hostProgram(), {adifOf(n)});
   if (!measured.ok) return state.fail(measured.failure);
   state.setFigure("peak_bytes", static_cast<double>(measured.peakResidentBytes));
+#endif
 }
 
 // The live run's figures on the same log: the rates, the chart, and the follower's first
 // summary (timed until it is printed), each held against the plain run.
-void hostPlain(State& state, std::size_t n) { child(state, (programFolder() / "norvel-host").string(), {adifOf(n)}); }
-void hostRates(State& state, std::size_t n) {
-  child(state, (programFolder() / "norvel-host").string(), {"--rates", adifOf(n)});
-}
+void hostPlain(State& state, std::size_t n) { child(state, hostProgram(), hostArgs({adifOf(n)})); }
+void hostRates(State& state, std::size_t n) { child(state, hostProgram(), hostArgs({"--rates", adifOf(n)})); }
 void hostChart(State& state, std::size_t n) {
-  child(state, (programFolder() / "norvel-host").string(), {"--chart", "chart.svg", adifOf(n)});
+  child(state, hostProgram(), hostArgs({"--chart", "chart.svg", adifOf(n)}));
 }
 // The goal is the same log: twice the plug-in's work, so held against the plain run for
 // the figure only.
 void hostGoal(State& state, std::size_t n) {
-  child(state, (programFolder() / "norvel-host").string(), {"--goal", adifOf(n), adifOf(n)});
+  child(state, hostProgram(), hostArgs({"--goal", adifOf(n), adifOf(n)}));
 }
-void hostMults(State& state, std::size_t n) {
-  child(state, (programFolder() / "norvel-host").string(), {"--mults", adifOf(n)});
-}
+void hostMults(State& state, std::size_t n) { child(state, hostProgram(), hostArgs({"--mults", adifOf(n)})); }
 void hostFollowFirst(State& state, std::size_t n) {
   for (std::size_t i = 0; i < state.iterations(); ++i) {
-    const ChildRun run = runUntilOutput((programFolder() / "norvel-host").string(), {"--follow", adifOf(n)}, "Score = ");
+    const ChildRun run = runUntilOutput(hostProgram(), hostArgs({"--follow", adifOf(n)}), "Score = ");
     if (!run.ok) return state.fail(run.failure);
     state.addTime(run.seconds);
   }
+}
+
+#if !defined(_WIN32)
+void heapPerQso(State& state, std::size_t n) {
+  const GeneratedLog& log = logOf(n);
+  Plugin plugin;
+  if (scoredPart(plugin.summary()).find("Total\t 0\t 0\t 0") == std::string::npos) {
+    return state.fail("the plug-in's store outlived unloading: its memory cannot be counted afresh");
+  }
+  host::resetStats(plugin.api(), log.resetCall());
+  startCountingHeap();
+  for (const auto& q : log.calls()) host::addData(plugin.api(), q);
+  stopCountingHeap();
+  state.setFigure("bytes_per_qso",
+                  static_cast<double>(countedHeapBytes()) / static_cast<double>(log.stored().size()));
 }
 
 void catFile(State& state, std::size_t n) { child(state, "/bin/cat", {adifOf(n)}); }
@@ -416,11 +443,10 @@ const std::string& hostileOf(const std::string& shape, std::size_t megabytes) {
 }
 
 void hostBytes(State& state, const std::string& file, const std::vector<std::string>& options) {
-  const std::string host = (programFolder() / "norvel-host").string();
   std::vector<std::string> args = options;
   args.push_back(file);
-  child(state, host, args);
-  const ChildRun measured = measuredChild((programFolder() / "plugin_bench").string(), host, args);
+  child(state, hostProgram(), args);
+  const ChildRun measured = measuredChild(besideBench("plugin_bench"), hostProgram(), args);
   if (!measured.ok) return state.fail(measured.failure);
   state.setFigure("peak_bytes", static_cast<double>(measured.peakResidentBytes));
   state.setFigure("bytes", static_cast<double>(std::filesystem::file_size(file)));
@@ -452,7 +478,10 @@ void pairs(Harness& h) {
   }
   both("RemoveMiddle", "FindEraseMiddle", kLarge);
   h.pair(caseName("RemoveAll", kRemovalSizes[1]), caseName("RemoveAll", kRemovalSizes[0]));
-  for (std::size_t n : kHostSizes) both("HostRun", "Cat", n);
+  for (std::size_t n : kHostSizes) {
+    both("HostRun", "FieldWalk", n);
+    both("HostRun", "Cat", n);
+  }
   for (std::size_t n : kLiveSizes) {
     both("HostRates", "PlainForRates", n);
     both("HostChart", "PlainForChart", n);
@@ -490,11 +519,13 @@ void registerAll(Harness& h) {
   add("RemoveMiddle", removeMiddle, kLarge);
   add("FindEraseMiddle", findEraseMiddle, kLarge);
   for (std::size_t n : kRemovalSizes) add("RemoveAll", removeAll, n, 1, 7);
-#if !defined(_WIN32)
   for (std::size_t n : {std::size_t{1000}, std::size_t{10000}, kLarge}) add("HeapPerQso", heapPerQso, n, 1, 1);
   for (std::size_t n : kHostSizes) {
-    add("Cat", catFile, n);  // short: several runs to a repetition
+    add("FieldWalk", fieldWalk, n);  // short: several runs to a repetition
     add("HostRun", hostRun, n, 1, n == kHostSizes.back() ? 3 : 0);
+#if !defined(_WIN32)
+    add("Cat", catFile, n);
+#endif
   }
   for (std::size_t n : kLiveSizes) {
     // A plain run beside each, so that each ratio is taken of repetitions run side by side.
@@ -506,6 +537,7 @@ void registerAll(Harness& h) {
     add("HostGoal", hostGoal, n);
     add("HostMults", hostMults, n);
   }
+#if !defined(_WIN32)
   for (std::size_t mb : kHostileMegabytes) {
     add("NormalBytes", normalBytes, mb, 1, 3);
     for (const char* shape : kHostileShapes) {
@@ -514,9 +546,6 @@ void registerAll(Harness& h) {
     h.add({caseName("StrayBracketsCheck", mb),
            [mb](State& s) { hostBytes(s, hostileOf("StrayBrackets", mb), {"--check"}); }, 1, 3});
   }
-#endif
-#if defined(_WIN32)
-  for (std::size_t n : {std::size_t{1000}, std::size_t{10000}, kLarge}) add("HeapPerQso", heapPerQso, n, 1, 1);
 #endif
   pairs(h);
 }
@@ -548,6 +577,7 @@ int main(int argc, char** argv) {
     return norvel::bench::measureChildMain(argc, argv);
   }
 #endif
+  if (argc > 1 && std::string_view(argv[1]) == norvel::bench::kWalkFields) return norvel::bench::walkFieldsMain(argc, argv);
   norvel::bench::Options options;
   if (!norvel::bench::parseOptions(argc, argv, options)) return 2;
   // The plug-in writes its settings and reports relative to the working folder: give it one of its own.
