@@ -35,11 +35,15 @@ inline bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
          });
 }
 
-// s without the leading and trailing bytes found in blanks.
+// s without the leading and trailing bytes found in blanks. Most texts have nothing to
+// trim: this looks at their two ends against the few blanks, with no search of its own.
 inline std::string_view trimmed(std::string_view s, std::string_view blanks = kBlanks) {
-  const std::size_t first = s.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(blanks) - first + 1);
+  const auto blank = [blanks](char c) { return std::find(blanks.begin(), blanks.end(), c) != blanks.end(); };
+  std::size_t first = 0, end = s.size();
+  while (first < end && blank(s[first])) ++first;
+  if (first == end) return {};
+  while (blank(s[end - 1])) --end;
+  return s.substr(first, end - first);
 }
 
 // Every occurrence of find in source replaced by replacement, scanning left to right;
