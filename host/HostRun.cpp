@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <optional>
 
 #include "host/cabrillo/CabrilloKinds.h"
@@ -75,24 +76,37 @@ Findings reportFindings(const fs::path& report, std::optional<int> score) {
 }  // namespace
 
 ScoredLog scoreLogFile(const Options& options, std::string& notes, bool withChecks) {
-  // The log is mapped as it is read, so the country file comes first; its notes and errors
-  // keep their place after the log's: a country file that cannot be loaded is reported only
-  // for a readable log.
+  // The log is mapped as it is read, so the country file must be there before the first
+  // QSO; it loads while the log's text is opened and read. Its notes and errors keep their
+  // place after the log's: a country file that cannot be loaded is reported only for a
+  // readable log.
   std::string countryNotes;
+  std::future<std::optional<CountryFile>> loading =
+      std::async(std::launch::async, [&options, &countryNotes] { return loadCountryFile(options, countryNotes); });
   std::optional<CountryFile> countries;
   std::exception_ptr countryError;
-  try {
-    countries = loadCountryFile(options, countryNotes);
-  } catch (...) {
-    countryError = std::current_exception();
-  }
-  const CountryFile* resolver = countries ? &*countries : nullptr;
+  bool loaded = false;
+  const auto awaitCountries = [&](const CountryFile*& given, bool& toMap) {
+    if (!loaded) {
+      loaded = true;
+      try {
+        countries = loading.get();
+      } catch (...) {
+        countryError = std::current_exception();
+      }
+    }
+    given = countries ? &*countries : nullptr;
+    toMap = !countryError;
+  };
   auto qsos = std::make_unique<QsoList>();
   LogRead read;
   {
     const FileBytes file(options.logPath);
-    read = readLog(file.text(), {.strict = options.strict, .countries = resolver, .mapped = !countryError}, *qsos);
+    read = readLog(file.text(), {.strict = options.strict, .awaitCountries = awaitCountries}, *qsos);
   }
+  const CountryFile* resolver = nullptr;
+  bool mapped = true;
+  awaitCountries(resolver, mapped);
   if (countryError) std::rethrow_exception(countryError);
   notes += countryNotes;
   Findings findings = std::move(read.log.findings);

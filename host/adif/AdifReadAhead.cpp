@@ -3,6 +3,7 @@
 #include <array>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -20,11 +21,15 @@ struct Batch {
   };
   std::vector<Record> records;
   std::vector<AdifFieldView> fields;
+  std::vector<std::uint8_t> kinds;  // by field, where asked for
 };
 
-// Enough for the reader to keep ahead, few enough to stay in the cache.
+// Enough for the reader to keep ahead, few enough to stay in the cache. The reader, the
+// faster side, is woken only once half the batches are free again: each wake-up costs the
+// mapping a call into the system.
 constexpr std::size_t kBatchRecords = 256;
-constexpr std::size_t kBatches = 4;
+constexpr std::size_t kBatches = 8;
+constexpr std::size_t kFreeToWake = kBatches / 2;
 
 // The batches going back and forth between the reader and the mapping.
 class Handover {
@@ -42,9 +47,14 @@ class Handover {
     free_.pop_front();
     b->records.clear();
     b->fields.clear();
+    b->kinds.clear();
     return b;
   }
-  void full(Batch* b) { put(full_, b); }
+  void full(Batch* b) {
+    const std::lock_guard lock(mutex_);
+    full_.push_back(b);
+    changed_.notify_all();
+  }
   void finish() {
     const std::lock_guard lock(mutex_);
     finished_ = true;
@@ -60,7 +70,11 @@ class Handover {
     full_.pop_front();
     return b;
   }
-  void recycle(Batch* b) { put(free_, b); }
+  void recycle(Batch* b) {
+    const std::lock_guard lock(mutex_);
+    free_.push_back(b);
+    if (free_.size() >= kFreeToWake) changed_.notify_all();
+  }
   void stop() {
     const std::lock_guard lock(mutex_);
     stopped_ = true;
@@ -68,12 +82,6 @@ class Handover {
   }
 
  private:
-  void put(std::deque<Batch*>& queue, Batch* b) {
-    const std::lock_guard lock(mutex_);
-    queue.push_back(b);
-    changed_.notify_all();
-  }
-
   std::array<Batch, kBatches> batches_;
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -86,7 +94,8 @@ struct Abandoned {};
 
 }  // namespace
 
-AdifLog readAdifAhead(std::string_view text, AdifReadOptions options, const AdifRecordSink& eachRecord) {
+AdifLog readAdifAhead(std::string_view text, AdifReadOptions options, const AdifRecordSink& eachRecord,
+                      const AdifFieldKinds& kindsOf) {
   Handover handover;
   AdifLog log;
   std::exception_ptr readerError;
@@ -97,6 +106,10 @@ AdifLog readAdifAhead(std::string_view text, AdifReadOptions options, const Adif
         if (!b) throw Abandoned{};
         b->records.push_back({r.number, r.offset, b->fields.size(), r.fields.size()});
         b->fields.insert(b->fields.end(), r.fields.begin(), r.fields.end());
+        if (kindsOf) {
+          b->kinds.resize(b->fields.size());
+          kindsOf(r, b->kinds.data() + (b->fields.size() - r.fields.size()));
+        }
         if (b->records.size() == kBatchRecords) {
           handover.full(b);
           b = handover.empty();
@@ -112,7 +125,11 @@ AdifLog readAdifAhead(std::string_view text, AdifReadOptions options, const Adif
   try {
     while (Batch* b = handover.next()) {
       const std::span<const AdifFieldView> fields(b->fields);
-      for (const Batch::Record& r : b->records) eachRecord({r.number, r.offset, fields.subspan(r.first, r.count)});
+      const std::span<const std::uint8_t> kinds(b->kinds);
+      for (const Batch::Record& r : b->records) {
+        eachRecord({r.number, r.offset, fields.subspan(r.first, r.count),
+                    kinds.empty() ? kinds : kinds.subspan(r.first, r.count)});
+      }
       handover.recycle(b);
     }
   } catch (...) {

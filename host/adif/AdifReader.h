@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <stdexcept>
@@ -39,6 +40,8 @@ struct AdifRecordView {
   std::size_t number = 0;
   std::size_t offset = 0;
   std::span<const AdifFieldView> fields;
+  // What a reader a thread ahead made of each field's name (see readAdifAhead); else empty.
+  std::span<const std::uint8_t> kinds = {};
 
   // The value of the field with this upper-case name (in any case in the file), or null.
   const std::string_view* find(std::string_view name) const;

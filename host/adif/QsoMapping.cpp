@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <span>
 
 #include "host/adif/AdifBands.h"
 #include "text/Text.h"
@@ -98,6 +99,9 @@ std::size_t qsoFieldIndexOf(std::string_view name) {
   return i < kQsoFieldCount && kFoldedQsoFieldNames[i] == f ? i : kQsoFieldCount;
 }
 
+// The fields of a record whose kinds are made on the stack; a longer one is looked at name by name.
+constexpr std::size_t kMostFieldsAtOnce = 64;
+
 bool sameBytes(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -106,23 +110,38 @@ bool sameBytes(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The first value of each field a QSO is made of, found in one pass over the record. A
-// log's records spell the same names in the same order: a name spelt as the one at its
+}  // namespace
+
+// A log's records spell the same names in the same order: a name spelt as the one at its
 // place in the record before takes that one's place among a QSO's fields unfolded.
+void QsoFieldKinds::of(const AdifRecordView& record, std::uint8_t* kinds) {
+  for (std::size_t at = 0; at < record.fields.size(); ++at) {
+    const std::string_view name = record.fields[at].name;
+    if (at < before_.size() && sameBytes(before_[at].name, name)) {
+      kinds[at] = before_[at].kind;
+      continue;
+    }
+    kinds[at] = static_cast<std::uint8_t>(qsoFieldIndexOf(name));
+    if (at >= before_.size()) before_.resize(at + 1);
+    before_[at] = {std::string(name), kinds[at]};
+  }
+}
+
+namespace {
+
+// The first value of each field a QSO is made of, found in one pass over the record (its
+// kinds taken where the reader gave them).
 struct QsoFieldValues {
-  QsoFieldValues(const AdifRecordView& record, std::vector<QsoMappingBuffers::Spelling>& before)
-      : number(record.number), offset(record.offset) {
+  QsoFieldValues(const AdifRecordView& record, QsoFieldKinds& kindsOf) : number(record.number), offset(record.offset) {
+    std::uint8_t made[kMostFieldsAtOnce];
+    std::span<const std::uint8_t> kinds = record.kinds;
+    if (kinds.size() != record.fields.size() && record.fields.size() <= kMostFieldsAtOnce) {
+      kindsOf.of(record, made);
+      kinds = {made, record.fields.size()};
+    }
     for (std::size_t at = 0; at < record.fields.size(); ++at) {
-      const AdifFieldView& f = record.fields[at];
-      std::size_t i;
-      if (at < before.size() && sameBytes(before[at].name, f.name)) {
-        i = before[at].field;
-      } else {
-        i = qsoFieldIndexOf(f.name);
-        if (at >= before.size()) before.resize(at + 1);
-        before[at] = {std::string(f.name), static_cast<std::uint8_t>(i)};
-      }
-      if (i < kQsoFieldCount && !values[i]) values[i] = &f.value;
+      const std::size_t i = at < kinds.size() ? kinds[at] : qsoFieldIndexOf(record.fields[at].name);
+      if (i < kQsoFieldCount && !values[i]) values[i] = &record.fields[at].value;
     }
   }
   const std::string_view* find(QsoField f) const { return values[f]; }
@@ -273,12 +292,12 @@ Qso mapFields(const QsoFieldValues& record, const CountryFile* countries, const 
 
 Qso mapQso(const AdifRecordView& view, const CountryFile* countries, const QsoReadOptions& o,
            QsoMappingBuffers& buffers) {
-  return mapFields(QsoFieldValues(view, buffers.spellings), countries, o, buffers);
+  return mapFields(QsoFieldValues(view, buffers.kinds), countries, o, buffers);
 }
 
 bool addQso(QsoList& qsos, const AdifRecordView& view, const CountryFile* countries, const QsoReadOptions& o,
             QsoMappingBuffers& buffers) {
-  const QsoFieldValues record(view, buffers.spellings);
+  const QsoFieldValues record(view, buffers.kinds);
   // The commonest record that is no QSO, said without the cost of an exception: a damaged
   // log can hold millions of them.
   if (!o.strict && o.notes) {

@@ -30,14 +30,24 @@ struct QsoFieldError : AdifError {
   using AdifError::AdifError;
 };
 
-struct QsoMappingBuffers {
-  std::string call, continent;  // folded to capitals
-  // The names of the record before, field by field, with their places among a QSO's fields.
+// Each field name of a record as its place among the fields a QSO is made of (a kind past
+// them for any other), record after record: what a reader a thread ahead gives the mapping.
+class QsoFieldKinds {
+ public:
+  void of(const AdifRecordView& record, std::uint8_t* kinds);
+
+ private:
+  // The names of the record before, field by field, with their kinds.
   struct Spelling {
     std::string name;
-    std::uint8_t field = 0;
+    std::uint8_t kind = 0;
   };
-  std::vector<Spelling> spellings;
+  std::vector<Spelling> before_;
+};
+
+struct QsoMappingBuffers {
+  std::string call, continent;  // folded to capitals
+  QsoFieldKinds kinds;          // for records read without them
 };
 
 // FREQ in megahertz as whole hertz; digits below a hertz are dropped. Throws

@@ -99,7 +99,9 @@ FileBytes::FileBytes(const std::string& path) {
   struct stat info {};
   if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
     size_ = static_cast<std::size_t>(info.st_size);
-    void* at = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    // Its pages come in as the reader reaches them (on a thread of its own for a long log),
+    // not all before the first byte is read.
+    void* at = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
     if (at != MAP_FAILED) {
       ::madvise(at, size_, MADV_SEQUENTIAL);
       mapped_ = static_cast<const char*>(at);

@@ -16,7 +16,14 @@ LogRead readLog(std::string_view text, const LogReadOptions& o, QsoList& qsos) {
   QsoMappingBuffers buffers;
   std::exception_ptr refused;
   std::size_t firstQso = 0;
+  const CountryFile* countries = o.countries;
+  bool mapped = o.mapped, awaited = !o.awaitCountries;
+  bool stationAhead = false;  // the own station taken on the reader's thread
   const AdifRecordSink eachRecord = [&](const AdifRecordView& r) {
+    if (!awaited) {
+      o.awaitCountries(countries, mapped);
+      awaited = true;
+    }
     ++read.records;
     // Once a few records show their size and how many of them are QSOs, room for all of
     // them: no copy of the list as it grows, and none for records that are no QSO.
@@ -25,14 +32,14 @@ LogRead readLog(std::string_view text, const LogReadOptions& o, QsoList& qsos) {
     if (read.records == kSampleRecords && r.offset > 0) {
       qsos.reserve(qsos.size() + text.size() / r.offset * (qsos.size() - firstQso) * 11 / 10);
     }
-    if (!o.mapped) return;
-    read.station.take(r);
+    if (!mapped) return;
+    if (!stationAhead) read.station.take(r);
     if (refused) return;
     AdifRecordView placed = r;
     placed.number += o.recordsBefore;
     placed.offset += o.bytesBefore;
     try {
-      addQso(qsos, placed, o.countries, mapping, buffers);
+      addQso(qsos, placed, countries, mapping, buffers);
     } catch (const QsoFieldError&) {
       refused = std::current_exception();
     }
@@ -46,7 +53,14 @@ LogRead readLog(std::string_view text, const LogReadOptions& o, QsoList& qsos) {
     cabrillo.findings.clear();
     read.cabrillo = std::move(cabrillo);
   } else if (!o.growing) {
-    read.log = readAdifAhead(text, {.strict = o.strict}, eachRecord);
+    // The reader's thread also names each field's kind and takes the own station; read.station
+    // is not looked at before it ends.
+    QsoFieldKinds kinds;
+    stationAhead = true;
+    read.log = readAdifAhead(text, {.strict = o.strict}, eachRecord, [&](const AdifRecordView& r, std::uint8_t* to) {
+      kinds.of(r, to);
+      read.station.take(r);
+    });
   } else {
     read.log = readAdif(text, {.strict = o.strict, .growing = o.growing}, eachRecord);
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -20,6 +21,9 @@ struct LogReadOptions {
   bool growing = false;  // what a logger has written so far (see AdifReadOptions)
   const CountryFile* countries = nullptr;
   bool mapped = true;  // false: the records are read and counted, no QSO is made
+  // Set while the country file is still loading: called once, before the first record is
+  // mapped (the text is read meanwhile), it sets countries and mapped as above.
+  std::function<void(const CountryFile*& countries, bool& mapped)> awaitCountries = {};
   // The text follows this many records and bytes already read: the records are numbered
   // and placed as in the whole log.
   std::size_t recordsBefore = 0, bytesBefore = 0;
