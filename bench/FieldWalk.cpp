@@ -17,8 +17,8 @@
 namespace norvel::bench {
 namespace {
 
-// The whole file mapped as norvel-host maps a log (read ahead at once, in order), with a
-// mapping of the benchmark's own: the floor stays put whatever the host's reader becomes.
+// The whole file mapped and read ahead at once, in order, by a mapping of the benchmark's
+// own: the floor stays put whatever the host's reader becomes.
 class MappedFile {
  public:
   explicit MappedFile(const char* path) {

@@ -489,10 +489,12 @@ void pairs(Harness& h) {
     both("HostGoal", "PlainForGoal", n);
     both("HostMults", "PlainForMults", n);
   }
+#if !defined(_WIN32)
   for (std::size_t mb : kHostileMegabytes) {
     for (const char* shape : kHostileShapes) h.pair(caseName(shape, mb), caseName("NormalBytes", mb));
     h.pair(caseName("StrayBracketsCheck", mb), caseName("NormalBytes", mb));
   }
+#endif
 }
 
 void registerAll(Harness& h) {
