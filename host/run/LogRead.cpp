@@ -52,17 +52,16 @@ LogRead readLog(std::string_view text, const LogReadOptions& o, QsoList& qsos) {
     read.log.findings = std::move(cabrillo.findings);
     cabrillo.findings.clear();
     read.cabrillo = std::move(cabrillo);
-  } else if (!o.growing) {
+  } else {
     // The reader's thread also names each field's kind and takes the own station; read.station
     // is not looked at before it ends.
     QsoFieldKinds kinds;
     stationAhead = true;
-    read.log = readAdifAhead(text, {.strict = o.strict}, eachRecord, [&](const AdifRecordView& r, std::uint8_t* to) {
-      kinds.of(r, to);
-      read.station.take(r);
-    });
-  } else {
-    read.log = readAdif(text, {.strict = o.strict, .growing = o.growing}, eachRecord);
+    read.log = readAdifAhead(text, {.strict = o.strict, .growing = o.growing}, eachRecord,
+                             [&](const AdifRecordView& r, std::uint8_t* to) {
+                               kinds.of(r, to);
+                               read.station.take(r);
+                             });
   }
   if (refused) std::rethrow_exception(refused);
   for (Finding& f : read.log.findings) {
