@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the plug-in and the benchmark program in Release for both builds and runs them:
-# natively against libStats.so (and norvel-host end to end), then the Windows program under
-# Wine against the real Stats.dll. Each prints its table of targets, every ratio taken
-# within its own run; the script fails when a target is missed or a case fails.
+# natively against libStats.so and norvel-host, then the Windows program under Wine against
+# the real Stats.dll and norvel-host.exe. Each prints its table of targets, every ratio
+# taken within its own run; the script fails when a target is missed or a case fails.
 #
 # usage: scripts/bench.sh [--native | --win32] [--filter=REGEX] [--repetitions=N] [--min-time=SECONDS] [--list]
 #   --native, --win32   only that build
