@@ -418,8 +418,9 @@ void heapPerQso(State& state, std::size_t n) {
 
 void catFile(State& state, std::size_t n) { child(state, "/bin/cat", {adifOf(n)}); }
 
-// Logs a damaged or hostile file may be: one QSO, then the shape to the size. Each case
-// figures its time and peak memory per byte, beside a normal log of about the same size.
+// Logs a damaged or hostile file may be: one QSO the contest counts, then the shape to the
+// size. Each case figures its time and peak memory per byte, beside a normal log of about
+// the same size.
 const char* const kHostileShapes[] = {"TinyRecords", "StrayBrackets", "DamagedLengths"};
 
 const std::string& hostileOf(const std::string& shape, std::size_t megabytes) {
@@ -429,7 +430,7 @@ const std::string& hostileOf(const std::string& shape, std::size_t megabytes) {
   name = (std::filesystem::current_path() / ("hostile-" + shape + "-" + sizeName(megabytes) + ".adi")).string();
   const std::size_t size = megabytes * 1000 * 1000;
   std::string text =
-      "<CALL:5>DL1AB<QSO_DATE:8>20240217<TIME_ON:4>1200<BAND:3>20m<MODE:3>PSK<SRX_STRING:3>001"
+      "<CALL:5>DL1AB<QSO_DATE:8>20240217<TIME_ON:4>1200<BAND:3>20m<MODE:3>PSK<SUBMODE:6>PSK125<SRX_STRING:3>001"
       "<STATION_CALLSIGN:6>UA3XYZ<EOR>\n";
   text.reserve(size);
   if (shape == "StrayBrackets") {
