@@ -61,10 +61,35 @@ class Figures {
   const Harness& h_;
 };
 
+// Hostile logs: peak memory within 4 times the file and 64 MB, and the time per byte at the
+// larger size held against the smaller (linear), each shown beside a normal log's.
+void hostileRows(const Figures& f, std::vector<Row>& rows) {
+  const auto perByte = [](const Repetition& r) { return r.secondsPerIteration / valueOf(r.figures, "bytes"); };
+  const auto [small, large] = kHostileMegabytes;
+  for (const char* shape : {"TinyRecords", "StrayBrackets", "StrayBracketsCheck", "DamagedLengths"}) {
+    for (std::size_t mb : kHostileMegabytes) {
+      const std::string name = caseName(shape, mb), label = std::string(shape) + ", " + sizeName(mb) + " MB";
+      const double bound = 4 * f.figure(name, "bytes") + 64.0 * 1024 * 1024;
+      rows.push_back({"norvel-host peak memory / (4 x log + 64 MB), " + label, f.figure(name, "peak_bytes") / bound, 1.0});
+      rows.push_back({"norvel-host time per byte / a normal log's, " + label,
+                      f.paired(name, caseName("NormalBytes", mb),
+                               [&](const Repetition& x, const Repetition& y) { return perByte(x) / perByte(y); }),
+                      std::nullopt});
+    }
+    const std::string a = caseName(shape, large), b = caseName(shape, small);
+    rows.push_back({"norvel-host time per byte, " + std::string(shape) + ", " + sizeName(large) + " MB / " +
+                        sizeName(small) + " MB",
+                    (f.seconds(a) / f.figure(a, "bytes")) / (f.seconds(b) / f.figure(b, "bytes")), 1.5});
+  }
+}
+
 std::vector<Row> rows(const Figures& f) {
   std::vector<Row> rows;
   for (std::size_t n : kRescoreSizes) {
-    rows.push_back({"Full rescore / copy floor, " + sizeLabel(n), f.ratio(caseName("Rescore", n), caseName("Floor", n)), 3.0});
+    rows.push_back({"Full rescore / copy-and-index floor, " + sizeLabel(n),
+                    f.ratio(caseName("Rescore", n), caseName("CopyIndexFloor", n)), 1.5});
+    rows.push_back({"Full rescore / the copy alone, " + sizeLabel(n), f.ratio(caseName("Rescore", n), caseName("Floor", n)),
+                    std::nullopt});
   }
   // What stays of a call when the log's size is taken out: the line through two short logs, at zero QSOs.
   const auto [few, more] = kFixedCostSizes;
@@ -91,16 +116,23 @@ std::vector<Row> rows(const Figures& f) {
         rows.push_back({std::string("norvel-host ") + l.name + " / norvel-host FILE, " + sizeLabel(n),
                         f.ratio(caseName(l.live, n), caseName(l.plain, n)), 1.5});
       }
+      // Figures without a target: the goal scores a second log, the multipliers need the QSOs.
+      for (const Live& l : {Live{"HostGoal", "PlainForGoal", "--goal (the same log)"},
+                            Live{"HostMults", "PlainForMults", "--mults"}}) {
+        rows.push_back({std::string("norvel-host ") + l.name + " / norvel-host FILE, " + sizeLabel(n),
+                        f.ratio(caseName(l.live, n), caseName(l.plain, n)), std::nullopt});
+      }
     }
     const std::size_t n = kHostSizes.back();
     rows.push_back({"norvel-host peak resident memory per QSO, " + sizeLabel(n),
                     f.figure(caseName("HostRun", n), "peak_bytes") / static_cast<double>(n), 600.0, " B"});
+    hostileRows(f, rows);
   }
   for (std::size_t n : {kSmall, kLarge}) {
-    rows.push_back({"CheckCall0 / two inline-key look-ups, stored call, " + sizeLabel(n),
-                    f.ratio(caseName("CheckCallStored", n), caseName("InlineLookupsStored", n)), 2.0});
-    rows.push_back({"CheckCall0 / two inline-key look-ups, unstored call, " + sizeLabel(n),
-                    f.ratio(caseName("CheckCallUnstored", n), caseName("InlineLookupsUnstored", n)), 2.0});
+    rows.push_back({"CheckCall0 stored / one (call, band) look-up, " + sizeLabel(n),
+                    f.ratio(caseName("CheckCallStored", n), caseName("InlineLookupsStored", n)), 1.5});
+    rows.push_back({"CheckCall0 unstored / (call, band) + (band, country) look-ups, " + sizeLabel(n),
+                    f.ratio(caseName("CheckCallUnstored", n), caseName("InlineLookupsUnstored", n)), 1.5});
   }
   rows.push_back({"RemoveData0 from the middle / find-and-erase in a vector, " + sizeLabel(kLarge),
                   f.ratio(caseName("RemoveMiddle", kLarge), caseName("FindEraseMiddle", kLarge)), 3.0});
@@ -111,11 +143,9 @@ std::vector<Row> rows(const Figures& f) {
   rows.push_back({"Cost per removal, " + sizeLabel(longLog) + " / " + sizeLabel(shortLog),
                   f.figureRatio(caseName("RemoveAll", longLog), caseName("RemoveAll", shortLog), "seconds_per_removal"),
                   2.0});
-  if (!kWindows) {
-    for (std::size_t n : {std::size_t{1000}, std::size_t{10000}, kLarge}) {
-      rows.push_back({"Heap bytes per stored QSO, " + sizeLabel(n), f.figure(caseName("HeapPerQso", n), "bytes_per_qso"),
-                      400.0, " B"});
-    }
+  for (std::size_t n : {std::size_t{1000}, std::size_t{10000}, kLarge}) {
+    rows.push_back({"Heap bytes per stored QSO, " + sizeLabel(n), f.figure(caseName("HeapPerQso", n), "bytes_per_qso"),
+                    128.0, " B"});
   }
   return rows;
 }
@@ -124,7 +154,7 @@ std::vector<Row> rows(const Figures& f) {
 
 bool printRatioTable(const Harness& harness, std::FILE* out) {
   bool allMet = true;
-  std::fprintf(out, "\n%s build\n%-72s %12s %10s  %s\n", kWindows ? "Windows (Stats.dll)" : "Native (libStats.so)",
+  std::fprintf(out, "\n%s build\n%-76s %12s %10s  %s\n", kWindows ? "Windows (Stats.dll)" : "Native (libStats.so)",
                "Target", "measured", "limit", "verdict");
   for (const Row& r : rows(Figures(harness))) {
     const bool missing = std::isnan(r.measured);
@@ -144,7 +174,7 @@ bool printRatioTable(const Harness& harness, std::FILE* out) {
       const char* format = std::fabs(r.measured) >= 0.1 ? "%.2f%s" : "%.3g%s";
       std::snprintf(measured, sizeof measured, format, r.measured, r.unit);
     }
-    std::fprintf(out, "%-72s %12s %10s%s%s\n", r.what.c_str(), measured, limit, *verdict ? "  " : "", verdict);
+    std::fprintf(out, "%-76s %12s %10s%s%s\n", r.what.c_str(), measured, limit, *verdict ? "  " : "", verdict);
   }
   return allMet;
 }

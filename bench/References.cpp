@@ -1,5 +1,6 @@
 #include "bench/References.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -83,6 +84,8 @@ int& InlineKeyTable::at(const Key& key) {
   return s.value;
 }
 
+void InlineKeyTable::clear() { std::fill(slots_.begin(), slots_.end(), Slot{}); }
+
 int InlineKeyTable::find(const Key& key) const {
   for (std::size_t i = home(key);; i = (i + 1) & mask_) {
     const Slot& s = slots_[i];
@@ -100,9 +103,46 @@ InlineCallCheck::InlineCallCheck(const GeneratedLog& log) : qsos_(log.stored().s
 }
 
 int InlineCallCheck::check(const host::CheckCallArgs& p) const {
-  const bool stored = qsos_.find(InlineKeyTable::keyOf(p.call, p.band)) > 0;
-  const bool known = countries_.find(InlineKeyTable::keyOf(p.band, p.country)) > 0;
-  return stored ? 0 : known ? 1 : 2;
+  if (qsos_.find(InlineKeyTable::keyOf(p.call, p.band)) > 0) return 0;
+  return countries_.find(InlineKeyTable::keyOf(p.band, p.country)) > 0 ? 1 : 2;
+}
+
+namespace {
+
+template <std::size_t N>
+void copyFixed(char (&to)[N], const char* from) {
+  const std::size_t n = strnlen(from, N - 1);
+  std::memcpy(to, from, n);
+  to[n] = '\0';
+}
+
+}  // namespace
+
+CopyIndexFloor::CopyIndexFloor(std::size_t qsoCount) : records_(qsoCount), keys_(qsoCount) {}
+
+std::size_t CopyIndexFloor::run(const GeneratedLog& log) {
+  keys_.clear();
+  std::size_t kept = 0;
+  for (const auto& q : log.calls()) {
+    FixedRecord& r = records_[kept];
+    copyFixed(r.call, q.call);
+    copyFixed(r.country, q.country);
+    copyFixed(r.continent, q.continent);
+    copyFixed(r.band, q.band);
+    copyFixed(r.mode, q.mode);
+    copyFixed(r.rcvdReport, q.rcvdReport);
+    copyFixed(r.sentReport, q.sentReport);
+    copyFixed(r.rcvdExchange, q.rcvdExchange);
+    copyFixed(r.sentExchange, q.sentExchange);
+    r.frequencyKHz = static_cast<std::int32_t>(q.frequencyHz / 1000u);
+    r.time = *q.time;
+    int& seen = keys_.at(InlineKeyTable::keyOf(q.call, q.band));
+    if (seen == 0) {
+      seen = 1;
+      ++kept;
+    }
+  }
+  return kept;
 }
 
 namespace {

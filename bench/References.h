@@ -35,6 +35,15 @@ class FloorRescore {
   std::vector<PlainRecord> records_;
 };
 
+// A QSO's nine texts in fields of fixed size, each cut to fit, the frequency and the time:
+// a record that asks for no memory of its own.
+struct FixedRecord {
+  char call[16], country[8], continent[4], band[8], mode[8];
+  char rcvdReport[8], sentReport[8], rcvdExchange[8], sentExchange[8];
+  std::int32_t frequencyKHz = 0;
+  COleDateTime time = kNullDate;
+};
+
 // An open-addressing table whose keys are held in the slots themselves: a look-up hashes
 // the key, then compares bytes in place, with no text built and no pointer followed.
 class InlineKeyTable {
@@ -49,6 +58,8 @@ class InlineKeyTable {
   int& at(const Key& key);
   // The value, or -1 when the key is not there.
   int find(const Key& key) const;
+  // Every slot free again, the table keeping its size.
+  void clear();
 
  private:
   struct Slot {
@@ -61,8 +72,22 @@ class InlineKeyTable {
   std::size_t mask_;
 };
 
-// The call check as two look-ups: (call, band) among the stored QSOs, then (band, country)
-// among the counts of countries per band.
+// The least any store must do for a rescore: the nine texts of each QSO copied into fixed
+// records held in a vector, and (call, band) entered into an inline-key table emptied
+// first; a QSO whose key is there already is not kept.
+class CopyIndexFloor {
+ public:
+  explicit CopyIndexFloor(std::size_t qsoCount);
+  // The QSOs kept.
+  std::size_t run(const GeneratedLog& log);
+
+ private:
+  std::vector<FixedRecord> records_;
+  InlineKeyTable keys_;
+};
+
+// The call check as the look-ups it needs: (call, band) among the stored QSOs, and for a
+// call not stored there, (band, country) among the counts of countries per band.
 class InlineCallCheck {
  public:
   explicit InlineCallCheck(const GeneratedLog& log);

@@ -20,6 +20,9 @@ inline constexpr std::array<std::size_t, 2> kLiveSizes{10000, 100000};
 // Removing a whole log QSO by QSO.
 inline constexpr std::array<std::size_t, 2> kRemovalSizes{20000, 200000};
 
+// Logs of hostile shapes against a normal log of the same size, in megabytes.
+inline constexpr std::array<std::size_t, 2> kHostileMegabytes{10, 100};
+
 // "100000", as case names carry it.
 inline std::string sizeName(std::size_t n) { return std::to_string(n); }
 

@@ -16,6 +16,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include "bench/ProcessHeaps.h"
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -110,6 +112,13 @@ void floorRescore(State& state, std::size_t n) {
   const GeneratedLog& log = logOf(n);
   FloorRescore floor;
   keep(floor.run(log));  // a store reused from run to run has its memory already
+  state.measure([&] { keep(floor.run(log)); });
+}
+
+void copyIndexFloor(State& state, std::size_t n) {
+  const GeneratedLog& log = logOf(n);
+  CopyIndexFloor floor(log.calls().size());
+  if (floor.run(log) != log.stored().size()) return state.fail("the floor kept another count of QSOs than the log stores");
   state.measure([&] { keep(floor.run(log)); });
 }
 
@@ -294,6 +303,24 @@ void removeAll(State& state, std::size_t n) {
   state.setFigure("seconds_per_removal", state.seconds() / static_cast<double>(log.stored().size()));
 }
 
+#if defined(_WIN32)
+// The DLL carries its own C runtime, whose heap is one of the process's: what the process
+// heaps hold in use, walked before and after the adds of a freshly loaded plug-in.
+void heapPerQso(State& state, std::size_t n) {
+  const GeneratedLog& log = logOf(n);
+  Plugin plugin;
+  if (scoredPart(plugin.summary()).find("Total\t 0\t 0\t 0") == std::string::npos) {
+    return state.fail("the plug-in's store outlived unloading: its memory cannot be counted afresh");
+  }
+  host::resetStats(plugin.api(), log.resetCall());
+  const long long before = processHeapBytes();
+  for (const auto& q : log.calls()) host::addData(plugin.api(), q);
+  const long long after = processHeapBytes();
+  if (before < 0 || after < 0) return state.fail("the process heaps could not be walked");
+  state.setFigure("bytes_per_qso", static_cast<double>(after - before) / static_cast<double>(log.stored().size()));
+}
+#endif
+
 #if !defined(_WIN32)
 void heapPerQso(State& state, std::size_t n) {
   const GeneratedLog& log = logOf(n);
@@ -346,6 +373,14 @@ void hostRates(State& state, std::size_t n) {
 void hostChart(State& state, std::size_t n) {
   child(state, (programFolder() / "norvel-host").string(), {"--chart", "chart.svg", adifOf(n)});
 }
+// The goal is the same log: twice the plug-in's work, so held against the plain run for
+// the figure only.
+void hostGoal(State& state, std::size_t n) {
+  child(state, (programFolder() / "norvel-host").string(), {"--goal", adifOf(n), adifOf(n)});
+}
+void hostMults(State& state, std::size_t n) {
+  child(state, (programFolder() / "norvel-host").string(), {"--mults", adifOf(n)});
+}
 void hostFollowFirst(State& state, std::size_t n) {
   for (std::size_t i = 0; i < state.iterations(); ++i) {
     const ChildRun run = runUntilOutput((programFolder() / "norvel-host").string(), {"--follow", adifOf(n)}, "Score = ");
@@ -355,6 +390,44 @@ void hostFollowFirst(State& state, std::size_t n) {
 }
 
 void catFile(State& state, std::size_t n) { child(state, "/bin/cat", {adifOf(n)}); }
+
+// Logs a damaged or hostile file may be: one QSO, then the shape to the size. Each case
+// figures its time and peak memory per byte, beside a normal log of about the same size.
+const char* const kHostileShapes[] = {"TinyRecords", "StrayBrackets", "DamagedLengths"};
+
+const std::string& hostileOf(const std::string& shape, std::size_t megabytes) {
+  static std::map<std::string, std::string> files;
+  std::string& name = files[shape + sizeName(megabytes)];
+  if (!name.empty()) return name;
+  name = (std::filesystem::current_path() / ("hostile-" + shape + "-" + sizeName(megabytes) + ".adi")).string();
+  const std::size_t size = megabytes * 1000 * 1000;
+  std::string text =
+      "<CALL:5>DL1AB<QSO_DATE:8>20240217<TIME_ON:4>1200<BAND:3>20m<MODE:3>PSK<SRX_STRING:3>001"
+      "<STATION_CALLSIGN:6>UA3XYZ<EOR>\n";
+  text.reserve(size);
+  if (shape == "StrayBrackets") {
+    text.append(size - text.size() - 1, '<').push_back('>');
+  } else {
+    const std::string unit = shape == "TinyRecords" ? "<X:1>a<EOR>\n" : "<CALL:100>K1AA<EOR>\n";
+    while (text.size() + unit.size() <= size) text += unit;
+  }
+  std::ofstream(name, std::ios::binary) << text;
+  return name;
+}
+
+void hostBytes(State& state, const std::string& file, const std::vector<std::string>& options) {
+  const std::string host = (programFolder() / "norvel-host").string();
+  std::vector<std::string> args = options;
+  args.push_back(file);
+  child(state, host, args);
+  const ChildRun measured = measuredChild((programFolder() / "plugin_bench").string(), host, args);
+  if (!measured.ok) return state.fail(measured.failure);
+  state.setFigure("peak_bytes", static_cast<double>(measured.peakResidentBytes));
+  state.setFigure("bytes", static_cast<double>(std::filesystem::file_size(file)));
+}
+
+// The generated log holds about 228 bytes a QSO.
+void normalBytes(State& state, std::size_t megabytes) { hostBytes(state, adifOf(megabytes * 1000 * 1000 / 228), {}); }
 
 // Report mode asks the operator for the header on a terminal: the benchmark answers nothing.
 void detachFromTerminal() {
@@ -368,6 +441,8 @@ void detachFromTerminal() {
 // The two sides of every ratio in the table.
 void pairs(Harness& h) {
   const auto both = [&](const char* a, const char* b, std::size_t n) { h.pair(caseName(a, n), caseName(b, n)); };
+  // A case runs beside one other: the rescore beside its target's floor, the copy alone on its own.
+  for (std::size_t n : kRescoreSizes) both("Rescore", "CopyIndexFloor", n);
   for (std::size_t n : kRescoreSizes) both("Rescore", "Floor", n);
   h.pair(caseName("GetResult", kFixedCostSizes[0]), caseName("GetResult", kFixedCostSizes[1]));
   both("ReportGetResult", "ReportFloor", kLarge);
@@ -382,6 +457,12 @@ void pairs(Harness& h) {
     both("HostRates", "PlainForRates", n);
     both("HostChart", "PlainForChart", n);
     both("HostFollowFirst", "PlainForFollow", n);
+    both("HostGoal", "PlainForGoal", n);
+    both("HostMults", "PlainForMults", n);
+  }
+  for (std::size_t mb : kHostileMegabytes) {
+    for (const char* shape : kHostileShapes) h.pair(caseName(shape, mb), caseName("NormalBytes", mb));
+    h.pair(caseName("StrayBracketsCheck", mb), caseName("NormalBytes", mb));
   }
 }
 
@@ -394,6 +475,7 @@ void registerAll(Harness& h) {
   for (std::size_t n : kRescoreSizes) {
     add("Floor", floorRescore, n);
     add("Rescore", rescore, n);
+    add("CopyIndexFloor", copyIndexFloor, n);
   }
   for (std::size_t n : kFixedCostSizes) add("GetResult", getResult, n);
   add("GetResult", getResult, kLarge);
@@ -416,11 +498,25 @@ void registerAll(Harness& h) {
   }
   for (std::size_t n : kLiveSizes) {
     // A plain run beside each, so that each ratio is taken of repetitions run side by side.
-    for (const char* plain : {"PlainForRates", "PlainForChart", "PlainForFollow"}) add(plain, hostPlain, n);
+    for (const char* plain : {"PlainForRates", "PlainForChart", "PlainForFollow", "PlainForGoal", "PlainForMults"})
+      add(plain, hostPlain, n);
     add("HostRates", hostRates, n);
     add("HostChart", hostChart, n);
     add("HostFollowFirst", hostFollowFirst, n);
+    add("HostGoal", hostGoal, n);
+    add("HostMults", hostMults, n);
   }
+  for (std::size_t mb : kHostileMegabytes) {
+    add("NormalBytes", normalBytes, mb, 1, 3);
+    for (const char* shape : kHostileShapes) {
+      h.add({caseName(shape, mb), [shape, mb](State& s) { hostBytes(s, hostileOf(shape, mb), {}); }, 1, 3});
+    }
+    h.add({caseName("StrayBracketsCheck", mb),
+           [mb](State& s) { hostBytes(s, hostileOf("StrayBrackets", mb), {"--check"}); }, 1, 3});
+  }
+#endif
+#if defined(_WIN32)
+  for (std::size_t n : {std::size_t{1000}, std::size_t{10000}, kLarge}) add("HeapPerQso", heapPerQso, n, 1, 1);
 #endif
   pairs(h);
 }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/Fault.h"
 #include "host/adif/AdifReader.h"
@@ -27,8 +28,10 @@ const norvel::host::CountryFile& countries() {
   return file;
 }
 
+// Each value is followed by a byte that is no blank: a value that ends in "<EOR>" would
+// otherwise end its record when a tag follows it, as a damaged length does.
 void writeFields(std::string& out, const std::vector<AdifField>& fields) {
-  for (const AdifField& f : fields) out += "<" + f.name + ":" + std::to_string(f.value.size()) + ">" + f.value + " ";
+  for (const AdifField& f : fields) out += "<" + f.name + ":" + std::to_string(f.value.size()) + ">" + f.value + ";";
 }
 
 std::string written(const AdifLog& log) {
@@ -90,29 +93,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
+  // A record of nothing but damaged tags is one (its QSO was lost), but has no field to
+  // write again.
   const AdifLog again = norvel::host::readAdif(written(log));
   require(sameFields(again.header, log.header), "the header reads back the same");
-  require(again.records.size() == log.records.size(), "as many records read back");
+  std::size_t readBack = 0;
   for (std::size_t i = 0; i < log.records.size(); ++i) {
     const auto& r = log.records[i];
-    require(sameFields(again.records[i].fields, r.fields), "each record reads back the same");
+    if (!r.fields.empty()) {
+      require(readBack < again.records.size() && sameFields(again.records[readBack].fields, r.fields),
+              "each record reads back the same");
+      ++readBack;
+    }
     require(r.number == i + 1, "records are numbered from 1 in file order");
     require(r.offset < text.size() && text[r.offset] == '<', "a record's offset is its first tag");
 
+    std::vector<norvel::host::AdifFieldView> fields;
+    for (const AdifField& f : r.fields) fields.push_back({f.name, f.value});
+    const norvel::host::AdifRecordView view{r.number, r.offset, fields};
     for (const norvel::host::CountryFile* file : {static_cast<const norvel::host::CountryFile*>(nullptr), &countries()}) {
+      norvel::host::QsoMappingBuffers buffers;
       try {
-        norvel::host::hostQso(r, file);
+        norvel::host::mapQso(view, file, {}, buffers);
       } catch (const norvel::host::QsoFieldError&) {
       }
     }
     if (const std::string* call = r.find("CALL")) countries().resolve(*call);
     if (const std::string* freq = r.find("FREQ")) checkFrequency(*freq);
   }
+  require(readBack == again.records.size(), "as many records read back");
 
   // A logger still writing the file: what is read of its whole records is what the whole
-  // text holds up to there.
+  // text holds up to there. A length judged damaged by the tag after the <EOR> it takes in
+  // is judged on what is written after the records: there the prefix may read otherwise.
   const AdifLog growing = norvel::host::readAdif(text, {.growing = true});
   require(growing.complete <= text.size(), "whole records end inside the text");
+  for (const norvel::host::Finding& f : growing.findings) {
+    if (f.text.find("which takes in the <EOR>") != std::string::npos) return 0;
+  }
   const AdifLog prefix = norvel::host::readAdif(text.substr(0, growing.complete), {.growing = true});
   require(prefix.records.size() == growing.records.size(), "the whole records read again from their prefix");
   return 0;

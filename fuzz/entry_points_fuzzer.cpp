@@ -235,7 +235,7 @@ class Session {
     const std::string ownCall = norvel::oneLineField(model_.ownCall);
     require(report.rfind("START-OF-LOG: 2.0\r\nCALLSIGN: " + ownCall + "\r\n", 0) == 0, "report header");
     std::string lines;
-    for (const norvel::CQsoRecord& q : mirror_.qsos) lines += norvel::qsoLine(q, ownCall);
+    for (const norvel::QsoView q : mirror_.qsos) lines += norvel::qsoLine(q, ownCall);
     lines += "END-OF-LOG:\r\n";
     require(report.size() >= lines.size() && report.compare(report.size() - lines.size(), lines.size(), lines) == 0,
             "the report's QSO lines are the store's, in order");
@@ -248,7 +248,8 @@ class Session {
     for (std::size_t i = 0; i < records.size(); ++i) {
       const norvel::CQsoRecord& q = records[i];
       require(mirror_.qsos[i].call == q.call && mirror_.qsos[i].band == q.band, "store order of first addition");
-      require(mirror_.qsos.find(q.call, q.band) == &mirror_.qsos[i], "store index finds each (call, band) once");
+      const auto found = mirror_.qsos.find(q.call, q.band);
+      require(found && found->call.data() == mirror_.qsos[i].call.data(), "store index finds each (call, band) once");
       require(mirror_.qsos.hasCountryOnBand(q.band, q.country), "store index of countries per band");
     }
     require(mirror_.bands.texts() == model_.store.bands, "band list in order of first appearance");

@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "host/adif/Findings.h"
 #include "host/adif/HostDate.h"
 #include "text/Text.h"
 
@@ -69,11 +70,12 @@ class HelpLayout : public CLI::Formatter {
 
 struct Texts {
   std::string start, end;
+  std::string check;  // "true" for --check alone, else what follows its "="
 };
 
 void declare(CLI::App& app, Options& o, Texts& t) {
   app.formatter(std::make_shared<HelpLayout>());
-  app.description("Scores an ADIF contest log through the plug-in, calling its entry points as the logging host "
+  app.description("Scores an ADIF or Cabrillo contest log through the plug-in, calling its entry points as the logging host "
                   "does, and prints the summary the plug-in returns.");
   app.set_help_flag("-h,--help", "print this text and exit");
   app.add_flag("--version", o.version, "print the program's version and the plug-in's rule set and exit");
@@ -84,8 +86,10 @@ void declare(CLI::App& app, Options& o, Texts& t) {
   const auto flag = [&app](const char* name, bool& target, const char* what) {
     return app.add_flag(name, target, what)->disable_flag_override();
   };
-  flag("--check", o.check, "list the findings by record before the summary: what the reader passed over, what the "
-                           "plug-in said, what a log checker would object to");
+  app.add_flag("--check", t.check,
+               "before the summary, the findings grouped by kind, problems first, then hints, each group "
+               "with its count; --check=all adds the information (new multipliers), --check=KIND,... "
+               "lists those kinds alone (the names --json gives)");
   flag("--json", o.json, "print the summary's numbers, the check counts and the findings as JSON");
   flag("--raw", o.raw, "print the summary byte for byte as the plug-in returned it (CR LF)");
   flag("--report", o.report, "report mode: the plug-in asks for the Cabrillo header and writes CALL.cbr, which is "
@@ -123,13 +127,20 @@ void declare(CLI::App& app, Options& o, Texts& t) {
       ->check(CLI::Range(1, 525600).description(""));
   app.add_option("--chart", o.chartFile, "write the QSOs per hour by band and the score to FILE as an SVG picture")
       ->type_name("FILE");
+  app.add_option("--goal", o.goalFile, "score this log (last time's) too and show it hour by hour beside this one, ahead or "
+                                       "behind; with --chart as a dashed line")
+      ->type_name("FILE");
+  flag("--mults", o.mults, "after the summary: the multipliers worked by country and band, and the bands each "
+                           "country worked is still missing on");
   flag("--follow", o.follow, "keep scoring LOG as the logger writes it, a line per new QSO; Ctrl-C or the end of "
                              "input prints the final summary")
       ->excludes("--json")
       ->excludes("--raw")
       ->excludes("--check");
   rates->excludes("--raw");
-  app.add_option("LOG", o.logPath, "the ADIF log (.adi)");
+  flag("--all", o.all, "score every QSO of the log, not only those on the contest's bands, in its PSK modes and "
+                       "inside --start and --end");
+  app.add_option("LOG", o.logPath, "the log: ADIF (.adi) or Cabrillo (.cbr, .log), told apart by content");
 }
 
 std::optional<COleDateTime> when(const std::string& text, const char* option) {
@@ -138,6 +149,30 @@ std::optional<COleDateTime> when(const std::string& text, const char* option) {
     return isoDateTime(text);
   } catch (const std::invalid_argument& e) {
     throw UsageError(std::string(option) + ": " + e.what());
+  }
+}
+
+// --check's value: none (CLI11 gives a flag alone "true"), "all", or kinds by the names the
+// JSON gives them.
+void pickChecks(const std::string& value, Options& o) {
+  if (value.empty()) return;
+  o.check = true;
+  if (value == "true") return;
+  if (value == "all") {
+    o.checkInformation = true;
+    return;
+  }
+  for (std::size_t from = 0; from <= value.size();) {
+    const std::size_t comma = std::min(value.find(',', from), value.size());
+    const std::string kind = value.substr(from, comma - from);
+    const auto kinds = findingKinds();
+    if (std::none_of(kinds.begin(), kinds.end(), [&](const FindingKind& k) { return k.name == kind; })) {
+      std::string names;
+      for (const FindingKind& k : kinds) names += (names.empty() ? "" : ", ") + std::string(k.name);
+      throw UsageError("--check: \"" + kind + "\" is no kind of finding; the kinds: " + names);
+    }
+    o.checkKinds.push_back(kind);
+    from = comma + 1;
   }
 }
 
@@ -159,6 +194,7 @@ Options parseCommandLine(const std::vector<std::string>& args) {
   }
   if (o.version) return o;
   if (o.logPath.empty()) throw UsageError("LOG is required");
+  pickChecks(t.check, o);
   o.start = when(t.start, "--start");
   o.end = when(t.end, "--end");
   return o;

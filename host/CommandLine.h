@@ -29,6 +29,14 @@ struct Options {
   bool rates = false;      // the rate figures after the summary (and per QSO when following)
   int breakMinutes = 30;   // with rates: a gap between QSOs this long is a break
   std::string chartFile;   // empty: no chart
+  // The score window: last time's log to race against, the multipliers still to work.
+  std::string goalFile;    // empty: no goal
+  bool mults = false;
+
+  // What is scored and what the check lists.
+  bool all = false;  // play every QSO, not only those the contest counts
+  bool checkInformation = false;        // --check=all: information too, beside problems and hints
+  std::vector<std::string> checkKinds;  // --check=KIND,...: these kinds alone
 };
 
 struct UsageError : std::runtime_error {

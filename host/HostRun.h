@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct ScoredLog {
   std::unique_ptr<QsoList> qsos;  // what played's QSOs point into
   RunResult played;               // the QSOs as played, in time order, with what the plug-in said
   Findings findings;              // the reader's, the mapping's and the QSOs', in file order
+  // Why the report could not go where asked (say, --output names a folder): said after the
+  // summary, which stands all the same.
+  std::optional<std::string> reportRefused;
 };
 
 // The run without its printing: reads the log the options name, plays it through the

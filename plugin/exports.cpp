@@ -2,6 +2,7 @@
 // the core, and turns the answer back. No rule is decided here, and nothing thrown
 // inside may reach the host, whose process this runs in.
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,13 +88,18 @@ STATS_EXPORT int STATS_CALL AddData0(Text, Text call, Date time, Date, Date, Dat
                                      Text rcvdExchange, Text, Text, Text, Text, Text, Text, Text, Text, Text,
                                      Text country, int, int, int, double, double, Text, Text continent, Text,
                                      Text band, Text) {
-  return guarded(1, [&] {
-    // An add that finds no memory throws and leaves the store as it was; the host is
-    // answered as ever (it has no answer for a refusal), and what was stored stays counted.
-    state().store.add(qsoView(call, time, frequencyHz, mode, sentReport, rcvdReport, sentExchange, rcvdExchange,
-                              country, continent, band));
+  // 0 tells the host that the QSO is not stored for want of memory (the store is then as it
+  // was); every other add, a duplicate included, is answered 1.
+  try {
+    return state().store.tryAdd(qsoView(call, time, frequencyHz, mode, sentReport, rcvdReport, sentExchange,
+                                        rcvdExchange, country, continent, band))
+               ? 1
+               : 0;
+  } catch (const std::bad_alloc&) {
+    return 0;  // not even the state to store it in could be made
+  } catch (...) {
     return 1;
-  });
+  }
 }
 
 STATS_EXPORT int STATS_CALL RemoveData0(Text, Text call, Date, Date, Date, Date, unsigned, unsigned, Text, Text,

@@ -43,7 +43,10 @@ File openTemplate() {
 }
 
 // A QSO line: frequency, mode, date column, the own call's column, then the QSO's texts.
-constexpr const char* kQsoLine = "QSO: %5i %2s %s %s %-3s %-6s %-13s %-3s %s\r\n";
+constexpr const char* kQsoLine = "QSO: %5i %2s %s %s %-3.*s %-6.*s %-13.*s %-3.*s %.*s\r\n";
+
+// A text as printf takes it with "%.*s": its length, then its bytes.
+int lengthOf(std::string_view text) { return static_cast<int>(text.size()); }
 
 // Lays out QSO lines, formatting what repeats from line to line once: the own call's
 // column for the whole report, and the date column while the minute stays the same.
@@ -55,10 +58,11 @@ class QsoLineFormat {
 
   // The line formatted into the room bytes at out; its length as snprintf counts it (room
   // or more when it did not fit, negative when it cannot be formatted).
-  int format(char* out, std::size_t room, const CQsoRecord& q) {
+  int format(char* out, std::size_t room, const QsoView& q) {
     return std::snprintf(out, room, kQsoLine, static_cast<int>(q.frequencyKHz), modeCode(q.mode), dateColumn(q.time),
-                         sentColumn_.c_str(), q.sentReport.c_str(), q.sentExchange.c_str(), q.call.c_str(),
-                         q.rcvdReport.c_str(), q.rcvdExchange.c_str());
+                         sentColumn_.c_str(), lengthOf(q.sentReport), q.sentReport.data(), lengthOf(q.sentExchange),
+                         q.sentExchange.data(), lengthOf(q.call), q.call.data(), lengthOf(q.rcvdReport),
+                         q.rcvdReport.data(), lengthOf(q.rcvdExchange), q.rcvdExchange.data());
   }
 
  private:
@@ -130,7 +134,7 @@ class ReportStream {
 
   // Formats the line once, straight into the block; only a line longer than the room
   // kept for it (texts of kilobytes) is formatted again into a text of its own size.
-  void putQso(const CQsoRecord& q, QsoLineFormat& lines) {
+  void putQso(const QsoView& q, QsoLineFormat& lines) {
     if (kBufferSize - used_ < kLineRoom) flush();
     char* at = buffer_.get() + used_;
     const int length = lines.format(at, kBufferSize - used_, q);
@@ -205,7 +209,7 @@ bool writeReport(const std::string& fileName, const CCabrilloLog& header, const 
   writeHeader(out, header, claimedScore);
   if (templateFile) copyTemplate(templateFile.get(), out);
   QsoLineFormat lines(header.callsign);
-  for (const CQsoRecord& qso : qsos) out.putQso(qso, lines);
+  for (const QsoView qso : qsos) out.putQso(qso, lines);
   out.put("END-OF-LOG:\r\n");
   return out.finish() && file.commit();
 }
@@ -227,7 +231,7 @@ std::string cabrilloDateTime(const COleDateTime& time) {
   return text;
 }
 
-std::string qsoLine(const CQsoRecord& qso, std::string_view sentCall) {
+std::string qsoLine(const QsoView& qso, std::string_view sentCall) {
   QsoLineFormat lines(sentCall);
   const int length = lines.format(nullptr, 0, qso);
   if (length <= 0) return {};

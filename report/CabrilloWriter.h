@@ -29,7 +29,7 @@ std::string cabrilloDateTime(const COleDateTime& time);
 
 // One "QSO: " line, ended by CR LF, with sentCall in the sent-call column; a line break in
 // any of its texts is printed as a blank.
-std::string qsoLine(const CQsoRecord& qso, std::string_view sentCall);
+std::string qsoLine(const QsoView& qso, std::string_view sentCall);
 
 // Writes fileBase.cbr with qsos as they are now in the working folder and names it to the
 // operator, or says it could not be written: the header lines, the template's bytes as

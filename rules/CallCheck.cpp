@@ -12,7 +12,7 @@ CallStatus checkCall(const CQsoArray& qsos, const CheckArgs& args) {
   // An unknown country is never worth a warning, not even for a duplicate.
   if (args.country.empty()) return kOrdinaryQso;
   const std::string_view band = args.band.value_or(std::string_view());
-  if (qsos.find(args.call, band)) return kDuplicate;
+  if (qsos.contains(args.call, band)) return kDuplicate;
   if (qsos.hasCountryOnBand(band, args.country)) return kOrdinaryQso;
   return kNewMultiplier;
 }

@@ -1,8 +1,6 @@
 #include "rules/Summary.h"
 
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "text/Printf.h"
@@ -22,14 +20,8 @@ std::string bandKey(const std::string& band) {
 struct BandTally {
   int qsos = 0;
   int points = 0;
-  std::unordered_set<std::string_view> countries;
+  int multipliers = 0;
 };
-
-int qsoPoints(const CQsoRecord& q, const SummaryStation& own) {
-  if (q.country == own.country) return 1;
-  if (q.continent == own.continent) return 2;
-  return 4;
-}
 
 }  // namespace
 
@@ -58,28 +50,25 @@ Score summarize(CBandList& bands, const CQsoArray& qsos, const SummaryStation& o
 
   sortBands(bands);
 
-  std::unordered_map<std::string_view, BandTally> tallies;
-  // Logs come band stint by band stint, so the band of the last record is the likely one.
-  std::string_view lastBand;
-  BandTally* last = nullptr;
-  for (const CQsoRecord& q : qsos) {
-    if (q.call.empty()) continue;
-    if (!last || q.band != lastBand) {
-      lastBand = q.band;
-      last = &tallies[lastBand];
-    }
-    BandTally& t = *last;
+  // The store names each band, country and continent of the run by a number, so the count
+  // compares numbers: the own station's, or none when no QSO brought its text.
+  std::vector<BandTally> tallies(qsos.bandNumbers());
+  const CQsoArray::Id ownCountry = qsos.countryNumber(own.country);
+  const CQsoArray::Id ownContinent = qsos.continentNumber(own.continent);
+  qsos.forEachScored([&](const CQsoArray::ScoredQso& q) {
+    BandTally& t = tallies[q.band];
     ++t.qsos;
-    t.points += qsoPoints(q, own);
-    t.countries.insert(q.country);
-  }
+    t.points += q.country == ownCountry ? 1 : q.continent == ownContinent ? 2 : 4;
+  });
+  qsos.forEachCountryOnBand([&](CQsoArray::Id band, std::size_t withCall) {
+    if (withCall > 0) ++tallies[band].multipliers;
+  });
 
   int totalQsos = 0, totalPoints = 0, totalMultipliers = 0;
   for (const std::string& band : bands.texts()) {
-    const auto it = tallies.find(band);
-    const int qsoCount = it == tallies.end() ? 0 : it->second.qsos;
-    const int points = it == tallies.end() ? 0 : it->second.points;
-    const int multipliers = it == tallies.end() ? 0 : static_cast<int>(it->second.countries.size());
+    const CQsoArray::Id number = qsos.bandNumber(band);
+    const BandTally t = number == CQsoArray::kNone ? BandTally{} : tallies[number];
+    const int qsoCount = t.qsos, points = t.points, multipliers = t.multipliers;
     appendf(out, "%s\t %i\t %i\t %i\r\n", band.c_str(), qsoCount, points, multipliers);
     totalQsos += qsoCount;
     totalPoints += points;

@@ -1,54 +1,12 @@
 #include "store/QsoArray.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <utility>
 
+#include "store/ShortText.h"
+
 namespace norvel {
-namespace {
-
-constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-
-template <class Word>
-std::uint64_t load(const char* p) {
-  Word w;
-  std::memcpy(&w, p, sizeof w);
-  return w;
-}
-
-std::uint64_t step(std::uint64_t h, std::uint64_t word) {
-  h = (h ^ word) * kMultiplier;
-  return h ^ (h >> 29);
-}
-
-// Host texts are short (calls, bands, countries): up to eight bytes are read in one or two
-// loads, overlapping, without a loop over bytes. The length goes in too, so that ("AB", "C")
-// and ("A", "BC") hash apart.
-std::uint64_t mixText(std::uint64_t h, std::string_view s) {
-  const char* p = s.data();
-  std::size_t n = s.size();
-  std::uint64_t last = 0;
-  if (n > 8) {
-    for (; n > 8; p += 8, n -= 8) h = step(h, load<std::uint64_t>(p));
-    last = load<std::uint64_t>(p + n - 8);
-  } else if (n >= 4) {
-    last = load<std::uint32_t>(p) | load<std::uint32_t>(p + n - 4) << 32;
-  } else if (n > 0) {
-    last = static_cast<unsigned char>(p[0]) | static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
-           static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
-  }
-  return step(h ^ s.size(), last);
-}
-
-std::uint64_t hashPair(std::string_view a, std::string_view b) {
-  std::uint64_t h = mixText(mixText(0, a), b);
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDull;
-  return h ^ (h >> 33);
-}
-
-}  // namespace
 
 CQsoArray::CQsoArray() = default;
 CQsoArray::~CQsoArray() = default;
@@ -56,7 +14,7 @@ CQsoArray::~CQsoArray() = default;
 void CQsoArray::Places::reserveNext() {
   if (used_ >= CallBandIndex::kMostPlaces) throw std::bad_alloc();
   if (used_ / kPerBlock < blocks_.size()) return;
-  auto block = std::make_unique<Place[]>(kPerBlock);
+  auto block = std::make_unique_for_overwrite<Stored[]>(kPerBlock);
   blocks_.push_back(std::move(block));
 }
 
@@ -64,38 +22,23 @@ void CQsoArray::Places::trimEnd() {
   while (used_ > 0 && !(*this)[used_ - 1].live) --used_;
 }
 
-void CQsoArray::Places::clear() {
-  for (std::uint32_t n = 0; n < used_; ++n) {
-    Place& place = (*this)[n];
-    if (place.live) std::destroy_at(&place.record);
-    place.live = false;
-  }
-  // The blocks stay: the host rescores by emptying the store and adding the same log again.
-  used_ = 0;
-}
-
 CQsoArray::CallBandIndex::CallBandIndex() : shards_(std::size_t{1} << kShardBits) {}
-
-std::uint32_t CQsoArray::CallBandIndex::hashOf(std::string_view call, std::string_view band) {
-  return static_cast<std::uint32_t>(hashPair(call, band));
-}
 
 void CQsoArray::CallBandIndex::prefetch(std::uint32_t hash) const {
   const Shard& shard = shardOf(hash);
   __builtin_prefetch(&shard.slots[hash & (shard.slots.size() - 1)]);
 }
 
-std::uint32_t CQsoArray::CallBandIndex::find(const Places& places, std::uint32_t hash, std::string_view call,
-                                             std::string_view band) const {
+template <class IsKey>
+inline std::uint32_t CQsoArray::CallBandIndex::find(const Places& places, std::uint32_t hash, IsKey isKey) const {
   const Shard& shard = shardOf(hash);
   const std::size_t mask = shard.slots.size() - 1;
   const Slot wanted = slotFor(hash, 0);
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot s = shard.slots[i];
-    if (s == kEmpty) return kNone;
+    if (s == kEmpty) return kNoPlace;
     if ((s & ~kPlaceMask) == wanted) {
-      const Places::Place& p = places[s & kPlaceMask];
-      if (p.hash == hash && p.record.call == call && p.record.band == band) return s & kPlaceMask;
+      if (isKey(places[s & kPlaceMask])) return s & kPlaceMask;
     }
   }
 }
@@ -162,76 +105,136 @@ void CQsoArray::CallBandIndex::clear() {
   }
 }
 
-std::size_t CQsoArray::BandCountryHash::operator()(const BandCountryView& k) const {
-  return static_cast<std::size_t>(hashPair(k.band, k.country));
+CQsoArray::BandCountries::BandCountries() : slots_(16, Count{kFree, 0, 0}) {}
+
+void CQsoArray::BandCountries::reserveOneMore() {
+  if (2 * (used_ + 1) <= slots_.size()) return;
+  std::vector<Count> grown(2 * slots_.size(), Count{kFree, 0, 0});
+  grown.swap(slots_);
+  for (const Count& c : grown) {
+    if (c.key == kFree) continue;
+    std::size_t i = homeOf(c.key);
+    while (slots_[i].key != kFree) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = c;
+  }
+}
+
+CQsoArray::BandCountries::Count& CQsoArray::BandCountries::at(std::uint64_t key) {
+  std::size_t i = homeOf(key);
+  while (slots_[i].key != key && slots_[i].key != kFree) i = (i + 1) & (slots_.size() - 1);
+  if (slots_[i].key == kFree) {
+    slots_[i].key = key;
+    ++used_;
+  }
+  return slots_[i];
+}
+
+const CQsoArray::BandCountries::Count* CQsoArray::BandCountries::find(std::uint64_t key) const {
+  for (std::size_t i = homeOf(key);; i = (i + 1) & (slots_.size() - 1)) {
+    if (slots_[i].key == key) return &slots_[i];
+    if (slots_[i].key == kFree) return nullptr;
+  }
+}
+
+void CQsoArray::BandCountries::clear() {
+  std::fill(slots_.begin(), slots_.end(), Count{kFree, 0, 0});
+  used_ = 0;
+}
+
+QsoView CQsoArray::viewOf(const Stored& s) const {
+  QsoView q;
+  const char* at = texts_.bytes(s.texts);
+  if (s.callBytes == kLongCall) {
+    at = CTextArena::read(at, q.call);
+  } else {
+    q.call = {s.call, s.callBytes};
+  }
+  at = CTextArena::read(at, q.rcvdExchange);
+  CTextArena::read(at, q.sentExchange);
+  q.country = countries_.text(s.country);
+  q.continent = continents_.text(s.continent);
+  q.band = bands_.text(s.band);
+  q.mode = modes_.text(s.mode);
+  q.rcvdReport = reports_.text(s.rcvdReport);
+  q.sentReport = reports_.text(s.sentReport);
+  q.frequencyKHz = s.frequencyKHz;
+  q.time = s.time;
+  return q;
+}
+
+std::size_t CQsoArray::textBytes(const Stored& s) const {
+  const char* const start = texts_.bytes(s.texts);
+  std::string_view ignored;
+  const char* at = start;
+  for (int text = s.callBytes == kLongCall ? 0 : 1; text < 3; ++text) at = CTextArena::read(at, ignored);
+  return static_cast<std::size_t>(at - start);
 }
 
 bool CQsoArray::add(const QsoView& qso) {
+  // On a large log the index slot is far from the cache: it is asked for now, and every
+  // value goes into its table while it comes (a value that no QSO keeps is harmless).
   const std::uint32_t hash = CallBandIndex::hashOf(qso.call, qso.band);
-  // On a large log the index slot is far from the cache: it is asked for now, and the
-  // record is built in the next place while it comes. A duplicate's record is taken down.
   byCallBand_.prefetch(hash);
-  places_.reserveNext();
-  const std::uint32_t at = places_.used();
-  Places::Place& place = places_[at];
-  std::construct_at(&place.record);
-  try {
-    CQsoRecord& r = place.record;
-    r.call.assign(qso.call);
-    r.country.assign(qso.country);
-    r.continent.assign(qso.continent);
-    r.band.assign(qso.band);
-    r.mode.assign(qso.mode);
-    r.rcvdReport.assign(qso.rcvdReport);
-    r.sentReport.assign(qso.sentReport);
-    r.rcvdExchange.assign(qso.rcvdExchange);
-    r.sentExchange.assign(qso.sentExchange);
-    r.frequencyKHz = qso.frequencyKHz;
-    r.time = qso.time;
-  } catch (...) {
-    std::destroy_at(&place.record);
-    throw;
-  }
-  if (byCallBand_.find(places_, hash, qso.call, qso.band) != kNone) {
-    std::destroy_at(&place.record);
-    return false;
-  }
+  const Id band = bands_.add(qso.band);
+  const Id country = countries_.add(qso.country);
+  const Id continent = continents_.add(qso.continent);
+  const Id mode = modes_.add(qso.mode);
+  const Id rcvdReport = reports_.add(qso.rcvdReport);
+  const Id sentReport = reports_.add(qso.sentReport);
+  if (placeOf(qso.call, qso.band, hash) != kNoPlace) return false;
 
   // Everything that may need memory comes before the record is entered, so that a failure
   // leaves no trace but room that is reused.
-  auto count = countryCounts_.find(BandCountryView{qso.band, qso.country});
-  const bool newCountry = count == countryCounts_.end();
-  try {
-    byCallBand_.reserveOneMore(places_, hash);
-    if (newCountry) count = countryCounts_.emplace(BandCountry{std::string(qso.band), std::string(qso.country)}, 0).first;
-  } catch (...) {
-    std::destroy_at(&place.record);
-    throw;
-  }
+  const bool longCall = qso.call.size() > kInlineCall;
+  const std::size_t bytes = (longCall ? CTextArena::bytesFor(qso.call) : 0) + CTextArena::bytesFor(qso.rcvdExchange) +
+                            CTextArena::bytesFor(qso.sentExchange);
+  places_.reserveNext();
+  byCallBand_.reserveOneMore(places_, hash);
+  countryCounts_.reserveOneMore();
+  const CTextArena::Position texts = texts_.reserve(bytes);
 
-  place.hash = hash;
-  place.live = true;
+  char* at = texts_.startRun(texts, bytes);
+  if (longCall) at = CTextArena::put(at, qso.call);
+  at = CTextArena::put(at, qso.rcvdExchange);
+  CTextArena::put(at, qso.sentExchange);
+  const std::uint32_t place = places_.used();
+  Stored& r = places_[place];
+  r = Stored{{}, band, 0, true, hash, texts, qso.frequencyKHz, qso.time, country, continent, mode, rcvdReport, sentReport, 0};
+  if (longCall) {
+    r.callBytes = kLongCall;
+  } else {
+    short_text::copyText(r.call, qso.call.data(), qso.call.size());
+    r.callBytes = static_cast<std::uint8_t>(qso.call.size());
+  }
   places_.takeNext();
-  byCallBand_.insert(hash, at);
-  ++count->second;
+  byCallBand_.insert(hash, place);
+  BandCountries::Count& count = countryCounts_.at(BandCountries::keyOf(band, country));
+  ++count.records;
+  count.withCall += r.hasCall() ? 1 : 0;
   ++live_;
   return true;
 }
 
 bool CQsoArray::remove(std::string_view call, std::string_view band) {
   const std::uint32_t hash = CallBandIndex::hashOf(call, band);
-  const std::uint32_t at = byCallBand_.find(places_, hash, call, band);
-  if (at == kNone) return false;
-  Places::Place& place = places_[at];
+  const std::uint32_t at = placeOf(call, band, hash);
+  if (at == kNoPlace) return false;
+  Stored& record = places_[at];
 
-  const auto count = countryCounts_.find(BandCountryView{place.record.band, place.record.country});
-  if (--count->second == 0) countryCounts_.erase(count);
+  BandCountries::Count& count = countryCounts_.at(BandCountries::keyOf(record.band, record.country));
+  --count.records;
+  count.withCall -= record.hasCall() ? 1 : 0;
   byCallBand_.erase(places_, hash, at);
-  std::destroy_at(&place.record);
-  place.live = false;
+  record.live = false;
   --live_;
 
   places_.trimEnd();
+  if (places_.used() == 0) {
+    texts_.clear();
+  } else if (places_.used() <= at) {
+    const Stored& last = places_[places_.used() - 1];
+    texts_.cutAfter(last.texts, textBytes(last));
+  }
   // A small log's holes cost nothing worth a pass.
   constexpr std::uint32_t kFewestPlacesToSqueeze = 64;
   const std::uint32_t used = places_.used();
@@ -240,46 +243,72 @@ bool CQsoArray::remove(std::string_view call, std::string_view band) {
 }
 
 void CQsoArray::squeezeOutHoles() {
-  // Records move down in order, so the order of first addition stays; moving a record's
-  // texts cannot fail, and the index learns each new place from the record's kept hash.
+  // Records move down in order, so the order of first addition stays, and their texts move
+  // down with them; neither needs memory, and the index learns each new place from the
+  // record's kept hash.
+  CTextArena::Packer texts(texts_);
   std::uint32_t to = 0;
   for (std::uint32_t from = 0; from < places_.used(); ++from) {
-    Places::Place& source = places_[from];
+    Stored& source = places_[from];
     if (!source.live) continue;
+    const CTextArena::Position moved = texts.move(source.texts, textBytes(source));
     if (from != to) {
-      Places::Place& target = places_[to];
-      std::construct_at(&target.record, std::move(source.record));
-      std::destroy_at(&source.record);
-      target.hash = source.hash;
-      target.live = true;
+      Stored& target = places_[to];
+      target = source;
       source.live = false;
-      byCallBand_.move(source.hash, from, to);
+      byCallBand_.move(target.hash, from, to);
     }
+    places_[to].texts = moved;
     ++to;
   }
+  texts.finish();
   places_.setUsed(to);
 }
 
-const CQsoRecord& CQsoArray::operator[](std::size_t i) const {
-  if (places_.used() == live_) return places_[static_cast<std::uint32_t>(i)].record;
+QsoView CQsoArray::operator[](std::size_t i) const {
+  if (places_.used() == live_) return viewOf(places_[static_cast<std::uint32_t>(i)]);
   auto it = begin();
   for (; i > 0; --i) ++it;
   return *it;
 }
 
-const CQsoRecord* CQsoArray::find(std::string_view call, std::string_view band) const {
-  const std::uint32_t place = byCallBand_.find(places_, CallBandIndex::hashOf(call, band), call, band);
-  return place == kNone ? nullptr : &places_[place].record;
+std::uint32_t CQsoArray::placeOf(std::string_view call, std::string_view band, std::uint32_t hash) const {
+  return byCallBand_.find(places_, hash, [&](const Stored& r) {
+    return hasCall(r, call) && short_text::sameText(bands_.text(r.band), band);
+  });
 }
 
-bool CQsoArray::hasCountryOnBand(std::string_view band, std::string_view country) const {
-  return countryCounts_.contains(BandCountryView{band, country});
+bool CQsoArray::hasCall(const Stored& s, std::string_view call) const {
+  if (s.callBytes != kLongCall) return short_text::sameText({s.call, s.callBytes}, call);
+  std::string_view stored;
+  CTextArena::read(texts_.bytes(s.texts), stored);
+  return short_text::sameText(stored, call);
+}
+
+bool CQsoArray::contains(std::string_view call, std::string_view band) const {
+  return placeOf(call, band, CallBandIndex::hashOf(call, band)) != kNoPlace;
+}
+
+CQsoArray::Found CQsoArray::find(std::string_view call, std::string_view band) const {
+  const std::uint32_t at = placeOf(call, band, CallBandIndex::hashOf(call, band));
+  return at == kNoPlace ? Found() : Found(viewOf(places_[at]));
+}
+
+bool CQsoArray::hasCountryOnBand(std::string_view bandText, std::string_view countryText) const {
+  const Id band = bands_.find(bandText);
+  if (band == kNone) return false;
+  const Id country = countries_.find(countryText);
+  if (country == kNone) return false;
+  const BandCountries::Count* count = countryCounts_.find(BandCountries::keyOf(band, country));
+  return count && count->records > 0;
 }
 
 void CQsoArray::clear() {
   byCallBand_.clear();
   countryCounts_.clear();
-  places_.clear();
+  for (CValueTable* table : {&bands_, &countries_, &continents_, &modes_, &reports_}) table->clear();
+  texts_.clear();
+  places_.setUsed(0);
   live_ = 0;
 }
 

@@ -1,44 +1,77 @@
 // The QSOs of the current run in the order they were first added, unique by (call, band).
 //
-// Records live in fixed blocks, in the order they came; a removal leaves a hole that
-// iteration steps over, and the holes are squeezed out once they are a quarter of the
-// places, so that no removal shifts the log. Two indexes answer the loggers' questions (is
-// this call stored on this band, has this band seen this country) without walking the log.
+// A stored QSO is a fixed record: the texts of few values (band, mode, country, continent,
+// reports) as numbers into tables of their own, the call and the two exchanges in a text
+// arena, laid down in the records' order. Records live in fixed blocks, in the order they
+// came; a removal leaves a hole that iteration steps over, and the holes, with their texts'
+// room, are squeezed out once they are a quarter of the places, so that no removal shifts
+// the log. Two indexes answer the loggers' questions (is this call stored on this band, has
+// this band seen this country) without walking the log.
 //
-// The log never needs one ever larger block of memory: the record blocks and the shards
-// of the (call, band) index each grow on their own, so that a 32-bit process with a
-// fragmented address space can fill what it has. What still grows as one block stays
-// small: a pointer per 256 records, a bucket per (band, country). An add that cannot get
-// memory throws and leaves the array exactly as it was.
+// The log never needs one ever larger block of memory: the record blocks, the text chunks
+// and the shards of the (call, band) index each grow on their own, so that a 32-bit process
+// with a fragmented address space can fill what it has. What still grows as one block stays
+// small: a pointer per 256 records, one per 4 KB of texts, a slot per (band, country) and per
+// distinct value. An add that cannot get memory throws and leaves the array as it was.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "store/QsoRecord.h"
+#include "store/ShortText.h"
+#include "store/TextArena.h"
+#include "store/ValueTable.h"
 
 namespace norvel {
 
 class CQsoArray {
-  class Places;
-
  public:
+  using Id = CValueTable::Id;
+  static constexpr Id kNone = CValueTable::kNone;
+
+  // What find answers: the stored QSO read back, or nothing; it reads like a pointer.
+  class Found {
+   public:
+    Found() = default;
+    explicit Found(const QsoView& qso) : qso_(qso), found_(true) {}
+    explicit operator bool() const { return found_; }
+    bool operator==(std::nullptr_t) const { return !found_; }
+    const QsoView& operator*() const { return qso_; }
+    const QsoView* operator->() const { return &qso_; }
+
+   private:
+    QsoView qso_;
+    bool found_ = false;
+  };
+
   class const_iterator {
    public:
-    const_iterator(const Places& places, std::uint32_t at) : places_(&places), at_(at) {}
-    const CQsoRecord& operator*() const;
-    const CQsoRecord* operator->() const { return &**this; }
-    const_iterator& operator++();
+    using value_type = QsoView;
+    using difference_type = std::ptrdiff_t;
+    using reference = QsoView;
+    using iterator_category = std::input_iterator_tag;
+
+    const_iterator(const CQsoArray& qsos, std::uint32_t at) : qsos_(&qsos), at_(at) {}
+    QsoView operator*() const { return qsos_->viewOf(qsos_->places_[at_]); }
+    const_iterator& operator++() {
+      at_ = qsos_->places_.nextLive(at_ + 1);
+      return *this;
+    }
     bool operator==(const const_iterator& other) const { return at_ == other.at_; }
 
    private:
-    const Places* places_;
+    const CQsoArray* qsos_;
     std::uint32_t at_;
+  };
+
+  // What the score reads of a stored QSO with a call: the numbers of its texts.
+  struct ScoredQso {
+    Id band, country, continent;
   };
 
   CQsoArray();
@@ -48,48 +81,70 @@ class CQsoArray {
 
   std::size_t size() const { return live_; }
   bool empty() const { return live_ == 0; }
-  // The i-th stored record in order; a walk over the places while removals left holes.
-  const CQsoRecord& operator[](std::size_t i) const;
-  const_iterator begin() const;
-  const_iterator end() const;
+  // The i-th stored QSO in order; a walk over the places while removals left holes.
+  QsoView operator[](std::size_t i) const;
+  const_iterator begin() const { return const_iterator(*this, places_.nextLive(0)); }
+  const_iterator end() const { return const_iterator(*this, places_.used()); }
 
   // Appends a copy of the QSO unless one with its (call, band) is stored; true when appended.
   // Throws std::bad_alloc when memory runs out, the array then being as it was.
   bool add(const QsoView& qso);
-  bool add(const CQsoRecord& record) { return add(viewOf(record)); }
+  bool add(const CQsoRecord& record) { return add(norvel::viewOf(record)); }
   // Removes the record with this (call, band), later records keeping their order; true when found.
   bool remove(std::string_view call, std::string_view band);
-  const CQsoRecord* find(std::string_view call, std::string_view band) const;
+  Found find(std::string_view call, std::string_view band) const;
+  bool contains(std::string_view call, std::string_view band) const;
   bool hasCountryOnBand(std::string_view band, std::string_view country) const;
+
+  // The numbers the texts go by in this run, kNone for a text no QSO of the run brought.
+  Id bandNumber(std::string_view band) const { return bands_.find(band); }
+  Id countryNumber(std::string_view country) const { return countries_.find(country); }
+  Id continentNumber(std::string_view continent) const { return continents_.find(continent); }
+  std::size_t bandNumbers() const { return bands_.size(); }
+
+  // Every stored QSO with a call, in order.
+  template <class F>
+  void forEachScored(F&& f) const;
+  // Every (band, country) of the stored QSOs, with how many of them have a call.
+  template <class F>
+  void forEachCountryOnBand(F&& f) const;
+
   void clear();
 
   // Places taken, holes included: what iteration walks over (for the store's own tests).
-  std::size_t placesInUse() const;
+  std::size_t placesInUse() const { return places_.used(); }
 
  private:
-  static constexpr std::uint32_t kNone = UINT32_MAX;
+  static constexpr std::uint32_t kNoPlace = UINT32_MAX;
+
+  // Most calls fit in the record itself, so that a duplicate check reads no text elsewhere.
+  static constexpr std::size_t kInlineCall = 8;
+  static constexpr std::uint8_t kLongCall = UINT8_MAX;
+  // 64 bytes, and what a look-up reads comes first: in blocks that the heap aligns to 16
+  // bytes, it lies within one cache line.
+  struct Stored {
+    char call[kInlineCall];
+    Id band;
+    std::uint8_t callBytes;  // of the call here, or kLongCall
+    bool live;
+    // Of (call, band), kept so that moving a slot never hashes a text again.
+    std::uint32_t hash;
+    // The received exchange and the sent exchange, after the call when it is long.
+    CTextArena::Position texts;
+    std::int32_t frequencyKHz;
+    COleDateTime time;
+    Id country, continent, mode, rcvdReport, sentReport;
+    std::uint32_t unused;
+
+    bool hasCall() const { return callBytes != 0; }
+  };
+  static_assert(sizeof(Stored) == 64);
 
   // Where records live, place n being the n-th in order: fixed blocks that never move.
   class Places {
    public:
-    struct Place {
-      Place() {}
-      ~Place() {}
-      // Of (call, band), kept so that the index never hashes a text twice; beside the call,
-      // so that a look-up that reaches the record reads one line for both.
-      std::uint32_t hash = 0;
-      bool live = false;
-      union {
-        CQsoRecord record;
-      };
-    };
-
-    Places() = default;
-    Places(const Places&) = delete;
-    Places& operator=(const Places&) = delete;
-    ~Places() { clear(); }
-
-    Place& operator[](std::uint32_t n) const { return blocks_[n / kPerBlock][n % kPerBlock]; }
+    static constexpr std::uint32_t kPerBlock = 256;
+    Stored& operator[](std::uint32_t n) const { return blocks_[n / kPerBlock][n % kPerBlock]; }
     std::uint32_t used() const { return used_; }
     // Makes sure place used() exists; may throw, and then nothing changed. Past the places
     // the index can name it throws as when memory is out.
@@ -99,12 +154,22 @@ class CQsoArray {
     // Gives back the holes at the end, so that taking the last record away leaves none.
     void trimEnd();
     void setUsed(std::uint32_t used) { used_ = used; }
-    std::uint32_t nextLive(std::uint32_t from) const;
-    void clear();
+    std::uint32_t nextLive(std::uint32_t from) const {
+      while (from < used_ && !(*this)[from].live) ++from;
+      return from;
+    }
+    template <class F>
+    void forEach(F&& f) const {
+      for (std::uint32_t block = 0, left = used_; left > 0; ++block) {
+        const std::uint32_t here = left < kPerBlock ? left : kPerBlock;
+        const Stored* s = blocks_[block].get();
+        for (std::uint32_t i = 0; i < here; ++i) f(s[i]);
+        left -= here;
+      }
+    }
 
    private:
-    static constexpr std::uint32_t kPerBlock = 256;
-    std::vector<std::unique_ptr<Place[]>> blocks_;
+    std::vector<std::unique_ptr<Stored[]>> blocks_;
     std::uint32_t used_ = 0;
   };
 
@@ -117,11 +182,12 @@ class CQsoArray {
     static constexpr unsigned kPlaceBits = 26;
     static constexpr std::uint32_t kMostPlaces = (std::uint32_t{1} << kPlaceBits) - 1;
     CallBandIndex();
-    static std::uint32_t hashOf(std::string_view call, std::string_view band);
+    static std::uint32_t hashOf(std::string_view call, std::string_view band) { return short_text::hashOf(call, band); }
     // Asks for the slot where a look-up of this hash starts, ahead of the look-up.
     void prefetch(std::uint32_t hash) const;
-    // The place of (call, band), kNone when absent.
-    std::uint32_t find(const Places& places, std::uint32_t hash, std::string_view call, std::string_view band) const;
+    // The place whose record `isKey` accepts among those of this hash, kNoPlace when none.
+    template <class IsKey>
+    [[gnu::always_inline]] std::uint32_t find(const Places& places, std::uint32_t hash, IsKey isKey) const;
     // Makes room in the hash's shard for one more key; may throw, and then nothing changed.
     void reserveOneMore(const Places& places, std::uint32_t hash);
     // Enters a key known to be absent, into room reserved before.
@@ -135,9 +201,7 @@ class CQsoArray {
     using Slot = std::uint32_t;
     static constexpr Slot kEmpty = UINT32_MAX;
     static constexpr std::uint32_t kPlaceMask = kMostPlaces;
-    static Slot slotFor(std::uint32_t hash, std::uint32_t place) {
-      return (hash >> 19) << kPlaceBits | place;
-    }
+    static Slot slotFor(std::uint32_t hash, std::uint32_t place) { return (hash >> 19) << kPlaceBits | place; }
     struct Shard {
       std::vector<Slot> slots = std::vector<Slot>(16, kEmpty);
       std::size_t count = 0;
@@ -149,50 +213,62 @@ class CQsoArray {
     std::vector<Shard> shards_;
   };
 
-  struct BandCountry {
-    std::string band, country;
-  };
-  struct BandCountryView {
-    std::string_view band, country;
-  };
-  struct BandCountryHash {
-    using is_transparent = void;
-    std::size_t operator()(const BandCountryView& k) const;
-    std::size_t operator()(const BandCountry& k) const { return (*this)(BandCountryView{k.band, k.country}); }
-  };
-  struct BandCountryEqual {
-    using is_transparent = void;
-    static BandCountryView view(const BandCountryView& k) { return k; }
-    static BandCountryView view(const BandCountry& k) { return {k.band, k.country}; }
-    template <class A, class B>
-    bool operator()(const A& a, const B& b) const {
-      return view(a).band == view(b).band && view(a).country == view(b).country;
+  // How many stored records have each (band, country), and how many of those have a call.
+  // A pair at zero keeps its slot until the run ends: a run has few of them.
+  class BandCountries {
+   public:
+    struct Count {
+      std::uint64_t key;
+      std::uint32_t records, withCall;
+    };
+    static constexpr std::uint64_t kFree = UINT64_MAX;
+    static std::uint64_t keyOf(Id band, Id country) { return std::uint64_t{band} << 32 | country; }
+
+    BandCountries();
+    // Room for a pair not yet counted; may throw, and then nothing changed.
+    void reserveOneMore();
+    // The pair's count, entered at zero when new (into room reserved before).
+    Count& at(std::uint64_t key);
+    const Count* find(std::uint64_t key) const;
+    const std::vector<Count>& slots() const { return slots_; }
+    void clear();
+
+   private:
+    std::size_t homeOf(std::uint64_t key) const {
+      return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
     }
+    std::vector<Count> slots_;
+    std::size_t used_ = 0;
   };
 
+  // The place of (call, band) whose hash is given, kNoPlace when it is not stored.
+  std::uint32_t placeOf(std::string_view call, std::string_view band, std::uint32_t hash) const;
+  QsoView viewOf(const Stored& s) const;
+  bool hasCall(const Stored& s, std::string_view call) const;
+  // What the record's texts take in the arena.
+  std::size_t textBytes(const Stored& s) const;
   void squeezeOutHoles();
 
   Places places_;
   std::size_t live_ = 0;
   CallBandIndex byCallBand_;
-  // How many stored records have each (band, country); an entry at zero is erased.
-  std::unordered_map<BandCountry, std::size_t, BandCountryHash, BandCountryEqual> countryCounts_;
+  BandCountries countryCounts_;
+  CValueTable bands_, countries_, continents_, modes_, reports_;
+  CTextArena texts_;
 };
 
-inline const CQsoRecord& CQsoArray::const_iterator::operator*() const { return (*places_)[at_].record; }
-
-inline CQsoArray::const_iterator& CQsoArray::const_iterator::operator++() {
-  at_ = places_->nextLive(at_ + 1);
-  return *this;
+template <class F>
+void CQsoArray::forEachScored(F&& f) const {
+  places_.forEach([&](const Stored& s) {
+    if (s.live && s.hasCall()) f(ScoredQso{s.band, s.country, s.continent});
+  });
 }
 
-inline std::uint32_t CQsoArray::Places::nextLive(std::uint32_t from) const {
-  while (from < used_ && !(*this)[from].live) ++from;
-  return from;
+template <class F>
+void CQsoArray::forEachCountryOnBand(F&& f) const {
+  for (const BandCountries::Count& c : countryCounts_.slots()) {
+    if (c.key != BandCountries::kFree && c.records > 0) f(static_cast<Id>(c.key >> 32), static_cast<std::size_t>(c.withCall));
+  }
 }
-
-inline CQsoArray::const_iterator CQsoArray::begin() const { return const_iterator(places_, places_.nextLive(0)); }
-inline CQsoArray::const_iterator CQsoArray::end() const { return const_iterator(places_, places_.used()); }
-inline std::size_t CQsoArray::placesInUse() const { return places_.used(); }
 
 }  // namespace norvel

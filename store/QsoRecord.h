@@ -26,8 +26,8 @@ struct CQsoRecord {
   COleDateTime time = kNullDate;
 };
 
-// A QSO's texts where the caller keeps them: the store copies each once, straight into the
-// record's final place, and only when the QSO is new.
+// A QSO's texts where someone keeps them: the host's arguments, which the store copies
+// once, only when the QSO is new; or a stored QSO read back.
 struct QsoView {
   std::string_view call;
   std::string_view country;
@@ -40,6 +40,14 @@ struct QsoView {
   std::string_view sentExchange;
   std::int32_t frequencyKHz = 0;
   COleDateTime time = kNullDate;
+
+  // A record of its own, for those that keep QSOs by value (the tests' plain store).
+  operator CQsoRecord() const {
+    return {std::string(call),         std::string(country),      std::string(continent),
+            std::string(band),         std::string(mode),         std::string(rcvdReport),
+            std::string(sentReport),   std::string(rcvdExchange), std::string(sentExchange),
+            frequencyKHz,              time};
+  }
 };
 
 inline QsoView viewOf(const CQsoRecord& r) {

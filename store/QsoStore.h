@@ -18,6 +18,10 @@ struct CQsoStore {
   // it throws std::bad_alloc, and neither the QSOs nor the bands have changed.
   void add(const QsoView& qso);
   void add(const CQsoRecord& record) { add(viewOf(record)); }
+  // As add, for a caller that must be told rather than thrown at: false only when the QSO
+  // is not stored for want of memory. A duplicate of a stored QSO is not refused, even
+  // when memory ran out before it was found to be one.
+  bool tryAdd(const QsoView& qso);
 
   // Removes the stored QSO with this (call, band), if any; the band list is left alone.
   void remove(std::string_view call, std::string_view band) { qsos.remove(call, band); }

@@ -124,7 +124,7 @@ std::vector<std::uint32_t> QsoList::timeOrder() const {
   return order;
 }
 
-std::size_t QsoList::distinctCallBands() const {
+std::size_t QsoList::distinctCallBands(std::span<const std::uint32_t> positions) const {
   // Open addressing over positions, each slot with its key's hash so that a probe seldom
   // has to read the texts: no allocation per QSO.
   struct Slot {
@@ -132,7 +132,7 @@ std::size_t QsoList::distinctCallBands() const {
     std::uint32_t place = 0;  // 0: free, else the position plus one
   };
   std::size_t capacity = 16;
-  while (capacity < entries_.size() * 2) capacity *= 2;
+  while (capacity < positions.size() * 2) capacity *= 2;
   std::vector<Slot> slots(capacity);
   const auto key = [this](std::size_t i) {
     const Entry& e = entries_[i];
@@ -140,7 +140,7 @@ std::size_t QsoList::distinctCallBands() const {
     return std::pair<std::string_view, std::string_view>(cText(e, kCall), cText(e, kBand));
   };
   std::size_t distinct = 0;
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
+  for (const std::uint32_t i : positions) {
     const auto [call, band] = key(i);
     if (call.empty()) continue;
     const std::size_t hash = std::hash<std::string_view>{}(call) * 31 + std::hash<std::string_view>{}(band);

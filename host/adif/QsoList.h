@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -54,8 +55,9 @@ class QsoList {
 
   // Positions in the order the QSOs were made (equal times keep the order added).
   std::vector<std::uint32_t> timeOrder() const;
-  // How many QSOs a store unique by (call, band) keeps of these, leaving out those without a call.
-  std::size_t distinctCallBands() const;
+  // How many QSOs a store unique by (call, band) keeps of those at these positions, leaving
+  // out those without a call.
+  std::size_t distinctCallBands(std::span<const std::uint32_t> positions) const;
 
  private:
   struct Entry {

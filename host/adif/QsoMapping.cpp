@@ -254,6 +254,15 @@ Qso mapQso(const AdifRecordView& view, const CountryFile* countries, const QsoRe
 
 bool addQso(QsoList& qsos, const AdifRecordView& record, const CountryFile* countries, const QsoReadOptions& o,
             QsoMappingBuffers& buffers) {
+  // The commonest record that is no QSO, said without the cost of an exception: a damaged
+  // log can hold millions of them.
+  if (!o.strict && o.notes) {
+    const std::string_view* call = record.find("CALL");
+    if (!call || trimmed(*call).empty()) {
+      o.notes->push_back({record.number, record.offset, "skipped", "no CALL field: skipped"});
+      return false;
+    }
+  }
   try {
     qsos.add(mapQso(record, countries, o, buffers));
     return true;

@@ -54,7 +54,7 @@ bool isCabrillo(std::string_view text);
 // offset, with the fields FREQ (MHz, from kHz) or only BAND (for a band of 50 MHz and up),
 // MODE and SUBMODE, QSO_DATE, TIME_ON, STATION_CALLSIGN, RST_SENT, STX_STRING, CALL,
 // RST_RCVD and SRX_STRING. The record is valid until the next one is handed on.
-// Findings, by kind (weights in CabrilloKinds.h): bad-line, x-qso, short-qso, time-order,
+// Findings, by kind (weights in host/adif/Findings.h): bad-line, x-qso, short-qso, time-order,
 // vhf-in-khz, mode-code, missing-tag, claimed-score, long-header, log-version, after-end.
 // Throws CabrilloError for text that is not a Cabrillo log.
 CabrilloLog readCabrillo(std::string_view text, const CabrilloReadOptions& options, const AdifRecordSink& eachQso);

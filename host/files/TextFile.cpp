@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "host/files/Utf8Path.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -16,6 +19,51 @@
 #endif
 
 namespace norvel::host {
+
+#if defined(_WIN32)
+namespace {
+
+// A read into memory needs room for the whole file as well: past this size, a view that
+// cannot be made means the address space is too small for the log.
+constexpr unsigned long long kReadable = 256ull << 20;
+
+FileError tooLarge(const std::string& path) {
+  if (sizeof(void*) == 4) {
+    return FileError("cannot read " + path + ": the log is too large for the 32-bit program: use the native norvel-host");
+  }
+  return FileError("cannot read " + path + ": the log is too large to map into memory");
+}
+
+// A view of a whole regular file, or null where it has none (a folder, a pipe, an empty
+// file) or the system cannot make one for a small file, which is then read instead.
+const char* mapView(const std::string& path, std::size_t& size) {
+  const std::wstring wide = utf8Path(path).wstring();
+  const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  LARGE_INTEGER bytes{};
+  const char* view = nullptr;
+  if (::GetFileType(file) == FILE_TYPE_DISK && ::GetFileSizeEx(file, &bytes) && bytes.QuadPart > 0) {
+    const auto wanted = static_cast<unsigned long long>(bytes.QuadPart);
+    if (wanted <= std::numeric_limits<std::size_t>::max()) {
+      if (const HANDLE mapping = ::CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr)) {
+        view = static_cast<const char*>(::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+        ::CloseHandle(mapping);  // the view keeps it open
+      }
+    }
+    if (view) {
+      size = static_cast<std::size_t>(wanted);
+    } else if (wanted > kReadable) {
+      ::CloseHandle(file);
+      throw tooLarge(path);
+    }
+  }
+  ::CloseHandle(file);
+  return view;
+}
+
+}  // namespace
+#endif
 
 std::string readWholeFile(const std::string& path) {
   const std::filesystem::path where = utf8Path(path);
@@ -58,14 +106,18 @@ FileBytes::FileBytes(const std::string& path) {
     }
   }
   if (fd >= 0) ::close(fd);
-  if (mapped_) return;
+#else
+  mapped_ = mapView(path, size_);
 #endif
+  if (mapped_) return;
   // A folder, a pipe, an empty file, or no mapping: read, with readWholeFile's errors.
   read_ = readWholeFile(path);
 }
 
 FileBytes::~FileBytes() {
-#if !defined(_WIN32)
+#if defined(_WIN32)
+  if (mapped_) ::UnmapViewOfFile(mapped_);
+#else
   if (mapped_) ::munmap(const_cast<char*>(mapped_), size_);
 #endif
 }

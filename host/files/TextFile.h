@@ -16,7 +16,8 @@ struct FileError : std::runtime_error {
 std::string readWholeFile(const std::string& path);
 
 // A file's bytes for one pass over a log that may run to hundreds of megabytes: mapped where
-// the system can (no copy, no zeroed buffer), else read as readWholeFile reads them.
+// the system can (no copy, no zeroed buffer), else read as readWholeFile reads them. A log
+// the address space cannot hold is a FileError that says so.
 class FileBytes {
  public:
   explicit FileBytes(const std::string& path);

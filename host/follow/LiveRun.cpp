@@ -174,13 +174,19 @@ class LiveSession {
     } else {
       std::string notes;
       try {
-        const ScoredLog scored = scoreLogFile(o_, notes);
+        // The follower has played every QSO as it came, counted by the contest or not; the
+        // final summary scores the same ones.
+        Options whole = o_;
+        whole.all = true;
+        const ScoredLog scored = scoreLogFile(whole, notes);
         notes += skippedNote(scored.findings);
         std::string out = printedRun(o_, scored.played, scored.findings);
         addRunFigures(o_, scored.played, out);
         output_.err(notes);
         output_.out(out);
-        return kExitOk;
+        if (!scored.reportRefused) return kExitOk;
+        output_.err("norvel-host: " + *scored.reportRefused + "\n");
+        return kExitFailed;
       } catch (const std::exception& e) {
         output_.err(notes);
         why = std::string("cannot be read as it is now (") + e.what() + ")";

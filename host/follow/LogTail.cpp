@@ -150,14 +150,53 @@ class OpenLog {
   LogTail::Stamp stamp_;
 };
 
+namespace {
+
+enum class Decided { kYes, kNo, kNotYet };
+
+// Whether the "<EOR>" at p ends a record as the reader judges one inside a value: followed
+// by the next tag. What a growing text holds next is not written yet.
+Decided endsRecord(std::string_view t, std::size_t p) {
+  const std::string_view have = t.substr(p, 5);
+  if (!equalsIgnoringAsciiCase(have, std::string_view("<EOR>").substr(0, have.size()))) return Decided::kNo;
+  if (have.size() < 5) return Decided::kNotYet;
+  const std::size_t next = t.find_first_not_of(" \t\r\n", p + 5);
+  if (next == kNowhere || next + 1 == t.size()) return Decided::kNotYet;
+  return t[next] == '<' && isNameChar(t[next + 1]) ? Decided::kYes : Decided::kNo;
+}
+
+}  // namespace
+
 std::size_t RecordEnds::scan(std::string_view t) {
   while (true) {
     switch (at_) {
-      case At::kValue:
-        if (valueEnd_ > t.size()) return lastEnd_;
+      case At::kValue: {
+        // A value that takes in the end of a record is a damaged length: read on after its tag.
+        const std::size_t regionEnd = std::min(valueEnd_, t.size());
+        bool damaged = false, notYet = false;
+        for (std::size_t p = valueSearch_;; ++p) {
+          p = t.find('<', p);
+          if (p == kNowhere || p >= regionEnd) {
+            valueSearch_ = regionEnd;
+            break;
+          }
+          const Decided ends = endsRecord(t, p);
+          if (ends == Decided::kNo) continue;
+          damaged = ends == Decided::kYes;
+          notYet = !damaged;
+          valueSearch_ = p;
+          break;
+        }
+        if (damaged) {
+          pos_ = close_ + 1;
+          at_ = At::kText;
+          break;
+        }
+        if (notYet || valueEnd_ > t.size()) return lastEnd_;
         pos_ = valueEnd_;
         at_ = At::kText;
         break;
+      }
       case At::kText: {
         const std::size_t open = t.find('<', pos_);
         if (open == kNowhere) {
@@ -170,15 +209,18 @@ std::size_t RecordEnds::scan(std::string_view t) {
         break;
       }
       case At::kTag: {
-        // A '>' found for an earlier '<' is the first after this one too, if it lies beyond:
-        // a run of '<' costs one search.
-        std::size_t close = close_ > tagStart_ ? close_ : t.find('>', pos_);
+        // A tag holds no '<': a run of them is read once.
+        const std::size_t close = t.find_first_of("<>", pos_);
         if (close == kNowhere) {
           pos_ = t.size();  // the next call searches on from here
           return lastEnd_;
         }
-        close_ = close;
         at_ = At::kText;
+        if (t[close] == '<') {
+          pos_ = close;
+          break;
+        }
+        close_ = close;
         std::size_t p = tagStart_ + 1;
         while (p < close && isNameChar(t[p])) ++p;
         const std::string_view name = t.substr(tagStart_ + 1, p - tagStart_ - 1);
@@ -195,12 +237,21 @@ std::size_t RecordEnds::scan(std::string_view t) {
         const std::size_t digits = p + 1;
         std::size_t digitsEnd = digits;
         while (digitsEnd < close && t[digitsEnd] != ':') ++digitsEnd;  // a type letter may follow
-        std::size_t length = 0;
-        const auto [end, error] = std::from_chars(t.data() + digits, t.data() + digitsEnd, length);
-        if (digits == digitsEnd || error != std::errc() || end != t.data() + digitsEnd) break;
+        if (digits == digitsEnd) break;
+        std::uint64_t length = 0;
+        bool valid = true;
+        for (std::size_t d = digits; d < digitsEnd && valid; ++d) {
+          valid = t[d] >= '0' && t[d] <= '9';
+          length = length > (std::numeric_limits<std::uint64_t>::max() - 9) / 10
+                       ? std::numeric_limits<std::uint64_t>::max()
+                       : length * 10 + static_cast<std::uint64_t>(t[d] - '0');
+        }
+        if (!valid) break;
         const std::size_t valueStart = close + 1;
-        valueEnd_ = length > std::numeric_limits<std::size_t>::max() - valueStart ? std::numeric_limits<std::size_t>::max()
-                                                                                 : valueStart + length;
+        valueEnd_ = length > std::numeric_limits<std::size_t>::max() - valueStart
+                        ? std::numeric_limits<std::size_t>::max()
+                        : valueStart + static_cast<std::size_t>(length);
+        valueSearch_ = valueStart;
         at_ = At::kValue;
         break;
       }
@@ -214,6 +265,7 @@ void RecordEnds::dropFront(std::size_t count) {
   back(tagStart_);
   back(close_);
   back(lastEnd_);
+  back(valueSearch_);
   if (valueEnd_ != std::numeric_limits<std::size_t>::max()) back(valueEnd_);
 }
 

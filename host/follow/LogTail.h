@@ -36,8 +36,9 @@ class RecordEnds {
   At at_ = At::kText;
   std::size_t pos_ = 0;       // where to read on
   std::size_t tagStart_ = 0;  // of the tag being read (kTag)
-  std::size_t close_ = 0;     // the first '>' after pos_ when known (kText), else 0
+  std::size_t close_ = 0;     // of the last tag read
   std::size_t valueEnd_ = 0;  // of the value being skipped (kValue)
+  std::size_t valueSearch_ = 0;  // where its look for an end of record inside goes on
   std::size_t lastEnd_ = 0;
 };
 

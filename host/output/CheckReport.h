@@ -1,4 +1,5 @@
-// The check report: every finding of the run by record number and byte, then counts.
+// The check report: the findings of the run grouped by kind, the heaviest first, each
+// group headed by its count; then a tally of every kind.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +8,7 @@
 #include <vector>
 
 #include "host/adif/Findings.h"
-#include "host/run/ScoringRun.h"
+#include "host/adif/QsoList.h"
 
 namespace norvel::host {
 
@@ -21,11 +22,30 @@ struct CheckCounts {
 
 CheckCounts countChecks(std::span<const Qso> checks);
 
-// In file order: what the reader passed over and what the QSOs brought.
+// In file order: what the reader passed over and what the QSOs brought; the findings on
+// another file (the report written) after the log's.
 Findings inFileOrder(Findings findings);
 
-// One line per finding, then a line of counts (and the records skipped, if any).
-std::string checkReport(const Findings& findings, std::span<const Qso> checks);
+// The findings of one kind, in the order given.
+struct FindingGroup {
+  FindingKind kind;
+  std::vector<const Finding*> findings;
+  std::size_t count = 0;  // the findings listed and those counted after them
+};
+
+// By kind in the order of the kinds' table (kinds it lacks last, in the order met); each
+// group keeps the order of findings. Views into findings.
+std::vector<FindingGroup> groupedFindings(const Findings& findings);
+
+// What --check lists: problems and hints, with information everything, or the kinds named.
+struct CheckPick {
+  bool information = false;
+  std::vector<std::string> kinds;  // not empty: these alone
+};
+
+// The groups picked, then the tally of every kind (listed or not) under the number of QSOs
+// of the log and of those scored.
+std::string checkReport(const Findings& findings, std::span<const Qso> scored, const CheckPick& pick);
 
 // "2 records skipped, see --check" for standard error; empty when nothing was skipped.
 std::string skippedNote(const Findings& findings);

@@ -1,25 +1,49 @@
 // What would make the Cabrillo file wrong or the claim doubtful, QSO by QSO: the plug-in's
-// own answers, and what the robot that checks the log would find.
+// own answers, and what the robot that checks the log would find; and which QSOs the
+// contest counts at all.
 #pragma once
 
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
-#include "host/country/CheckPartial.h"
 #include "host/adif/Findings.h"
-#include "host/run/ScoringRun.h"
+#include "host/adif/QsoList.h"
+#include "host/country/CheckPartial.h"
 
 namespace norvel::host {
 
-struct ContestCheckOptions {
-  const CheckPartial* checkPartial = nullptr;  // null: calls are not looked up
-  std::optional<COleDateTime> start, end;      // the contest period, where given
+// The contest period, where given.
+struct ContestPeriod {
+  std::optional<COleDateTime> start, end;
 };
 
-// Per QSO, in the order given: duplicate, new multiplier, rejected exchange, no country,
-// a mode that is not PSK, a band outside the contest, a frequency too long for the report,
-// a time outside the period, a call the check-partial file does not know.
+struct ContestCheckOptions {
+  const CheckPartial* checkPartial = nullptr;  // null: calls are not looked up
+  ContestPeriod period;
+  // The whole log, where a call worked once is told apart; null: the QSOs played.
+  const QsoList* log = nullptr;
+};
+
+// One reason the contest does not count a QSO: its kind ("band", "mode", "period") and
+// the words for it.
+struct Outside {
+  const char* kind;
+  std::string why;
+};
+
+// Why the contest does not count the QSO: off its bands, not in a PSK mode the report
+// writes, outside the period. Empty when it counts.
+std::vector<Outside> outsideContest(const Qso& q, const ContestPeriod& period);
+
+// "W1AW on 30: " that starts a QSO's finding.
+std::string qsoWords(const Qso& q);
+
+// Per QSO, in the order given: duplicate (naming the QSO it repeats), new multiplier,
+// rejected exchange, no country, a mode that is not PSK, a band outside the contest, a
+// frequency too long for the report, a time outside the period (those three only where
+// such QSOs were played), a call worked once that the check-partial file does not know.
 Findings qsoFindings(std::span<const Qso> played, const ContestCheckOptions& options);
 
 // The report's mode codes: what it writes as something other than "??".

@@ -28,7 +28,7 @@ std::string printedRun(const Options& o, const RunResult& run, const Findings& f
     if (!numbers) throw std::runtime_error("the plug-in's summary is not laid out as expected:\n" + run.summary);
     return summaryJson(*numbers, countChecks(run.played), findings);
   }
-  std::string out = o.check ? checkReport(findings, run.played) + "\n" : std::string();
+  std::string out = o.check ? checkReport(findings, run.played, {o.checkInformation, o.checkKinds}) + "\n" : std::string();
   return out + (o.raw ? run.summary : withLineFeeds(run.summary));
 }
 

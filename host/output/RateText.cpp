@@ -52,18 +52,35 @@ std::string rateTable(const RateReport& report) {
           printed(" (%.0f/h)\n", report.best10.perHour);
   text += "Last hour: " + qsoCount(report.lastHourQsos) + "; last 10 QSOs: " + perHour(report.last10) +
           "; last 100 QSOs: " + perHour(report.last100) + "\n";
-  text += "Operating time: " + hoursMinutes(report.operatingSeconds) + "\n";
+  text += "This hour: " + qsoCount(report.thisHour.qsos) + " since " + utcTimeMinute(report.thisHour.from) +
+          printed(" (%.0f/h); last 10 minutes: ", std::round(report.thisHour.perHour)) +
+          qsoCount(report.last10Minutes.qsos) + printed(" (%.0f/h)\n", report.last10Minutes.perHour);
+  text += "On time: " + hoursMinutes(report.operatingSeconds) + "; off time: " + hoursMinutes(report.offSeconds) +
+          "\n";
   text += printed("Breaks of %d minutes or more: %zu\n", report.breakMinutes, report.breaks.size());
   for (const Break& pause : report.breaks)
     text += "  " + utcDateMinute(pause.from) + " to " + utcDateMinute(pause.to) + "  " +
             hoursMinutes(pause.to - pause.from) + "\n";
-  return text;
+  return text + projectionLine(report) + "\n";
 }
 
 std::string rateLine(const RateReport& report) {
   return printed("rate: last hour %d, last 10 %s, last 100 %s, best 60 min %d, %d QSOs in %s",
                  report.lastHourQsos, perHour(report.last10).c_str(), perHour(report.last100).c_str(),
                  report.best60.qsos, report.qsos, hoursMinutes(report.operatingSeconds).c_str());
+}
+
+std::string nowLine(const RateReport& report) {
+  return printed("now: this hour %d (%.0f/h), last 10 min %d (%.0f/h), on %s, off %s", report.thisHour.qsos,
+                 std::round(report.thisHour.perHour), report.last10Minutes.qsos, report.last10Minutes.perHour,
+                 hoursMinutes(report.operatingSeconds).c_str(), hoursMinutes(report.offSeconds).c_str());
+}
+
+std::string projectionLine(const RateReport& report) {
+  if (!report.projection) return "Projected score: -";
+  const Projection& p = *report.projection;
+  return printed("Projected score: %lld by %s (%.0f points an hour since %s)", p.score, utcDateMinute(p.end).c_str(),
+                 std::round(p.scorePerHour), utcTimeMinute(p.rateFrom).c_str());
 }
 
 }  // namespace norvel::host::rates

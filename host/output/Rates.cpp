@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 
 #include "text/Text.h"
 
@@ -86,57 +85,131 @@ std::string bandColumn(std::string_view band) {
   return column;
 }
 
-RateReport computeRates(std::span<const PlayedQso> qsos, const RateOptions& options) {
-  RateReport report;
-  report.breakMinutes = options.breakMinutes;
-  report.qsos = static_cast<int>(qsos.size());
-  for (std::string_view band : kContestBands) report.bands.emplace_back(band);
-  for (const PlayedQso& qso : qsos) {
-    const std::string column = bandColumn(qso.band);
-    if (std::find(report.bands.begin(), report.bands.end(), column) == report.bands.end())
-      report.bands.push_back(column);
+std::vector<std::string> bandColumns(std::span<const std::string_view> logged) {
+  std::vector<std::string> bands(std::begin(kContestBands), std::end(kContestBands));
+  for (std::string_view band : logged) {
+    const std::string column = bandColumn(band);
+    if (std::find(bands.begin(), bands.end(), column) == bands.end()) bands.push_back(column);
   }
-  std::stable_sort(report.bands.begin(), report.bands.end(), [](const std::string& a, const std::string& b) {
+  std::stable_sort(bands.begin(), bands.end(), [](const std::string& a, const std::string& b) {
     return wavelengthMillimetres(a) > wavelengthMillimetres(b);
   });
-  report.bandTotals.assign(report.bands.size(), 0);
-  if (qsos.empty()) return report;
-  report.finalScore = qsos.back().score;
+  return bands;
+}
 
-  std::vector<PlayedQso> byTime(qsos.begin(), qsos.end());
-  std::stable_sort(byTime.begin(), byTime.end(), [](const PlayedQso& a, const PlayedQso& b) { return a.time < b.time; });
+namespace {
+
+struct Counted {
+  UtcSeconds time = 0;
+  std::size_t column = 0;
+  long long score = 0;
+};
+
+// The score over the last hour or so, to now: from the end of the latest clock hour that
+// ended an hour or more before now (or the first hour's start, with nothing scored).
+Projection projected(const RateReport& report, const RateOptions& options) {
+  UtcSeconds from = report.hours.front().start;
+  long long scoreThen = 0;
+  for (const HourRow& row : report.hours) {
+    if (row.start + kHour > report.now - kHour) break;
+    from = row.start + kHour;
+    scoreThen = row.scoreAtEnd;
+  }
+  Projection p;
+  p.end = options.end.value_or(options.start.value_or(*report.first) + 24 * kHour);
+  p.rateFrom = from;
+  p.scorePerHour = static_cast<double>(report.finalScore - scoreThen) * static_cast<double>(kHour) /
+                   static_cast<double>(std::max<UtcSeconds>(report.now - from, 60));
+  const UtcSeconds left = std::max<UtcSeconds>(p.end - report.now, 0);
+  p.score = report.finalScore + std::llround(p.scorePerHour * static_cast<double>(left) / static_cast<double>(kHour));
+  return p;
+}
+
+}  // namespace
+
+RateReport computeRates(std::span<const Qso> played, std::span<const ScoreAfter> scores, const RateOptions& options) {
+  RateReport report;
+  report.breakMinutes = options.breakMinutes;
+
+  // Each QSO's score, from the last asked back: the one asked at or after it.
+  std::vector<Counted> counted;
+  counted.reserve(played.size());
+  std::vector<std::string_view> columnOf;  // distinct band texts as logged, by first sight
+  std::vector<std::size_t> columnIndex;
+  {
+    long long score = 0;
+    auto asked = scores.rbegin();
+    std::vector<long long> after(played.size());
+    for (std::size_t i = played.size(); i-- > 0;) {
+      for (; asked != scores.rend() && asked->place >= i; ++asked)
+        if (asked->place == i) score = asked->score;
+      after[i] = score;
+    }
+    std::string_view lastBand;
+    std::size_t lastColumn = 0;
+    for (std::size_t i = 0; i < played.size(); ++i) {
+      const Qso& q = played[i];
+      if (q.callStatus == kDuplicate) continue;
+      if (columnOf.empty() || q.band != lastBand) {
+        const auto known = std::find(columnOf.begin(), columnOf.end(), q.band);
+        lastColumn = static_cast<std::size_t>(known - columnOf.begin());
+        if (known == columnOf.end()) columnOf.push_back(q.band);
+        lastBand = q.band;
+      }
+      counted.push_back({utcSecondsFromDayCount(q.time.dayCount), lastColumn, after[i]});
+    }
+  }
+  report.bands = bandColumns(columnOf);
+  for (std::string_view band : columnOf)
+    columnIndex.push_back(static_cast<std::size_t>(
+        std::find(report.bands.begin(), report.bands.end(), bandColumn(band)) - report.bands.begin()));
+  for (Counted& c : counted) c.column = columnIndex[c.column];
+  report.bandTotals.assign(report.bands.size(), 0);
+  report.qsos = static_cast<int>(counted.size());
+  if (counted.empty()) return report;
+  report.finalScore = counted.back().score;
+
+  std::stable_sort(counted.begin(), counted.end(), [](const Counted& a, const Counted& b) { return a.time < b.time; });
   std::vector<UtcSeconds> times;
-  for (const PlayedQso& qso : byTime) times.push_back(qso.time);
+  times.reserve(counted.size());
+  for (const Counted& c : counted) times.push_back(c.time);
   report.first = times.front();
   report.last = times.back();
 
-  std::map<UtcSeconds, HourRow> rows;
   const UtcSeconds firstHour = hourOf(times.front()), lastHour = hourOf(times.back());
-  if ((lastHour - firstHour) / kHour <= kMostEmptyHours)
-    for (UtcSeconds hour = firstHour; hour <= lastHour; hour += kHour) rows[hour].start = hour;
-  for (const PlayedQso& qso : byTime) {
-    HourRow& row = rows[hourOf(qso.time)];
-    row.start = hourOf(qso.time);
-    row.perBand.resize(report.bands.size());
-    const auto column = std::find(report.bands.begin(), report.bands.end(), bandColumn(qso.band)) - report.bands.begin();
-    ++row.perBand[static_cast<std::size_t>(column)];
-    ++report.bandTotals[static_cast<std::size_t>(column)];
+  const bool everyHour = (lastHour - firstHour) / kHour <= kMostEmptyHours;
+  const auto newRow = [&](UtcSeconds hour) {
+    HourRow row;
+    row.start = hour;
+    row.perBand.assign(report.bands.size(), 0);
+    row.scoreAtEnd = report.hours.empty() ? 0 : report.hours.back().scoreAtEnd;
+    report.hours.push_back(std::move(row));
+  };
+  for (const Counted& c : counted) {
+    const UtcSeconds hour = hourOf(c.time);
+    while (report.hours.empty() || report.hours.back().start < hour)
+      newRow(everyHour && !report.hours.empty() ? report.hours.back().start + kHour : hour);
+    HourRow& row = report.hours.back();
+    ++row.perBand[c.column];
+    ++report.bandTotals[c.column];
     ++row.qsos;
-    row.scoreAtEnd = qso.score;
-  }
-  long long score = 0;
-  for (auto& [hour, row] : rows) {
-    row.perBand.resize(report.bands.size());
-    if (row.qsos == 0) row.scoreAtEnd = score;
-    score = row.scoreAtEnd;
-    report.hours.push_back(row);
+    row.scoreAtEnd = c.score;
   }
 
   report.best60 = bestWindow(times, 60 * 60);
   report.best10 = bestWindow(times, 10 * 60);
-  const UtcSeconds now = options.now.value_or(times.back());
-  report.lastHourQsos = static_cast<int>(
-      std::count_if(times.begin(), times.end(), [&](UtcSeconds t) { return t > now - kHour && t <= now; }));
+  report.now = options.now.value_or(times.back());
+  const auto since = [&](UtcSeconds from) {
+    return static_cast<int>(std::count_if(times.begin(), times.end(),
+                                          [&](UtcSeconds t) { return t >= from && t <= report.now; }));
+  };
+  report.lastHourQsos = since(report.now - kHour + 1);
+  const UtcSeconds hourStart = hourOf(report.now);
+  report.thisHour = {hourStart, since(hourStart), 0};
+  report.thisHour.perHour = static_cast<double>(report.thisHour.qsos) * static_cast<double>(kHour) /
+                            static_cast<double>(std::max<UtcSeconds>(report.now - hourStart, 60));
+  report.last10Minutes = {report.now - 10 * 60, since(report.now - 10 * 60 + 1), 0};
+  report.last10Minutes.perHour = report.last10Minutes.qsos * 6.0;
   report.last10 = recentRate(times, 10);
   report.last100 = recentRate(times, 100);
 
@@ -146,8 +219,10 @@ RateReport computeRates(std::span<const PlayedQso> qsos, const RateOptions& opti
   for (std::size_t i = 1; i < times.size(); ++i)
     if (times[i] - times[i - 1] >= breakLength) {
       report.breaks.push_back({times[i - 1], times[i]});
-      report.operatingSeconds -= times[i] - times[i - 1];
+      report.offSeconds += times[i] - times[i - 1];
     }
+  report.operatingSeconds -= report.offSeconds;
+  report.projection = projected(report, options);
   return report;
 }
 

@@ -23,6 +23,19 @@ nlohmann::ordered_json recent(const std::optional<RecentRate>& rate) {
   return {{"qsos", rate->qsos}, {"per_hour", oneDecimal(rate->perHour)}};
 }
 
+nlohmann::ordered_json stretch(const StretchRate& rate, bool any) {
+  if (!any) return nullptr;
+  return {{"from", isoUtc(rate.from)}, {"qsos", rate.qsos}, {"per_hour", oneDecimal(rate.perHour)}};
+}
+
+nlohmann::ordered_json projection(const std::optional<Projection>& p) {
+  if (!p) return nullptr;
+  return {{"end", isoUtc(p->end)},
+          {"score", p->score},
+          {"score_per_hour", oneDecimal(p->scorePerHour)},
+          {"rate_from", isoUtc(p->rateFrom)}};
+}
+
 }  // namespace
 
 std::string isoUtc(UtcSeconds t) {
@@ -56,9 +69,13 @@ nlohmann::ordered_json toJson(const RateReport& report) {
           {"last_hour_qsos", report.lastHourQsos},
           {"last_10_qsos", recent(report.last10)},
           {"last_100_qsos", recent(report.last100)},
+          {"this_hour", stretch(report.thisHour, any)},
+          {"last_10_minutes", stretch(report.last10Minutes, any)},
           {"operating_minutes", report.operatingSeconds / 60},
+          {"off_minutes", report.offSeconds / 60},
           {"break_minutes", report.breakMinutes},
-          {"breaks", breaks}};
+          {"breaks", breaks},
+          {"projection", projection(report.projection)}};
 }
 
 }  // namespace norvel::host::rates

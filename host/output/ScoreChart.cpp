@@ -6,12 +6,17 @@
 #include <cstdio>
 #include <iterator>
 
+#include "text/XmlText.h"
+
 namespace norvel::host::chart {
 
 namespace {
 
 constexpr double kLeftMargin = 64, kRightMargin = 84, kTopMargin = 88, kBottomMargin = 64;
 constexpr std::string_view kFont = "font-family=\"sans-serif\"";
+constexpr std::string_view kBreakShade = "#000000";
+constexpr std::string_view kBreakOpacity = "0.08";
+constexpr double kLabelGap = 4;
 
 std::string number(double value) {
   char text[32];
@@ -39,7 +44,7 @@ long long axisMax(long long top) {
 std::string text(double x, double y, std::string_view anchor, int size, std::string_view content,
                  std::string_view extra = "") {
   return "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\" text-anchor=\"" + std::string(anchor) +
-         "\" font-size=\"" + std::to_string(size) + "\" " + std::string(extra) + ">" + xmlEscaped(content) +
+         "\" font-size=\"" + std::to_string(size) + "\" " + std::string(extra) + ">" + xmlText(content) +
          "</text>\n";
 }
 
@@ -64,36 +69,29 @@ std::string titleText(const rates::RateReport& report, const ChartTitle& title) 
 
 std::vector<std::string> bandColours(const rates::RateReport& report) {
   static constexpr std::string_view contest[] = {"#0072B2", "#56B4E9", "#009E73", "#E69F00", "#D55E00", "#CC79A7"};
-  static constexpr std::string_view others[] = {"#F0E442", "#999999"};
+  static_assert(std::size(contest) == std::size(rates::kContestBands));
   std::vector<std::string> colours;
-  std::size_t other = 0;
   for (const std::string& band : report.bands) {
     const auto known = std::find(std::begin(rates::kContestBands), std::end(rates::kContestBands), band);
-    if (known != std::end(rates::kContestBands))
-      colours.emplace_back(contest[known - std::begin(rates::kContestBands)]);
-    else
-      colours.emplace_back(others[other++ % std::size(others)]);
+    colours.emplace_back(known != std::end(rates::kContestBands) ? contest[known - std::begin(rates::kContestBands)]
+                                                                 : kOtherBandsColour);
   }
   return colours;
 }
 
-std::string xmlEscaped(std::string_view raw) {
-  std::string escaped;
-  for (char c : raw) {
-    switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      case '\'': escaped += "&apos;"; break;
-      default:
-        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r') escaped += c;
-    }
-  }
-  return escaped;
+double xOf(const ChartLayout& layout, const rates::RateReport& report, rates::UtcSeconds t) {
+  if (report.hours.empty()) return layout.plotLeft;
+  const rates::UtcSeconds hour = rates::hourOf(t);
+  // The slot of the clock hour, or of the first hour after it (a log of months lists only
+  // the hours with QSOs).
+  const auto at = std::lower_bound(report.hours.begin(), report.hours.end(), hour,
+                                   [](const rates::HourRow& row, rates::UtcSeconds h) { return row.start < h; });
+  const double slot = static_cast<double>(at - report.hours.begin());
+  const double within = at != report.hours.end() && at->start == hour ? static_cast<double>(t - hour) / 3600.0 : 0.0;
+  return std::clamp(layout.plotLeft + layout.slotWidth() * (slot + within), layout.plotLeft, layout.plotRight);
 }
 
-ChartLayout chartLayout(const rates::RateReport& report) {
+ChartLayout chartLayout(const rates::RateReport& report, long long goalHighest) {
   ChartLayout layout;
   layout.plotLeft = kLeftMargin;
   layout.plotRight = layout.width - kRightMargin;
@@ -101,7 +99,7 @@ ChartLayout chartLayout(const rates::RateReport& report) {
   layout.plotBottom = layout.height - kBottomMargin;
   layout.slots = report.hours.size();
   int busiest = 0;
-  long long highest = 0;
+  long long highest = goalHighest;
   for (const rates::HourRow& row : report.hours) {
     busiest = std::max(busiest, row.qsos);
     highest = std::max(highest, row.scoreAtEnd);
@@ -111,8 +109,35 @@ ChartLayout chartLayout(const rates::RateReport& report) {
   return layout;
 }
 
-std::string scoreChartSvg(const rates::RateReport& report, const ChartTitle& title) {
-  const ChartLayout at = chartLayout(report);
+double labelWidth(std::string_view label, int size) { return static_cast<double>(label.size()) * size * kCharWidth; }
+
+namespace {
+
+// Labels along the bottom, left to right, each where it leaves a gap to the one before:
+// the first wanted label that fits is drawn, the rest of those too close are left out.
+struct LabelRow {
+  double nextFree = -1e9;
+  bool fits(double centre, double width) const { return centre - width / 2 >= nextFree; }
+  void take(double centre, double width) { nextFree = centre + width / 2 + kLabelGap; }
+};
+
+std::string scorePoints(const ChartLayout& at, const std::vector<std::pair<double, long long>>& points) {
+  std::string text;
+  const double plotHeight = at.plotBottom - at.plotTop;
+  for (const auto& [x, score] : points) {
+    const double y = at.plotBottom - plotHeight * static_cast<double>(score) / static_cast<double>(at.scoreAxisMax);
+    text += (text.empty() ? "" : " ") + number(x) + "," + number(y);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string scoreChartSvg(const rates::RateReport& report, const ChartTitle& title,
+                          const std::vector<ScorePoint>& goal) {
+  long long goalHighest = 0;
+  for (const ScorePoint& p : goal) goalHighest = std::max(goalHighest, p.score);
+  const ChartLayout at = chartLayout(report, goalHighest);
   const std::vector<std::string> colours = bandColours(report);
   const double plotHeight = at.plotBottom - at.plotTop;
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -120,20 +145,43 @@ std::string scoreChartSvg(const rates::RateReport& report, const ChartTitle& tit
                     "\" height=\"" + std::to_string(at.height) + "\" viewBox=\"0 0 " + std::to_string(at.width) + " " +
                     std::to_string(at.height) + "\" " + std::string(kFont) + ">\n";
   const std::string heading = titleText(report, title);
-  svg += "<title>" + xmlEscaped(heading) + "</title>\n";
+  svg += "<title>" + xmlText(heading) + "</title>\n";
   svg += rect(0, 0, at.width, at.height, "#FFFFFF");
   svg += text(at.width / 2.0, 30, "middle", 18, heading, "font-weight=\"bold\" fill=\"#222222\"");
 
-  // The legend: the bands that have QSOs, then the score line.
+  // The legend: the contest bands that have QSOs, the other bands as one, then the lines.
   double legendX = at.plotLeft;
+  const auto legendBox = [&](std::string_view fill, const std::string& label, std::string_view extra) {
+    svg += rect(legendX, 48, 14, 14, fill, extra);
+    svg += text(legendX + 19, 60, "start", 13, label, "fill=\"#222222\"");
+    legendX += 20 + labelWidth(label, 13) + 18;
+  };
+  bool others = false;
   for (std::size_t column = 0; column < report.bands.size(); ++column) {
     if (report.bandTotals[column] == 0) continue;
-    svg += rect(legendX, 48, 14, 14, colours[column]);
-    svg += text(legendX + 19, 60, "start", 13, report.bands[column] + " m", "fill=\"#222222\"");
-    legendX += 72;
+    if (colours[column] == kOtherBandsColour) {
+      others = true;
+      continue;
+    }
+    legendBox(colours[column], report.bands[column] + " m", "class=\"legend-band\"");
   }
+  if (others) legendBox(kOtherBandsColour, "other", "class=\"legend-band\"");
+  if (!report.breaks.empty()) legendBox(kBreakShade, "break", "fill-opacity=\"" + std::string(kBreakOpacity) + "\"");
   svg += line(legendX, 55, legendX + 22, 55, kScoreLineColour, 2.5);
   svg += text(legendX + 28, 60, "start", 13, "score", "fill=\"#222222\"");
+  if (!goal.empty()) {
+    legendX += 28 + labelWidth("score", 13) + 18;
+    svg += "<line x1=\"" + number(legendX) + "\" y1=\"55\" x2=\"" + number(legendX + 22) + "\" y2=\"55\" stroke=\"" +
+           std::string(kGoalLineColour) + "\" stroke-width=\"2\" stroke-dasharray=\"6 4\"/>\n";
+    svg += text(legendX + 28, 60, "start", 13, "goal", "fill=\"#222222\"");
+  }
+
+  // The breaks, shaded across the plot behind everything else in it.
+  for (const rates::Break& pause : report.breaks) {
+    const double from = xOf(at, report, pause.from), to = xOf(at, report, pause.to);
+    svg += rect(from, at.plotTop, std::max(to - from, 1.0), plotHeight, kBreakShade,
+                "fill-opacity=\"" + std::string(kBreakOpacity) + "\" class=\"break\"");
+  }
 
   // Grid and the left axis, in QSOs per hour.
   const long long qsoStep = axisStep(at.qsoAxisMax);
@@ -153,50 +201,73 @@ std::string scoreChartSvg(const rates::RateReport& report, const ChartTitle& tit
   svg += text(at.width - 14, middle, "middle", 13, "Score",
               "fill=\"#222222\" transform=\"rotate(90 " + number(at.width - 14) + " " + number(middle) + ")\"");
 
-  // The bars, 160 m at the bottom, with a thin white seam between bands.
+  // The bars, 160 m at the bottom and the other bands together on top, with a thin white
+  // seam between segments.
   const double slot = at.slotWidth();
   const double barWidth = std::max(slot * 0.72, 1.0);
   for (std::size_t hour = 0; hour < report.hours.size(); ++hour) {
     const rates::HourRow& row = report.hours[hour];
     double stacked = 0;
-    for (std::size_t column = 0; column < row.perBand.size(); ++column) {
-      if (row.perBand[column] == 0) continue;
-      const double top = at.qsoY(stacked + row.perBand[column]);
-      svg += rect(at.slotCentre(hour) - barWidth / 2, top, barWidth, at.qsoY(stacked) - top, colours[column],
+    const auto segment = [&](int count, std::string_view colour) {
+      if (count == 0) return;
+      const double top = at.qsoY(stacked + count);
+      svg += rect(at.slotCentre(hour) - barWidth / 2, top, barWidth, at.qsoY(stacked) - top, colour,
                   slot >= 6 ? "stroke=\"#FFFFFF\" stroke-width=\"0.6\"" : "");
-      stacked += row.perBand[column];
+      stacked += count;
+    };
+    int other = 0;
+    for (std::size_t column = 0; column < row.perBand.size(); ++column) {
+      if (colours[column] == kOtherBandsColour)
+        other += row.perBand[column];
+      else
+        segment(row.perBand[column], colours[column]);
     }
+    segment(other, kOtherBandsColour);
   }
 
   // Hours along the bottom, every so many that labels do not touch, where that many
-  // divides the day (so midnight is one of them); a date under each midnight and under
-  // the first hour.
+  // divides the day (so midnight is one of them); a date under each midnight and under the
+  // first hour. A label that would still run into the one before (the hours of a long log
+  // are not evenly spaced) is left out.
   int every = 1;
   for (int divisor : {1, 2, 3, 4, 6, 8, 12, 24}) {
     every = divisor;
-    if (slot * divisor >= 26) break;
+    if (slot * divisor >= labelWidth("00", kHourLabelSize) + kLabelGap) break;
   }
+  LabelRow hours, dates;
   for (std::size_t hour = 0; hour < report.hours.size(); ++hour) {
     const std::string when = rates::utcDateMinute(report.hours[hour].start);
-    const bool midnight = when.substr(11, 2) == "00";
-    if (std::stoi(when.substr(11, 2)) % every == 0)
-      svg += text(at.slotCentre(hour), at.plotBottom + 18, "middle", 12, when.substr(11, 2), "fill=\"#444444\"");
-    if (hour == 0 || midnight)
-      svg += text(at.slotCentre(hour), at.plotBottom + 34, "middle", 12, when.substr(0, 10), "fill=\"#444444\"");
+    const std::string clock = when.substr(11, 2), day = when.substr(0, 10);
+    const double x = at.slotCentre(hour);
+    const double hourWidth = labelWidth(clock, kHourLabelSize), dateWidth = labelWidth(day, kHourLabelSize);
+    if (std::stoi(clock) % every == 0 && hours.fits(x, hourWidth)) {
+      hours.take(x, hourWidth);
+      svg += text(x, at.plotBottom + 18, "middle", kHourLabelSize, clock, "fill=\"#444444\" class=\"hour\"");
+    }
+    if ((hour == 0 || clock == "00") && dates.fits(x, dateWidth)) {
+      dates.take(x, dateWidth);
+      svg += text(x, at.plotBottom + 34, "middle", kHourLabelSize, day, "fill=\"#444444\" class=\"date\"");
+    }
   }
   svg += text((at.plotLeft + at.plotRight) / 2, at.height - 10, "middle", 13, "Hour (UTC)", "fill=\"#222222\"");
 
+  // The goal's score, dashed, under this run's.
+  if (!goal.empty() && !report.hours.empty()) {
+    std::vector<std::pair<double, long long>> points;
+    for (const ScorePoint& p : goal) points.emplace_back(xOf(at, report, p.time), p.score);
+    svg += "<polyline points=\"" + scorePoints(at, points) + "\" fill=\"none\" stroke=\"" +
+           std::string(kGoalLineColour) + "\" stroke-width=\"2\" stroke-dasharray=\"6 4\" class=\"goal\"/>\n";
+  }
+
   // The score at the end of each hour, from nothing at the start of the first.
   if (!report.hours.empty()) {
-    std::string points = number(at.plotLeft) + "," + number(at.plotBottom);
-    for (std::size_t hour = 0; hour < report.hours.size(); ++hour) {
-      const double y = at.plotBottom - plotHeight * static_cast<double>(report.hours[hour].scoreAtEnd) /
-                                           static_cast<double>(at.scoreAxisMax);
-      points += " " + number(at.plotLeft + slot * static_cast<double>(hour + 1)) + "," + number(y);
-    }
-    svg += "<polyline points=\"" + points + "\" fill=\"none\" stroke=\"#FFFFFF\" stroke-width=\"5\" "
+    std::vector<std::pair<double, long long>> points{{at.plotLeft, 0}};
+    for (std::size_t hour = 0; hour < report.hours.size(); ++hour)
+      points.emplace_back(at.plotLeft + slot * static_cast<double>(hour + 1), report.hours[hour].scoreAtEnd);
+    const std::string line = scorePoints(at, points);
+    svg += "<polyline points=\"" + line + "\" fill=\"none\" stroke=\"#FFFFFF\" stroke-width=\"5\" "
            "stroke-linejoin=\"round\"/>\n";
-    svg += "<polyline points=\"" + points + "\" fill=\"none\" stroke=\"" + std::string(kScoreLineColour) +
+    svg += "<polyline points=\"" + line + "\" fill=\"none\" stroke=\"" + std::string(kScoreLineColour) +
            "\" stroke-width=\"2.5\" stroke-linejoin=\"round\"/>\n";
   } else {
     svg += text((at.plotLeft + at.plotRight) / 2, middle, "middle", 16, "No QSOs", "fill=\"#444444\"");

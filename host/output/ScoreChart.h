@@ -31,18 +31,35 @@ struct ChartLayout {
   double qsoY(double qsos) const { return plotBottom - (plotBottom - plotTop) * qsos / qsoAxisMax; }
 };
 
-ChartLayout chartLayout(const rates::RateReport& report);
+// The score axis reaches the goal's highest score too.
+ChartLayout chartLayout(const rates::RateReport& report, long long goalHighest = 0);
+
+// A label's width in the picture: a character of a sans-serif face is at most this many
+// font sizes wide for digits and dates (0.556 in the common faces), with room to spare.
+inline constexpr double kCharWidth = 0.6;
+double labelWidth(std::string_view label, int size);
 
 // The bands' colours by RateReport::bands, from the Okabe-Ito palette, which colour-blind
-// readers tell apart: each contest band has its own, other bands take the rest in turn.
+// readers tell apart: each contest band has its own, every other band the one of "other".
 std::vector<std::string> bandColours(const rates::RateReport& report);
 inline constexpr std::string_view kScoreLineColour = "#000000";
+inline constexpr std::string_view kOtherBandsColour = "#999999";
+inline constexpr std::string_view kGoalLineColour = "#333333";
+inline constexpr int kHourLabelSize = 12;
 
-// Text for XML character data and attribute values; control characters that XML 1.0
-// cannot carry are left out.
-std::string xmlEscaped(std::string_view text);
+// A score at a moment, for the goal's line.
+struct ScorePoint {
+  rates::UtcSeconds time = 0;
+  long long score = 0;
+};
 
-// The SVG document: no scripts, no external files, generic font families only.
-std::string scoreChartSvg(const rates::RateReport& report, const ChartTitle& title);
+// Where a moment falls along the hours' axis: in the slot of its clock hour, by its minutes.
+double xOf(const ChartLayout& layout, const rates::RateReport& report, rates::UtcSeconds t);
+
+// The SVG document: no scripts, no external files, generic font families only. Every text
+// from the log is made valid XML (text/XmlText.h). The hour labels have class "hour", the
+// dates under them "date", the breaks' shading "break", the goal's dashed line "goal".
+std::string scoreChartSvg(const rates::RateReport& report, const ChartTitle& title,
+                          const std::vector<ScorePoint>& goal = {});
 
 }  // namespace norvel::host::chart

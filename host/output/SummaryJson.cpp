@@ -17,8 +17,15 @@ std::string summaryJson(const SummaryNumbers& numbers, const CheckCounts& checks
     bands.push_back(std::move(band));
   }
   ordered_json listed = ordered_json::array();
-  for (const Finding& f : findings) {
-    listed.push_back({{"record", f.record}, {"byte", f.byte}, {"kind", f.kind}, {"text", f.text}});
+  for (const FindingGroup& g : groupedFindings(findings)) {
+    for (const Finding* f : g.findings) {
+      ordered_json one{{"kind", f->kind}, {"weight", weightName(f->weight())}};
+      if (!f->file.empty()) one["file"] = f->file;
+      one.update(ordered_json{{"record", f->record}, {"byte", f->byte}, {"text", f->text}});
+      if (f->more) one["more"] = f->more;  // of its kind after it, not listed
+      if (f->first) one["first"] = {{"record", f->first->record}, {"byte", f->first->byte}, {"time", f->first->time}};
+      listed.push_back(std::move(one));
+    }
   }
   const ordered_json out{
       {"bands", std::move(bands)},
@@ -29,7 +36,8 @@ std::string summaryJson(const SummaryNumbers& numbers, const CheckCounts& checks
         {"duplicates", checks.duplicates},
         {"newMultipliers", checks.newMultipliers},
         {"rejectedExchanges", checks.rejectedExchanges},
-        {"withoutCountry", checks.withoutCountry}}},
+        {"withoutCountry", checks.withoutCountry},
+        {"notScored", countKind(findings, "not-scored")}}},
       {"findings", std::move(listed)}};
   // Texts from the log need not be UTF-8: replace what is not, rather than refuse the log.
   return out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

@@ -9,7 +9,9 @@
 
 namespace norvel::host {
 
-// The numbers, the check counts and the findings (record, byte, kind, text).
+// The numbers, the check counts and the findings, grouped as the check lists them: kind,
+// weight, (for the report written) file, record, byte, text, and for a duplicate the
+// first QSO (record, byte, time).
 std::string summaryJson(const SummaryNumbers& numbers, const CheckCounts& checks, const Findings& findings);
 
 }  // namespace norvel::host

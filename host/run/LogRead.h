@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "host/adif/AdifReader.h"
 #include "host/adif/QsoList.h"
+#include "host/cabrillo/CabrilloReader.h"
 #include "host/country/CountryFile.h"
 #include "host/run/OwnStation.h"
 
@@ -27,9 +29,12 @@ struct LogRead {
   AdifLog log;  // its header, and the reader's findings followed by the mapping's
   LogStation station;
   std::size_t records = 0;  // read, QSOs or not
+  // A Cabrillo log's header and claim (its findings are in log.findings); nothing for ADIF.
+  std::optional<CabrilloLog> cabrillo;
 };
 
-// Adds the text's QSOs to the end of qsos. A record that cannot be a QSO is listed as
+// Adds the text's QSOs to the end of qsos, from an ADIF log or, told by its content, a
+// Cabrillo log (whose QSO lines are its records). A record that cannot be a QSO is listed as
 // skipped; in strict reading it is refused (QsoFieldError), once the whole text is read,
 // so that a flaw the reader refuses comes first.
 LogRead readLog(std::string_view text, const LogReadOptions& options, QsoList& qsos);

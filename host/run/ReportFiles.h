@@ -1,48 +1,48 @@
-// The files around a report run in the plug-in's folder: the header template given for one
-// run, and the report the run writes, which the user wants where the command was given.
+// The files around a report run: a folder of the run's own inside the plug-in's folder,
+// where the plug-in reads the header template and writes the report, so that runs at once
+// never meet there and the operator's own cabrillo.ini is never written; and the report
+// delivered to where the user wants it.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 
 #include "host/CommandLine.h"
+#include "host/run/HeldPath.h"
 
 namespace norvel::host {
 
-// Puts the bytes of a template file in the folder as cabrillo.ini for one run, and the
-// folder's own template (or none) back afterwards.
-class TemplateForOneRun {
+// Names of the run folders, each followed by the process id and a number.
+inline constexpr const char* kRunFolderPrefix = ".norvel-host-run-";
+// Beside the delivered report while it is copied, followed by the process id and a number.
+inline constexpr const char* kDeliveryInfix = ".part-";
+
+class ReportFolder {
  public:
-  TemplateForOneRun(const std::filesystem::path& folder, const std::string& templateFile);
-  ~TemplateForOneRun();
-  TemplateForOneRun(const TemplateForOneRun&) = delete;
-  TemplateForOneRun& operator=(const TemplateForOneRun&) = delete;
+  // Made in work, first sweeping the run folders that runs ended by a signal left there.
+  // It holds as cabrillo.ini the bytes of templateFile (relative to the current folder),
+  // else those of work's own cabrillo.ini; a work folder without one gets it empty, where
+  // the plug-in would have made it, for the operator to fill in.
+  ReportFolder(const std::filesystem::path& work, const std::string& templateFile);
+  // Removes the folder and what is left in it.
+  ~ReportFolder();
+  ReportFolder(const ReportFolder&) = delete;
+  ReportFolder& operator=(const ReportFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // The report the plug-in wrote here, before it is delivered; nothing when none was.
+  std::optional<std::filesystem::path> report() const;
+
+  // Copies the report the plug-in wrote here to --output, else to the current folder (here)
+  // under its own name, then moves it into work as the latest report. Each replaces what
+  // stood at its name (a link included) in one step. notes say where it went, or that none
+  // was written; the error, when the report could not go where asked.
+  std::optional<std::string> deliver(const Options& options, const std::filesystem::path& here, std::string& notes);
 
  private:
-  std::filesystem::path placed_;
-  std::optional<std::string> earlier_;
+  std::filesystem::path work_, path_;
+  std::optional<HeldPath> hold_;
 };
-
-// The .cbr files of a folder with their size and time; the report is the one that changed.
-class ReportWatch {
- public:
-  explicit ReportWatch(const std::filesystem::path& folder);
-  // The report written since the watch began; nothing when none was.
-  std::optional<std::filesystem::path> written() const;
-
- private:
-  using Stamp = std::pair<std::uintmax_t, std::filesystem::file_time_type>;
-  static std::map<std::filesystem::path, Stamp> reports(const std::filesystem::path& folder);
-  std::filesystem::path folder_;
-  std::map<std::filesystem::path, Stamp> before_;
-};
-
-// Copies the report the run wrote in work to where the user wants it: --output, else the
-// current folder (here) under its own name. notes say where it went, or that none was written.
-void deliverReport(const Options& options, const std::filesystem::path& work, const std::filesystem::path& here,
-                   const ReportWatch& watch, std::string& notes);
 
 }  // namespace norvel::host

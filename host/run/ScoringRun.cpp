@@ -54,6 +54,7 @@ Played playList(const StatsEntryPoints& api, const OwnStation& own, const QsoLis
   Played played;
   played.answers.reserve(order.size());
   resetPlugin(api, own, options.reportMode);
+  if (options.afterReset) options.afterReset();
   playQsos(api, qsos, order, options, played);
   if (!played.stopped) played.summary = getResult(api);
   return played;
@@ -73,9 +74,33 @@ Qso playedQso(const QsoList& qsos, const std::vector<std::uint32_t>& order, cons
   return q;
 }
 
+Counted countedQsos(const QsoList& qsos, const std::vector<std::uint32_t>& order, const ContestPeriod& period) {
+  Counted counted;
+  counted.order.reserve(order.size());
+  for (const std::uint32_t at : order) {
+    const Qso q = qsos.at(at);
+    const std::vector<Outside> outside = outsideContest(q, period);
+    if (outside.empty()) {
+      counted.order.push_back(at);
+      continue;
+    }
+    std::string why;
+    for (const Outside& o : outside) why += (why.empty() ? "" : "; ") + o.why;
+    counted.notScored.emplace_back(q.record, q.offset, "not-scored", qsoWords(q) + "not scored: " + why);
+  }
+  return counted;
+}
+
+std::string notScoredNote(const Findings& findings) {
+  const std::size_t n = countKind(findings, "not-scored");
+  if (n == 0) return {};
+  return "norvel-host: " + std::to_string(n) + (n == 1 ? " QSO" : " QSOs") +
+         " outside the contest not scored, see --check\n";
+}
+
 PlayOptions playOptions(const Options& o, const QsoList& qsos, const std::vector<std::uint32_t>& order) {
   PlayOptions play{.reportMode = o.report};
-  if (o.rates || !o.chartFile.empty()) play.scoreAfter = hourEnds(qsos, order);
+  if (o.rates || !o.chartFile.empty() || !o.goalFile.empty()) play.scoreAfter = hourEnds(qsos, order);
   return play;
 }
 
@@ -89,7 +114,7 @@ RunResult describe(const QsoList& qsos, const std::vector<std::uint32_t>& order,
   }
   result.scores = std::move(played.scores);
   result.summary = std::move(played.summary);
-  result.mustCount = qsos.distinctCallBands();
+  result.mustCount = qsos.distinctCallBands(order);
   return result;
 }
 

@@ -13,7 +13,9 @@
 
 #include "host/CommandLine.h"
 #include "host/adif/HostDate.h"
+#include "host/adif/Findings.h"
 #include "host/adif/QsoList.h"
+#include "host/output/ContestChecks.h"
 #include "host/run/SummaryText.h"
 #include "loader/PluginLibrary.h"
 
@@ -39,6 +41,9 @@ struct PlayOptions {
   std::function<bool(std::size_t place)> scoreAfter = {};
   // Asked between QSOs: once true, the rest is not played.
   std::function<bool()> stopped = {};
+  // Called once the reset is made, before the first QSO: the plug-in has found its settings
+  // file in the working folder by then, and a report run moves to a folder of its own.
+  std::function<void()> afterReset = {};
 };
 
 // What the plug-in said of the QSOs played, without the QSOs: small enough to sit beside
@@ -66,6 +71,18 @@ PlayOptions playOptions(const Options& options, const QsoList& qsos, const std::
 
 // The places of order after which a clock hour ends: its last QSO, and the last of all.
 std::function<bool(std::size_t place)> hourEnds(const QsoList& qsos, const std::vector<std::uint32_t>& order);
+
+// The QSOs of order the contest counts, in that order, and a not-scored finding for each
+// of the others. --all plays them all.
+struct Counted {
+  std::vector<std::uint32_t> order;
+  Findings notScored;
+};
+Counted countedQsos(const QsoList& qsos, const std::vector<std::uint32_t>& order, const ContestPeriod& period);
+
+// "3 QSOs outside the contest not scored, see --check" for standard error; empty when
+// every QSO counted.
+std::string notScoredNote(const Findings& findings);
 
 struct RunResult {
   std::vector<Qso> played;  // in the order played, with what the plug-in said; views into the list

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/SettingsLine.h"
+#include "platform/win32/FileMove.h"
 #include "platform/win32/SettingsLock.h"
 #include "platform/win32/WidePaths.h"
 
@@ -16,7 +17,7 @@ namespace {
 using wide::fromCodePage;
 using wide::toCodePage;
 
-// Beside a file that is replaced: its next content, until it is whole.
+// Beside a file that is replaced: its next content, until it is whole and takes the name.
 constexpr const wchar_t* kTrialSuffix = L".new";
 
 // The service keeps a file's contents between calls and looks again only when the file's
@@ -83,13 +84,25 @@ bool copyBytes(const std::wstring& from, const std::wstring& to) {
   return whole;
 }
 
+// What the service wrote, on the disk before it takes the file's name.
+bool flushToDisk(const std::wstring& file) {
+  HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool flushed = FlushFileBuffers(handle) != FALSE;
+  CloseHandle(handle);
+  return flushed;
+}
+
 // to becomes a copy of from in one step: a reader sees the old file or the new one.
 bool replaceWithCopy(const std::wstring& from, const std::wstring& to) {
   const std::wstring trial = to + kTrialSuffix;
   if (!copyBytes(from, trial)) return false;
-  if (MoveFileExW(trial.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-  DeleteFileW(trial.c_str());
-  return false;
+  if (!flushToDisk(trial)) {
+    DeleteFileW(trial.c_str());
+    return false;
+  }
+  return wide::moveOver(trial, to);
 }
 
 std::wstring standInName() {
@@ -109,15 +122,20 @@ ProfileSettings::ProfileSettings(std::filesystem::path file, std::string section
   if (slash != std::wstring::npos) folder_ = file_.substr(0, slash);
   goodCopy_ = file_ + std::wstring(kGoodCopySuffix);
   lockFile_ = file_ + std::wstring(kLockSuffix);
-  // The service takes no path past MAX_PATH, long form or not: it is then handed a copy of
-  // the file in the temporary folder, refreshed whenever the file changes and copied back
-  // after each save.
-  service_ = plain.size() < MAX_PATH ? plain : standInName();
+  draftFile_ = file_ + kTrialSuffix;
+  // The service takes no path past MAX_PATH, long form or not: where the file or its draft
+  // would need one, the service is handed a copy of the file in the temporary folder,
+  // refreshed whenever the file changes, which is also what a save changes and puts back.
+  const std::wstring draft = plain + kTrialSuffix;
+  service_ = draft.size() < MAX_PATH ? plain : standInName();
+  serviceDraft_ = standsIn() ? service_ : draft;
 }
 
 ProfileSettings::~ProfileSettings() {
-  if (service_ != path_.wstring()) DeleteFileW(service_.c_str());
+  if (standsIn()) DeleteFileW(service_.c_str());
 }
+
+bool ProfileSettings::standsIn() const { return service_ != path_.wstring(); }
 
 std::filesystem::path ProfileSettings::inWorkingFolder(std::string_view relativeName) {
   return std::filesystem::path(wide::workingFolder() + L"\\" + fromCodePage(relativeName));
@@ -134,15 +152,31 @@ ProfileSettings::Stamp ProfileSettings::stampNow() const {
 }
 
 void ProfileSettings::pullIntoService() {
-  if (service_ != path_.wstring()) {
+  if (standsIn()) {
     if (!copyBytes(file_, service_)) DeleteFileW(service_.c_str());
   }
   dropServiceCache(service_);
 }
 
-bool ProfileSettings::pushFromService() {
-  if (service_ == path_.wstring()) return true;
-  return replaceWithCopy(service_, file_);
+// The service rewrites the file it is handed in place, a line at a time, so that a kill in
+// the middle would leave it cut short: a save hands it a copy of the file instead, which
+// then takes the file's name in one step. The stand-in is such a copy already.
+bool ProfileSettings::prepareDraft() {
+  if (standsIn()) return true;
+  DeleteFileW(draftFile_.c_str());  // what an earlier save failed to put in place
+  const Stamp now = stampNow();
+  const bool drafted = !now.exists || (!now.directory && copyBytes(file_, draftFile_));
+  dropServiceCache(serviceDraft_);
+  return drafted;
+}
+
+bool ProfileSettings::putDraftInPlace() {
+  dropServiceCache(serviceDraft_);
+  if (standsIn()) return replaceWithCopy(service_, file_);
+  const bool replaced = flushToDisk(draftFile_) && wide::moveOver(draftFile_, file_);
+  if (!replaced) DeleteFileW(draftFile_.c_str());
+  dropServiceCache(service_);
+  return replaced;
 }
 
 void ProfileSettings::restoreIfBroken() {
@@ -223,7 +257,12 @@ bool ProfileSettings::save(Change change, const std::vector<std::pair<std::strin
     pullIntoService();
   }
   seen_ = false;  // until the save is known to be whole
-  if (!change() || !pushFromService()) return false;
+  if (!prepareDraft()) return false;
+  if (!change(serviceDraft_)) {
+    DeleteFileW(draftFile_.c_str());
+    return false;
+  }
+  if (!putDraftInPlace()) return false;
   keepGoodCopy();
   seen_ = true;
   seenStamp_ = stampNow();
@@ -238,12 +277,7 @@ bool ProfileSettings::write(const std::string& key, const std::string& value) {
     const auto it = known_.find(key);
     if (it != known_.end() && it->second == stored) return true;
   }
-  return save(
-      [&] {
-        return WritePrivateProfileStringW(section_.c_str(), fromCodePage(key).c_str(), fromCodePage(stored).c_str(),
-                                          service_.c_str()) != FALSE;
-      },
-      {{key, stored}});
+  return save([&](const std::wstring& draft) { return writeKey(draft, key, stored); }, {{key, stored}});
 }
 
 bool ProfileSettings::writeAll(const std::vector<std::pair<std::string, std::string>>& entries) {
@@ -257,44 +291,20 @@ bool ProfileSettings::writeAll(const std::vector<std::pair<std::string, std::str
   }
   if (stored.empty()) return entries.empty();
   const bool allStorable = stored.size() == entries.size();
-  return allStorable & save(
-      [&] {
-        // The section's lines as the service gives them: "key=value" as stored, quotes and all.
-        const std::wstring lines = serviceList([&](wchar_t* buffer, DWORD size) {
-          return GetPrivateProfileSectionW(section_.c_str(), buffer, size, service_.c_str());
-        });
-        std::vector<std::pair<std::wstring, std::wstring>> section;
-        for (std::size_t at = 0; at < lines.size();) {
-          std::size_t end = lines.find(L'\0', at);
-          if (end == std::wstring::npos) end = lines.size();
-          const std::wstring_view line = std::wstring_view(lines).substr(at, end - at);
-          const std::size_t equals = line.find(L'=');
-          if (equals == std::wstring_view::npos) {
-            section.emplace_back(line, std::wstring());  // a line without a value stays so
-          } else {
-            section.emplace_back(line.substr(0, equals), std::wstring(line.substr(equals)));
-          }
-          at = end + 1;
-        }
-        for (const auto& [key, value] : stored) {
-          const std::wstring wideKey = fromCodePage(key);
-          std::wstring line = L"=" + fromCodePage(value);
-          bool found = false;
-          for (auto& [name, rest] : section) {
-            if (sameName(name, wideKey)) {
-              rest = line;
-              found = true;
-              break;
-            }
-          }
-          if (!found) section.emplace_back(wideKey, std::move(line));
-        }
-        std::wstring block;
-        for (const auto& [name, rest] : section) block.append(name).append(rest).push_back(L'\0');
-        block.push_back(L'\0');
-        return WritePrivateProfileSectionW(section_.c_str(), block.c_str(), service_.c_str()) != FALSE;
-      },
-      stored);
+  // Key by key into the draft, which replaces the file once all are in: a reader sees them
+  // all old or all new, and the lines the service keeps (comments among them) stay.
+  const auto writeEach = [&](const std::wstring& draft) {
+    for (const auto& [key, value] : stored) {
+      if (!writeKey(draft, key, value)) return false;
+    }
+    return true;
+  };
+  return allStorable & save(writeEach, stored);
+}
+
+bool ProfileSettings::writeKey(const std::wstring& file, const std::string& key, const std::string& stored) const {
+  return WritePrivateProfileStringW(section_.c_str(), fromCodePage(key).c_str(), fromCodePage(stored).c_str(),
+                                    file.c_str()) != FALSE;
 }
 
 }  // namespace norvel

@@ -31,13 +31,15 @@ class ProfileSettings final : public SettingsStore {
   // Waits for the lock as a save does, so as not to read a save half done; past the wait it
   // reads all the same.
   std::string read(const std::string& key, const std::string& fallback) override;
-  // Creates the Plugins folder when it is missing (the service does not). False, with the
-  // file untouched, when the key or value cannot be kept on one line, the service fails, or
-  // another process holds the file's lock too long. A value the file already holds, as
-  // this store last wrote it and with the file unchanged since, is not written again.
+  // Creates the Plugins folder when it is missing (the service does not). The service
+  // writes into a copy of the file, which then replaces the file in one step, so that a
+  // reader or a kill finds the old file or the new one whole: its bytes are what the
+  // service makes of the file in place. False, with the file untouched, when the key or
+  // value cannot be kept on one line, the service fails, or another process holds the
+  // file's lock too long. A value the file already holds, as this store last wrote it and
+  // with the file unchanged since, is not written again.
   bool write(const std::string& key, const std::string& value) override;
-  // The section is read, changed and written back whole in one call of the service, so the
-  // section's other keys stay (its comment lines do not: the service does not return them).
+  // As write, every key in one replacement of the file.
   bool writeAll(const std::vector<std::pair<std::string, std::string>>& entries) override;
 
   // Beside the file: the copy of it after the last successful save, and the lock file.
@@ -54,13 +56,17 @@ class ProfileSettings final : public SettingsStore {
     bool operator==(const Stamp&) const = default;
   };
   Stamp stampNow() const;
+  bool standsIn() const;
 
+  // change(the service's name of the draft) writes the new content into the draft.
   template <class Change>
   bool save(Change change, const std::vector<std::pair<std::string, std::string>>& stored);
+  bool writeKey(const std::wstring& file, const std::string& key, const std::string& stored) const;
   void refreshLocked();
   std::string serviceRead(const std::string& key, const std::string& fallback) const;
   void pullIntoService();
-  bool pushFromService();
+  bool prepareDraft();
+  bool putDraftInPlace();
   void restoreIfBroken();
   void keepGoodCopy();
 
@@ -70,6 +76,8 @@ class ProfileSettings final : public SettingsStore {
   std::wstring goodCopy_;
   std::wstring lockFile_;
   std::wstring service_;  // what the service is handed: the file, or a stand-in while its path is too long
+  std::wstring draftFile_;     // beside the file, for the file calls: the next content until it is whole
+  std::wstring serviceDraft_;  // what the service writes a save into: the draft, or the stand-in
   std::wstring section_;
 
   // The file as this store last saw it, and the stored form of each value it knows is there.

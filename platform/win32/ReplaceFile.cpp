@@ -4,31 +4,23 @@
 
 #include <utility>
 
-// A writer opens its new file without sharing deletion, so that a sweep in another process
-// cannot remove it while it is being written; a killed writer's handle closes with it.
+#include "platform/win32/FileMove.h"
+#include "platform/win32/WidePaths.h"
+
+// Names are spelt in the host's code page, as the callsign they come from. A writer opens
+// its new file without sharing deletion, so that a sweep in another process cannot remove
+// it while it is being written; a killed writer's handle closes with it.
 namespace norvel {
 namespace {
 
 HANDLE handleOf(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 const std::intptr_t kClosed = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
 
-// Names are spelt in the host's code page, as the callsign they come from.
-std::wstring wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int size = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
-  if (size > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
-  return out;
-}
-
 std::size_t nameStart(const std::wstring& path) {
   const std::size_t separator = path.find_last_of(L"\\/:");
   return separator == std::wstring::npos ? 0 : separator + 1;
 }
 
-// Windows refuses to replace a file that another program holds open, even one that shares
-// everything (a viewer showing the old file). Such a file is then overwritten in place
-// from the finished new file: the one case where a kill in the middle can cut it.
 bool overwriteInPlace(const std::wstring& from, const std::wstring& to) {
   const DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   const HANDLE in = CreateFileW(from.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
@@ -51,10 +43,23 @@ bool overwriteInPlace(const std::wstring& from, const std::wstring& to) {
 
 }  // namespace
 
+namespace wide {
+
+bool moveOver(const std::wstring& from, const std::wstring& to) {
+  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  const DWORD refusal = GetLastError();
+  const bool overwritten =
+      (refusal == ERROR_ACCESS_DENIED || refusal == ERROR_SHARING_VIOLATION) && overwriteInPlace(from, to);
+  DeleteFileW(from.c_str());
+  return overwritten;
+}
+
+}  // namespace wide
+
 FileReplacement::FileReplacement(std::string target, const std::string& trialPrefix)
     : target_(std::move(target)), trial_(trialPrefix + std::to_string(GetCurrentProcessId())), handle_(kClosed) {
-  const HANDLE file = CreateFileW(wide(trial_).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = CreateFileW(wide::fromCodePage(trial_).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   handle_ = reinterpret_cast<std::intptr_t>(file);
 }
 
@@ -83,25 +88,18 @@ bool FileReplacement::commit() {
   }
   CloseHandle(handleOf(handle_));
   handle_ = kClosed;
-  const std::wstring trial = wide(trial_);
-  const std::wstring target = wide(target_);
-  if (MoveFileExW(trial.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-  const DWORD refusal = GetLastError();
-  const bool overwritten =
-      (refusal == ERROR_ACCESS_DENIED || refusal == ERROR_SHARING_VIOLATION) && overwriteInPlace(trial, target);
-  DeleteFileW(trial.c_str());
-  return overwritten;
+  return wide::moveOver(wide::fromCodePage(trial_), wide::fromCodePage(target_));
 }
 
 void FileReplacement::discard() {
   if (!isOpen()) return;
   CloseHandle(handleOf(handle_));
   handle_ = kClosed;
-  DeleteFileW(wide(trial_).c_str());
+  DeleteFileW(wide::fromCodePage(trial_).c_str());
 }
 
 void removeStaleTrials(const std::string& trialPrefix) {
-  const std::wstring prefix = wide(trialPrefix);
+  const std::wstring prefix = wide::fromCodePage(trialPrefix);
   const std::wstring folder = prefix.substr(0, nameStart(prefix));
   const std::wstring start = prefix.substr(folder.size());
   WIN32_FIND_DATAW found;
@@ -120,7 +118,7 @@ void removeStaleTrials(const std::string& trialPrefix) {
 }
 
 void removeStaleFile(const std::string& name) {
-  const std::wstring path = wide(name);
+  const std::wstring path = wide::fromCodePage(name);
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) DeleteFileW(path.c_str());
 }

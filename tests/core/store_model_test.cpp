@@ -97,7 +97,7 @@ TEST_P(StoreModel, AgreesWithAPlainScanThroughout) {
       ASSERT_EQ(store.remove(call, band), model.remove(call, band)) << "step " << step;
     }
     const CQsoRecord* expected = model.find(call, band);
-    const CQsoRecord* found = store.find(call, band);
+    const auto found = store.find(call, band);
     ASSERT_EQ(found != nullptr, expected != nullptr) << "step " << step;
     if (found) {
       EXPECT_EQ(found->mode, expected->mode);

@@ -23,7 +23,7 @@ CQsoRecord qso(std::string call, std::string band, std::string country = "DL", s
 
 std::vector<std::string> calls(const CQsoArray& qsos) {
   std::vector<std::string> out;
-  for (const auto& q : qsos) out.push_back(q.call + "@" + q.band);
+  for (const CQsoRecord q : qsos) out.push_back(q.call + "@" + q.band);
   return out;
 }
 
@@ -135,7 +135,7 @@ TEST_P(QsoArrayRemoval, KeepsOrderIndexesAndFewHoles) {
     ASSERT_EQ(qsos.size(), expected.size());
     for (std::size_t k = 0; k < expected.size(); k += 97) EXPECT_EQ(qsos[k].mode, expected[k]) << k;
     for (std::size_t i = 0; i < kQsos; ++i) {
-      const CQsoRecord* found = qsos.find(callOf(i), bandOf(i));
+      const auto found = qsos.find(callOf(i), bandOf(i));
       ASSERT_EQ(found != nullptr, stored[i]) << callOf(i) << " at step " << step;
       if (found) {
         ASSERT_EQ(found->mode, std::to_string(i));

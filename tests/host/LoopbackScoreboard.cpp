@@ -180,7 +180,11 @@ void LoopbackScoreboard::serve(std::intptr_t handle) {
     if (running_) {
       const std::string answer = "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : " Failed") +
                                  "\r\nContent-Length: 3\r\nConnection: close\r\n\r\nok\n";
+#if defined(_WIN32)
       send(s, answer.data(), static_cast<int>(answer.size()), kSendFlags);
+#else
+      send(s, answer.data(), answer.size(), kSendFlags);
+#endif
       if (status == 200) {
         std::lock_guard<std::mutex> hold(mutex_);
         ++delivered_;

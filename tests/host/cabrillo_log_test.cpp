@@ -189,9 +189,8 @@ TEST(CabrilloLog, XQsoAndUnreadableLinesAreFindingsAtTheirLines) {
                                  HasSubstr("5 fields where a QSO has 10"), HasSubstr("is no tag line"),
                                  HasSubstr("frequency \"12G\" is neither kHz nor a band"),
                                  HasSubstr("time \"12:33\" is not HHMM"), HasSubstr("X-QSO line")));
-  EXPECT_EQ(cabrilloWeight("bad-line"), CabrilloWeight::problem);
-  EXPECT_EQ(cabrilloWeight("x-qso"), CabrilloWeight::hint);
-  EXPECT_EQ(cabrilloWeight("duplicate"), std::nullopt);
+  EXPECT_EQ(back.log.findings[1].weight(), Weight::problem);
+  EXPECT_EQ(back.log.findings[0].weight(), Weight::hint);
 }
 
 TEST(CabrilloLog, StrictReadingRefusesTheFirstUnreadableLine) {
@@ -266,7 +265,7 @@ struct ObjectionCase {
   std::string from, to;
   std::string kind;
   std::size_t record;  // the QSO's line; 0 for the header
-  CabrilloWeight weight;
+  Weight weight;
   std::string says;
 };
 
@@ -283,7 +282,9 @@ TEST_P(Objection, IsFoundWhereTheLogHasIt) {
     if (f.kind == c.kind) found.push_back(std::to_string(f.record) + " " + f.text);
   }
   EXPECT_THAT(found, ElementsAre(std::to_string(c.record) + " " + c.says));
-  EXPECT_EQ(cabrilloWeight(c.kind), c.weight);
+  EXPECT_EQ(findingKind(c.kind).weight, c.weight);
+  // A kind the table lacks would be counted by its bare name.
+  EXPECT_NE(findingKind(c.kind).one, c.kind);
 }
 
 const std::string kQso14 = "QSO: 14072 PS 2024-02-17 1200 DL7NRV        599 001    OH2HU         589 726";
@@ -294,54 +295,54 @@ INSTANTIATE_TEST_SUITE_P(
     Robot, Objection,
     ::testing::Values(
         ObjectionCase{"no CALLSIGN", "log-2.0.cbr", "CALLSIGN: DL7NRV\r\n", "", "missing-tag", 0,
-                      CabrilloWeight::problem, "no CALLSIGN: tag"},
+                      Weight::problem, "no CALLSIGN: tag"},
         ObjectionCase{"empty CONTEST", "log-2.0.cbr", "CONTEST: NORVEL WW DX CONTEST", "CONTEST:  ", "missing-tag", 0,
-                      CabrilloWeight::problem, "line 5: CONTEST: is empty"},
+                      Weight::problem, "line 5: CONTEST: is empty"},
         ObjectionCase{"2.0 without CATEGORY", "log-2.0.cbr", "Category: SINGLE-OP ALL LOW\r\n", "", "missing-tag", 0,
-                      CabrilloWeight::problem, "no CATEGORY: tag"},
+                      Weight::problem, "no CATEGORY: tag"},
         ObjectionCase{"3.0 without CATEGORY-POWER", "log-3.0.cbr", "CATEGORY-POWER: LOW\n", "", "missing-tag", 0,
-                      CabrilloWeight::problem, "no CATEGORY-POWER: tag"},
+                      Weight::problem, "no CATEGORY-POWER: tag"},
         ObjectionCase{"3.0 with an empty CATEGORY-BAND", "log-3.0.cbr", "CATEGORY-BAND: ALL", "CATEGORY-BAND:",
-                      "missing-tag", 0, CabrilloWeight::problem, "line 6: CATEGORY-BAND: is empty"},
+                      "missing-tag", 0, Weight::problem, "line 6: CATEGORY-BAND: is empty"},
         ObjectionCase{"no CLAIMED-SCORE", "log-2.0.cbr", "CLAIMED-SCORE: 12  \r\n", "", "missing-tag", 0,
-                      CabrilloWeight::problem, "no CLAIMED-SCORE: tag"},
-        ObjectionCase{"no END-OF-LOG", "log-2.0.cbr", "END-OF-LOG:\r\n", "", "missing-tag", 0, CabrilloWeight::problem,
+                      Weight::problem, "no CLAIMED-SCORE: tag"},
+        ObjectionCase{"no END-OF-LOG", "log-2.0.cbr", "END-OF-LOG:\r\n", "", "missing-tag", 0, Weight::problem,
                       "no END-OF-LOG: line at the end of the log"},
         ObjectionCase{"START-OF-LOG without version", "log-2.0.cbr", "START-OF-LOG: 2.0", "START-OF-LOG:",
-                      "missing-tag", 0, CabrilloWeight::problem, "line 1: START-OF-LOG: names no version"},
+                      "missing-tag", 0, Weight::problem, "line 1: START-OF-LOG: names no version"},
         ObjectionCase{"a version robots do not read", "log-2.0.cbr", "START-OF-LOG: 2.0", "START-OF-LOG: 1.0",
-                      "log-version", 0, CabrilloWeight::hint,
+                      "log-version", 0, Weight::hint,
                       "line 1: START-OF-LOG: 1.0 is neither version 2.0 nor 3.0 of Cabrillo"},
         ObjectionCase{"CLAIMED-SCORE not a number", "log-2.0.cbr", "CLAIMED-SCORE: 12", "CLAIMED-SCORE: 1,2",
-                      "claimed-score", 0, CabrilloWeight::problem,
+                      "claimed-score", 0, Weight::problem,
                       "line 4 (byte 66): CLAIMED-SCORE \"1,2\" is not a whole number"},
         ObjectionCase{"QSO before the one above it", "log-2.0.cbr", "2024-02-17 1222", "2024-02-16 2359",
-                      "time-order", 16, CabrilloWeight::hint,
+                      "time-order", 16, Weight::hint,
                       "2024-02-16 2359 comes after 2024-02-17 1211 of line 15: robots want the log in time order"},
         ObjectionCase{"the minute before", "log-2.0.cbr", "2024-02-17 1222", "2024-02-17 1210", "time-order", 16,
-                      CabrilloWeight::hint,
+                      Weight::hint,
                       "2024-02-17 1210 comes after 2024-02-17 1211 of line 15: robots want the log in time order"},
         ObjectionCase{"received exchange left empty", "log-2.0.cbr", kQso14, kQso14.substr(0, kQso14.size() - 3),
-                      "short-qso", 14, CabrilloWeight::problem,
+                      "short-qso", 14, Weight::problem,
                       "9 fields where the exchange needs 10: the received report or exchange is empty"},
         ObjectionCase{"50 MHz in kHz", "log-2.0.cbr", "QSO: 50 PH", "QSO: 50125 PH", "vhf-in-khz", 18,
-                      CabrilloWeight::hint, "frequency 50125 kHz: from 50 MHz up a robot takes the band (50, 144, 432, ...)"},
+                      Weight::hint, "frequency 50125 kHz: from 50 MHz up a robot takes the band (50, 144, 432, ...)"},
         ObjectionCase{"a mode robots do not know", "log-2.0.cbr", "21074 PO", "21074 ??", "mode-code", 16,
-                      CabrilloWeight::hint, "mode \"??\" is no Cabrillo mode"},
+                      Weight::hint, "mode \"??\" is no Cabrillo mode"},
         ObjectionCase{"ADDRESS of 46 characters", "log-2.0.cbr", kLong45, kLong45 + "x", "long-header", 0,
-                      CabrilloWeight::hint, "line 8: ADDRESS of 46 characters: robots take 45 a line"},
+                      Weight::hint, "line 8: ADDRESS of 46 characters: robots take 45 a line"},
         ObjectionCase{"seven ADDRESS lines", "log-2.0.cbr", "ADDRESS: 10115 Berlin\r\n",
                       "ADDRESS: 2\r\nADDRESS: 3\r\nADDRESS: 4\r\nADDRESS: 5\r\nADDRESS: 6\r\nADDRESS: 7\r\n",
-                      "long-header", 0, CabrilloWeight::hint, "line 14: more than 6 ADDRESS lines: robots take 6"},
+                      "long-header", 0, Weight::hint, "line 14: more than 6 ADDRESS lines: robots take 6"},
         ObjectionCase{"SOAPBOX of 76 characters", "log-2.0.cbr", "Jahr wieder", "Jahr wieder.", "long-header", 0,
-                      CabrilloWeight::hint, "line 11: SOAPBOX of 76 characters: robots take 75 a line"},
+                      Weight::hint, "line 11: SOAPBOX of 76 characters: robots take 75 a line"},
         ObjectionCase{"NAME of 76 characters", "log-2.0.cbr", "NAME: Erika Muster", "NAME: " + std::string(76, 'E'),
-                      "long-header", 0, CabrilloWeight::hint, "line 7: NAME of 76 characters: robots take 75 a line"},
+                      "long-header", 0, Weight::hint, "line 7: NAME of 76 characters: robots take 75 a line"},
         ObjectionCase{"OPERATORS of 76 characters", "log-3.0.cbr", "OPERATORS: OH2HU",
-                      "OPERATORS: OH2HU" + std::string(66, ' ') + "OH2XX", "long-header", 0, CabrilloWeight::hint,
+                      "OPERATORS: OH2HU" + std::string(66, ' ') + "OH2XX", "long-header", 0, Weight::hint,
                       "line 13: OPERATORS of 76 characters: robots take 75 a line"},
         ObjectionCase{"QSO lines after END-OF-LOG", "log-3.0.cbr", "END-OF-LOG:\n",
-                      "END-OF-LOG:\n\n" + kQso16 + "\n" + kQso16 + "\n", "after-end", 20, CabrilloWeight::hint,
+                      "END-OF-LOG:\n\n" + kQso16 + "\n" + kQso16 + "\n", "after-end", 20, Weight::hint,
                       "text after END-OF-LOG: ignored, as robots do"}),
     testing::ByWhat());
 
@@ -352,7 +353,7 @@ TEST(CabrilloLog, ClaimedScoreIsHeldAgainstThePluginsScoreByTheHost) {
   ASSERT_TRUE(mismatch);
   EXPECT_EQ(mismatch->kind, "claimed-score");
   EXPECT_EQ(mismatch->text, "line 4: CLAIMED-SCORE 12 is not the score the plug-in gives the log, 13");
-  EXPECT_EQ(cabrilloWeight(mismatch->kind), CabrilloWeight::problem);
+  EXPECT_EQ(mismatch->weight(), Weight::problem);
   // Claiming nothing is a missing tag, no mismatch.
   EXPECT_EQ(claimedScoreMismatch(read(replaced(fixture("log-2.0.cbr"), "12  ", "")).log, 13), std::nullopt);
 }

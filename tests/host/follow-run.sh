@@ -49,7 +49,7 @@ pid=$HOST_PID
 to=${HOST[1]}
 exec {from}<&"${HOST[0]}"
 
-until_line '^Breaks of' "the summary and the rates of the log as it stands"
+until_line '^Projected score' "the summary and the rates of the log as it stands"
 
 records 11 >>log.adi
 lines 2 "an appended QSO and its rate line"

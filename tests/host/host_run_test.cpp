@@ -40,9 +40,11 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 // Two QSOs of DL7NRV's log: a German one (1 point at home) and a Spanish one on 40.
 const std::string kLog =
     "<EOH>"
-    "<CALL:6>DL1ABC<QSO_DATE:8>20240217<TIME_ON:4>1200<BAND:3>40m<SRX_STRING:3>001<DXCC:3>230<CONT:2>EU"
+    "<CALL:6>DL1ABC<QSO_DATE:8>20240217<TIME_ON:4>1200<BAND:3>40m<MODE:3>PSK<SUBMODE:5>PSK31<SRX_STRING:3>001"
+    "<DXCC:3>230<CONT:2>EU"
     "<STATION_CALLSIGN:6>DL7NRV<MY_DXCC:3>230<EOR>\n"
-    "<CALL:5>EA3XY<QSO_DATE:8>20240217<TIME_ON:4>1300<BAND:3>40m<SRX_STRING:3>599<DXCC:3>281<CONT:2>EU<EOR>\n";
+    "<CALL:5>EA3XY<QSO_DATE:8>20240217<TIME_ON:4>1300<BAND:3>40m<MODE:3>PSK<SUBMODE:5>PSK31<SRX_STRING:3>599"
+    "<DXCC:3>281<CONT:2>EU<EOR>\n";
 
 constexpr const char* kCountries =
     "Germany: 14: 28: EU: 51.0: -10.0: -1.0: DL:\n DL,DK;\n"
@@ -116,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
         SteerCase{"own call from the option, in capitals", {"--call", "ea3nrv", "--cty", "cty.dat", "log.adi"},
                   "Contestant: EA3NRV\n"},
         SteerCase{"check report", {"--check", "--no-scp", "--cty", "cty.dat", "log.adi"},
-                  "2 QSOs: 0 duplicates, 2 new multipliers, 1 rejected exchanges, 0 without a country\n\n"},
+                  "2 QSOs, 2 scored\nproblems: 1 exchange rejected\nhints: 2 QSOs reported at their band's edge\n"
+                  "information: 2 new multipliers (--check=all lists them)\n\n"},
         SteerCase{"json", {"--json", "--cty=cty.dat", "log.adi"},
                   "\"total\": {\n    \"qsos\": 2,\n    \"points\": 3,\n    \"multipliers\": 2\n  },\n  \"score\": 5,"},
         // The platform's line ends (the Windows stream adds the CR); the plug-in's own with --raw.
@@ -158,8 +161,10 @@ struct FaultyLogCase {
   std::string refusal;   // what --strict says
 };
 
-const std::string kNoCall = "<QSO_DATE:8>20240217<TIME_ON:4>1400<BAND:3>20m<SRX_STRING:3>002<EOR>\n";
-const std::string kNoBand = "<CALL:5>DL2XX<QSO_DATE:8>20240217<TIME_ON:4>1500<FREQ:6>14.070<SRX_STRING:3>003<EOR>\n";
+const std::string kPsk = "<MODE:3>PSK<SUBMODE:5>PSK31";
+const std::string kNoCall = "<QSO_DATE:8>20240217<TIME_ON:4>1400<BAND:3>20m" + kPsk + "<SRX_STRING:3>002<EOR>\n";
+const std::string kNoBand =
+    "<CALL:5>DL2XX<QSO_DATE:8>20240217<TIME_ON:4>1500<FREQ:6>14.070" + kPsk + "<SRX_STRING:3>003<EOR>\n";
 const std::string kSecondExport = "Second export\n<ADIF_VER:5>3.1.4<EOH>\n" + qso("IK2ABC", "1600");
 const std::string kEofTag = "<APP_QSLSERVICE_EOF>\r\n";
 
@@ -171,7 +176,7 @@ class FaultyLog : public HostRun, public ::testing::WithParamInterface<FaultyLog
 
 TEST_P(FaultyLog, IsScoredAndTheFlawListed) {
   writeFile("faulty.adi", GetParam().log);
-  const HostOutput checked = run({"--check", "--no-scp", "--cty", "cty.dat", "faulty.adi"});
+  const HostOutput checked = run({"--check=all", "--no-scp", "--cty", "cty.dat", "faulty.adi"});
   ASSERT_EQ(checked.exitCode, kExitOk) << checked.err;
   EXPECT_TRUE(contains(checked.out, GetParam().out)) << checked.out;
 
@@ -212,16 +217,85 @@ INSTANTIATE_TEST_SUITE_P(
                       "norvel-host: 1 record skipped, see --check\n", "<EOH> after the first record"}),
     testing::ByWhat());
 
-TEST_F(HostRun, AllFaultsAreListedInFileOrderWithTheCounts) {
+// Grouped by kind, problems first, then hints, then information; every kind counted.
+TEST_F(HostRun, AllFaultsAreListedByWeightWithTheCounts) {
   writeFile("faulty.adi", kAllFaults);
-  const HostOutput result = run({"--check", "--no-scp", "--cty", "cty.dat", "faulty.adi"});
+  const HostOutput result = run({"--check=all", "--no-scp", "--cty", "cty.dat", "faulty.adi"});
   ASSERT_EQ(result.exitCode, kExitOk) << result.err;
-  const std::size_t skipped = result.out.find("no CALL field: skipped"), band = result.out.find("no BAND: 20m");
-  const std::size_t header = result.out.find("a second header"), tag = result.out.find("has no length: ignored");
-  EXPECT_TRUE(skipped < band && band < header && header < tag) << result.out;
-  EXPECT_TRUE(contains(result.out, "4 QSOs: 0 duplicates, 4 new multipliers, 1 rejected exchanges, "
-                                   "0 without a country; 1 record skipped\n"))
+  const std::size_t skipped = result.out.find("1 record skipped (problem):\n  record 3 ");
+  const std::size_t exchange = result.out.find("1 exchange rejected (problem):\n");
+  const std::size_t tag = result.out.find("1 stray tag ignored (hint):\n  byte ");
+  const std::size_t header = result.out.find("1 second header (hint):\n  byte ");
+  const std::size_t band = result.out.find("1 band taken from FREQ (information):\n  record 4 ");
+  EXPECT_TRUE(skipped < exchange && exchange < tag && tag < header && header < band && band != std::string::npos)
       << result.out;
+  EXPECT_TRUE(contains(result.out, "\n4 QSOs, 4 scored\nproblems: 1 record skipped, 1 exchange rejected\n"
+                                   "hints: 3 QSOs reported at their band's edge, 1 stray tag ignored, 1 second header\n"
+                                   "information: 4 new multipliers, 1 band taken from FREQ\n"))
+      << result.out;
+  // Without =all the information is counted, not listed.
+  const HostOutput plain = run({"--check", "--no-scp", "--cty", "cty.dat", "faulty.adi"});
+  EXPECT_FALSE(contains(plain.out, "(information):")) << plain.out;
+  EXPECT_TRUE(contains(plain.out, "information: 4 new multipliers, 1 band taken from FREQ (--check=all lists them)\n"))
+      << plain.out;
+}
+
+// A length too long for its value costs its own record, never the ones after it: the log
+// scores as if that record were not there.
+TEST_F(HostRun, ADamagedLengthCostsOnlyItsRecord) {
+  std::vector<std::string> records;
+  for (int i = 0; i < 20; ++i) {
+    const std::string call = std::string(i % 2 ? "DL" : "EA") + std::to_string(i % 10) + "A" + char('A' + i);
+    records.push_back(qso(call, (i < 10 ? "120" : "130") + std::to_string(i % 10)));
+  }
+  std::string without;
+  for (std::size_t i = 0; i < records.size(); ++i) without += i == 1 ? "" : records[i];
+  writeFile("without.adi", ownLog(without));
+  const HostOutput expected = run({"--cty", "cty.dat", "without.adi"});
+  ASSERT_EQ(expected.exitCode, kExitOk) << expected.err;
+  ASSERT_EQ(expected.err, "");
+  ASSERT_TRUE(contains(expected.out, "Total\t 19\t")) << expected.out;
+  for (const std::string length : {"999999", "400", "4294967301"}) {
+    std::string damaged;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      damaged += i == 1 ? "<CALL:" + length + records[i].substr(records[i].find('>')) : records[i];
+    }
+    writeFile("damaged.adi", ownLog(damaged));
+    const HostOutput result = run({"--cty", "cty.dat", "damaged.adi"});
+    ASSERT_EQ(result.exitCode, kExitOk) << result.err;
+    EXPECT_EQ(result.out, expected.out) << length;
+    EXPECT_EQ(result.err, "norvel-host: 1 record skipped, see --check\n") << length;
+    const HostOutput checked = run({"--check", "--no-scp", "--cty", "cty.dat", "damaged.adi"});
+    EXPECT_TRUE(contains(checked.out, "record 2 (byte " + std::to_string(6 + records[0].size()) +
+                                          "): field CALL announces " + length + " bytes"))
+        << checked.out;
+  }
+}
+
+// Thousands of records that are no QSO: the first are listed, the rest counted, in every
+// output that lists them.
+TEST_F(HostRun, ManySkippedRecordsAreCountedNotAllListed) {
+  std::string log = kLog;
+  for (int i = 0; i < 1500; ++i) log += "<X:1>a<EOR>\n";
+  writeFile("many.adi", log);
+  const HostOutput plain = run({"--cty", "cty.dat", "many.adi"});
+  ASSERT_EQ(plain.exitCode, kExitOk) << plain.err;
+  EXPECT_EQ(plain.err, "norvel-host: 1500 records skipped, see --check\n");
+  const HostOutput checked = run({"--check", "--no-scp", "--cty", "cty.dat", "many.adi"});
+  EXPECT_TRUE(contains(checked.out, "record 1002 (byte " + std::to_string(kLog.size() + 999 * 12) +
+                                        "): no CALL field: skipped (and 500 more like it, not listed)\n"))
+      << checked.out.substr(0, 300);
+  EXPECT_FALSE(contains(checked.out, "record 1003 ("));
+  EXPECT_TRUE(contains(checked.out, "1500 records skipped (problem):\n")) << checked.out.substr(0, 300);
+  EXPECT_TRUE(contains(checked.out, "problems: 1500 records skipped")) << checked.out;
+  const HostOutput json = run({"--json", "--no-scp", "--cty", "cty.dat", "many.adi"});
+  EXPECT_TRUE(contains(json.out, "\"text\": \"no CALL field: skipped\",\n      \"more\": 500\n")) << json.out.substr(0, 300);
+
+  writeFile("no-qsos.adi", std::string(kLog.substr(0, 5)) + log.substr(kLog.size()));
+  const HostOutput none = run({"--cty", "cty.dat", "no-qsos.adi"});
+  EXPECT_EQ(none.exitCode, kExitFailed);
+  EXPECT_TRUE(contains(none.err, "  record 5 (byte 53): no CALL field: skipped\n  and 1495 more findings, not listed\n"))
+      << none.err.substr(0, 600);
 }
 
 // Played as they were made: the file's newest-first order does not decide which QSO of a
@@ -229,9 +303,10 @@ TEST_F(HostRun, AllFaultsAreListedInFileOrderWithTheCounts) {
 TEST_F(HostRun, QsosArePlayedInTimeOrder) {
   writeFile("newest-first.adi", ownLog(qso("DL1ABC", "1300", "<BAND:3>40m<FREQ:5>7.040") + qso("EA3XY", "1230") +
                                        qso("dl1abc", "1200", "<BAND:3>40m<FREQ:5>7.035")));
-  const HostOutput result = run({"--check", "--no-scp", "--cty", "cty.dat", "newest-first.adi"});
+  const HostOutput result = run({"--check=all", "--no-scp", "--cty", "cty.dat", "newest-first.adi"});
   ASSERT_EQ(result.exitCode, kExitOk) << result.err;
-  EXPECT_TRUE(contains(result.out, "record 1 (byte 6): DL1ABC on 40: duplicate\n")) << result.out;
+  EXPECT_TRUE(contains(result.out, "record 1 (byte 6): DL1ABC on 40: duplicate of record 3 (2024-02-17 12:00)\n"))
+      << result.out;
   EXPECT_TRUE(contains(result.out, "record 3 (byte ")) << result.out;
   EXPECT_FALSE(contains(result.out, "record 3 (byte 6")) << result.out;
   EXPECT_TRUE(contains(result.out, "40\t 2\t 3\t 2\n")) << result.out;
@@ -249,7 +324,8 @@ TEST_F(HostRun, CallsInAnyCaseAreOneStationAndTheReportIsNamedInCapitals) {
   writeFile("lower.adi", ownLog(qso("dl4bdf", "1200", "<BAND:3>40m", "dk1xyz") + qso("DL4BDF", "1210", "<BAND:3>40m", "dk1xyz")));
   const HostOutput result = run({"--report", "--check", "--no-scp", "--cty", "cty.dat", "lower.adi"});
   ASSERT_EQ(result.exitCode, kExitOk) << result.err;
-  EXPECT_TRUE(contains(result.out, "record 2 (byte 142): DL4BDF on 40: duplicate\n")) << result.out;
+  EXPECT_TRUE(contains(result.out, "record 2 (byte 142): DL4BDF on 40: duplicate of record 1 (2024-02-17 12:00)\n"))
+      << result.out;
   // Listed, since Windows finds a file by any case of its name.
   for (const char* folder : {".", "state"}) {
     std::vector<std::string> reports;
@@ -329,34 +405,193 @@ constexpr const char* kPsk40 = "<BAND:3>40m<FREQ:5>7.040";
 INSTANTIATE_TEST_SUITE_P(
     Findings, ContestCheck,
     ::testing::Values(
-        CheckCase{"FT8", "<BAND:3>40m<FREQ:5>7.074<MODE:3>FT8<SUBMODE:0>", "DL1ABC", {},
-                  "record 1 (byte 6): DL1ABC on 40: mode FT8 is not PSK: the report marks it ??\n"},
-        CheckCase{"SSB", "<BAND:3>40m<FREQ:5>7.140<MODE:3>SSB<SUBMODE:3>LSB", "DL1ABC", {}, "mode LSB is not PSK"},
-        CheckCase{"PSK31 passes", kPsk40, "DL1ABC", {}, "is not PSK", false},
-        CheckCase{"30 m", "<BAND:3>30m<FREQ:6>10.140", "DL1ABC", {}, "DL1ABC on 30: band 30 is not a band of the contest"},
-        CheckCase{"12 m", "<BAND:3>12m", "DL1ABC", {}, "band 12 is not a band of the contest"},
-        CheckCase{"2 m overruns the frequency column", "<BAND:2>2m<FREQ:7>144.138", "DL1ABC", {},
-                  "frequency 144138 kHz overruns the report's five-digit frequency column"},
-        CheckCase{"before the start", kPsk40, "DL1ABC", {"--start", "2024-02-17 12:01"},
+        // Played with --all although the contest does not count them: hints.
+        CheckCase{"FT8", "<BAND:3>40m<FREQ:5>7.074<MODE:3>FT8<SUBMODE:0>", "DL1ABC", {"--all"},
+                  "1 QSO not in PSK (hint):\n  record 1 (byte 6): DL1ABC on 40: mode FT8 is not PSK: the report marks it ??\n"},
+        CheckCase{"SSB", "<BAND:3>40m<FREQ:5>7.140<MODE:3>SSB<SUBMODE:3>LSB", "DL1ABC", {"--all"}, "mode LSB is not PSK"},
+        CheckCase{"PSK31 passes", kPsk40, "DL1ABC", {"--all"}, "is not PSK", false},
+        CheckCase{"30 m", "<BAND:3>30m<FREQ:6>10.140", "DL1ABC", {"--all"},
+                  "DL1ABC on 30: band 30 is not a band of the contest"},
+        CheckCase{"12 m", "<BAND:3>12m", "DL1ABC", {"--all"}, "band 12 is not a band of the contest"},
+        CheckCase{"2 m overruns the frequency column", "<BAND:2>2m<FREQ:7>144.138", "DL1ABC", {"--all"},
+                  "1 frequency the report cannot hold (problem):\n  record 1 (byte 6): DL1ABC on 2: frequency 144138 kHz "
+                  "overruns the report's five-digit frequency column\n"},
+        CheckCase{"before the start", kPsk40, "DL1ABC", {"--all", "--start", "2024-02-17 12:01"},
                   "outside the contest period (before it)"},
-        CheckCase{"after the end", kPsk40, "DL1ABC", {"--end", "2024-02-17 11:59"}, "outside the contest period (after it)"},
+        CheckCase{"after the end", kPsk40, "DL1ABC", {"--all", "--end", "2024-02-17 11:59"},
+                  "outside the contest period (after it)"},
         CheckCase{"inside the period", kPsk40, "DL1ABC", {"--start", "2024-02-17", "--end", "2024-02-18"},
                   "outside the contest period", false},
-        CheckCase{"call not in the check-partial file", kPsk40, "EA3XY", {}, "EA3XY on 40: not in MASTER.SCP: check the call"},
+        CheckCase{"call not in the check-partial file", kPsk40, "EA3XY", {},
+                  "1 call worked once and not in MASTER.SCP (hint):\n  record 1 (byte 6): EA3XY on 40: worked once and "
+                  "not in MASTER.SCP: check the call\n"},
         CheckCase{"call in it", kPsk40, "DL1ABC", {}, "not in MASTER.SCP", false},
         CheckCase{"portable call in it by its home call", kPsk40, "EA8/DL1ABC", {}, "not in MASTER.SCP", false},
         CheckCase{"no country", kPsk40, "ZZ1ZZ", {}, "record 1 (byte 6): ZZ1ZZ on 40: no country for this callsign\n"},
+        CheckCase{"no country, counted in words that agree", kPsk40, "ZZ1ZZ", {},
+                  "\n1 QSO, 1 scored\nproblems: 1 QSO without a country\n"},
         CheckCase{"no country, with the plug-in's rule", kPsk40, "ZZ1ZZ", {},
-                  "1 QSOs: 0 duplicates, 0 new multipliers, 0 rejected exchanges, 1 without a country\nQSOs without a "
-                  "country count together as one multiplier on each band, as the plug-in scores them\n"},
+                  "QSOs without a country count together as one multiplier on each band, as the plug-in scores them\n"},
+        CheckCase{"kinds picked", kPsk40, "ZZ1ZZ", {"--check=exchange,no-country"},
+                  "1 QSO without a country (problem):\n  record 1 (byte 6): ZZ1ZZ on 40: no country for this callsign\n\n"
+                  "1 QSO, 1 scored\nproblems: 1 QSO without a country\nhints: 1 call worked once and not in MASTER.SCP "
+                  "(not all listed)\n"},
         CheckCase{"no note when every call has a country", kPsk40, "DL1ABC", {}, "count together", false},
-        CheckCase{"findings as JSON", "<BAND:3>30m", "EA3XY", {"--json"},
-                  "{\n      \"record\": 1,\n      \"byte\": 6,\n      \"kind\": \"band\",\n      \"text\": \"EA3XY on 30: "
-                  "band 30 is not a band of the contest\"\n    }"},
+        CheckCase{"findings as JSON", "<BAND:3>30m", "EA3XY", {"--json", "--all"},
+                  "{\n      \"kind\": \"band\",\n      \"weight\": \"hint\",\n      \"record\": 1,\n      \"byte\": 6,\n"
+                  "      \"text\": \"EA3XY on 30: band 30 is not a band of the contest\"\n    }"},
         // A logger writing Latin-1: the byte becomes U+FFFD instead of stopping the JSON.
-        CheckCase{"JSON of a call that is not UTF-8", "<BAND:3>30m", "DL\xE4" "1ABC", {"--json"},
+        CheckCase{"JSON of a call that is not UTF-8", "<BAND:3>30m", "DL\xE4" "1ABC", {"--json", "--all"},
                   "\"text\": \"DL\xEF\xBF\xBD" "1ABC on 30: band 30"}),
     testing::ByWhat());
+
+// What the contest counts: a QSO it does not is left out of the score and said, unless
+// --all plays the whole log.
+struct CountedCase {
+  const char* what;
+  std::string offQso;  // beside a PSK31 QSO on 40 m at 12:00, which counts
+  std::vector<std::string> args;
+  std::string total;    // the summary's total line
+  std::string finding;  // the not-scored line with --check ("": none)
+};
+
+class ContestCounts : public HostRun, public ::testing::WithParamInterface<CountedCase> {};
+
+TEST_P(ContestCounts, OnlyWhatTheContestCountsIsScored) {
+  const CountedCase& c = GetParam();
+  writeFile("mixed.adi", ownLog(qso("DL1ABC", "1200") + c.offQso));
+  std::vector<std::string> args = c.args;
+  args.insert(args.end(), {"--cty", "cty.dat", "mixed.adi"});
+  const HostOutput plain = run(args);
+  ASSERT_EQ(plain.exitCode, kExitOk) << plain.err;
+  EXPECT_TRUE(contains(plain.out, c.total)) << plain.out;
+  EXPECT_EQ(plain.err, c.finding.empty() ? "" : "norvel-host: 1 QSO outside the contest not scored, see --check\n");
+
+  args.insert(args.begin(), {"--check", "--no-scp"});
+  const HostOutput checked = run(args);
+  ASSERT_EQ(checked.exitCode, kExitOk) << checked.err;
+  if (c.finding.empty()) {
+    EXPECT_FALSE(contains(checked.out, "not scored")) << checked.out;
+  } else {
+    EXPECT_TRUE(contains(checked.out, "1 QSO not scored (problem):\n  record 2 (byte " + at(ownLog(qso("DL1ABC", "1200") + c.offQso), c.offQso) +
+                                          "): " + c.finding + "\n"))
+        << checked.out;
+    EXPECT_TRUE(contains(checked.out, "\n2 QSOs, 1 scored\nproblems: 1 QSO not scored")) << checked.out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Qsos, ContestCounts,
+    ::testing::Values(
+        CountedCase{"6 m", qso("EA3XY", "1210", "<BAND:2>6m<FREQ:6>50.290"), {}, "Total\t 1\t",
+                    "EA3XY on 6: not scored: band 6 is not a band of the contest"},
+        CountedCase{"not PSK", field("CALL", "EA3XY") + "<QSO_DATE:8>20240217<TIME_ON:4>1210<BAND:3>20m<MODE:3>FT8" +
+                                   "<SRX_STRING:3>123<EOR>\n",
+                    {}, "Total\t 1\t", "EA3XY on 20: not scored: mode FT8 is not PSK"},
+        CountedCase{"before the start", qso("EA3XY", "1150", "<BAND:3>20m"), {"--start", "2024-02-17 12:00"},
+                    "Total\t 1\t", "EA3XY on 20: not scored: outside the contest period (before it)"},
+        CountedCase{"after the end", qso("EA3XY", "1300", "<BAND:3>20m"), {"--end", "2024-02-17 12:30"}, "Total\t 1\t",
+                    "EA3XY on 20: not scored: outside the contest period (after it)"},
+        CountedCase{"6 m and 2 m at once", qso("EA3XY", "1210", "<BAND:2>6m<MODE:3>FT8<SUBMODE:0>"), {}, "Total\t 1\t",
+                    "EA3XY on 6: not scored: band 6 is not a band of the contest; mode FT8 is not PSK"},
+        CountedCase{"--all plays it", qso("EA3XY", "1210", "<BAND:2>6m<FREQ:6>50.290"), {"--all"}, "Total\t 2\t", ""}),
+    testing::ByWhat());
+
+TEST_F(HostRun, ALogNoneOfWhoseQsosCountsIsRefused) {
+  writeFile("vhf.adi", ownLog(qso("EA3XY", "1200", "<BAND:2>2m") + qso("IK2ABC", "1210", "<BAND:2>6m")));
+  const HostOutput result = run({"--cty", "cty.dat", "vhf.adi"});
+  EXPECT_EQ(result.exitCode, kExitFailed);
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(contains(result.err, "norvel-host: none of the log's 2 QSOs counts for the contest")) << result.err;
+  EXPECT_TRUE(contains(result.err, "IK2ABC on 6: not scored: band 6 is not a band of the contest\n")) << result.err;
+  EXPECT_EQ(run({"--all", "--cty", "cty.dat", "vhf.adi"}).exitCode, kExitOk);
+}
+
+// A call missing from MASTER.SCP is worth a look only when the log has it once.
+TEST_F(HostRun, OnlyACallWorkedOnceIsLookedUp) {
+  writeFile("twice.adi", ownLog(qso("EA3XY", "1200") + qso("EA3XY", "1210", "<BAND:3>20m") + qso("IK2ABC", "1220")));
+  const HostOutput result = run({"--check", "--cty", "cty.dat", "--scp", "scp.txt", "twice.adi"});
+  ASSERT_EQ(result.exitCode, kExitOk) << result.err;
+  EXPECT_TRUE(contains(result.out, "1 call worked once and not in MASTER.SCP (hint):\n  record 3 (byte ")) << result.out;
+  EXPECT_FALSE(contains(result.out, "EA3XY on 40: worked once")) << result.out;
+  EXPECT_TRUE(contains(result.out, "hints: 1 call worked once and not in MASTER.SCP")) << result.out;
+}
+
+// The duplicate names the QSO it repeats, in the check and in the JSON.
+TEST_F(HostRun, ADuplicateNamesTheQsoItRepeats) {
+  const std::string log = ownLog(qso("EA3XY", "1200") + qso("IK2ABC", "1205") + qso("EA3XY", "1210"));
+  writeFile("dupe.adi", log);
+  const std::string first = at(log, "<CALL:5>EA3XY"), second = std::to_string(log.rfind("<CALL:5>EA3XY"));
+  const HostOutput checked = run({"--check", "--no-scp", "--cty", "cty.dat", "dupe.adi"});
+  EXPECT_TRUE(contains(checked.out, "1 duplicate (problem):\n  record 3 (byte " + second +
+                                        "): EA3XY on 40: duplicate of record 1 (2024-02-17 12:00)\n"))
+      << checked.out;
+  EXPECT_TRUE(contains(checked.out, "problems: 1 duplicate\n")) << checked.out;
+  const HostOutput json = run({"--json", "--no-scp", "--cty", "cty.dat", "dupe.adi"});
+  EXPECT_TRUE(contains(json.out, "\"kind\": \"duplicate\",\n      \"weight\": \"problem\",\n      \"record\": 3,\n"
+                                 "      \"byte\": " + second + ",\n      \"text\": \"EA3XY on 40: duplicate of record 1 "
+                                 "(2024-02-17 12:00)\",\n      \"first\": {\n        \"record\": 1,\n        \"byte\": " +
+                                 first + ",\n        \"time\": \"2024-02-17 12:00\"\n      }\n"))
+      << json.out;
+}
+
+// A Cabrillo log, told by its content, through the same run: the test logs of both
+// versions, one with X-QSO and unreadable lines.
+struct CabrilloRunCase {
+  const char* what;
+  const char* log;
+  std::vector<std::string> args;
+  std::string total;                  // the summary's total line
+  std::vector<std::string> findings;  // parts of the --check listing
+};
+
+class CabrilloRun : public HostRun, public ::testing::WithParamInterface<CabrilloRunCase> {};
+
+TEST_P(CabrilloRun, IsScoredAndCheckedAsALogRobotWould) {
+  const CabrilloRunCase& c = GetParam();
+  const std::string log = testing::besideExecutable(std::string("host-cabrillo-") + c.log);
+  std::vector<std::string> args = c.args;
+  args.insert(args.end(), {"--check", "--no-scp", "--cty", "cty.dat", log});
+  const HostOutput result = run(args);
+  ASSERT_EQ(result.exitCode, kExitOk) << result.err;
+  EXPECT_TRUE(contains(result.out, c.total)) << result.out;
+  for (const std::string& f : c.findings) EXPECT_TRUE(contains(result.out, f)) << f << "\n" << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, CabrilloRun,
+    ::testing::Values(
+        // CW and a 6 m phone QSO are not scored, so the claim of 12 is not the plug-in's.
+        CabrilloRunCase{"2.0", "log-2.0.cbr", {}, "Total\t 3\t", {
+            "2 QSOs not scored (problem):\n  line 17 (byte 596): UA6RHE on 40: not scored: mode CW is not PSK\n",
+            "1 claimed score not the plug-in's (problem):\n  byte 66: line 4: CLAIMED-SCORE 12 is not the score the "
+            "plug-in gives the log, ",
+            "\n5 QSOs, 3 scored\n"}},
+        CabrilloRunCase{"3.0 with --all", "log-3.0.cbr", {"--all", "--country", "DL", "--continent", "EU"}, "Total\t 3\t", {
+            "line 16 (byte 390): OH2XX on 2: band 2 is not a band of the contest\n",
+            "line 15 (byte 308): HA5JJB on 10: mode RTTY is not PSK: the report marks it ??\n"}},
+        CabrilloRunCase{"X-QSO and unreadable lines", "faults-3.0.cbr", {"--country", "DL", "--continent", "EU"}, "Total\t 2\t", {
+            "5 unreadable lines (skipped) (problem):\n  line 11 (byte 337): date \"UA3XYZ\" is not YYYY-MM-DD: skipped\n",
+            "2 X-QSO lines (not scored) (hint):\n  line 10 (byte 257): X-QSO line: left out of the log, not scored\n"}}),
+    testing::ByWhat());
+
+TEST_F(HostRun, ACabrilloLogStrictlyIsRefusedAtItsFirstUnreadableLine) {
+  const HostOutput result = run({"--strict", "--cty", "cty.dat", testing::besideExecutable("host-cabrillo-faults-3.0.cbr")});
+  EXPECT_EQ(result.exitCode, kExitFailed);
+  EXPECT_TRUE(contains(result.err, "faults-3.0.cbr: line 11 (byte 337): date \"UA3XYZ\" is not YYYY-MM-DD\n")) << result.err;
+}
+
+// After a report run the check reads the report just written as a robot would: without
+// the station data the plug-in writes QSO lines without the sent exchange.
+TEST_F(HostRun, TheReportJustWrittenIsCheckedToo) {
+  const HostOutput result = run({"--report", "--check", "--no-scp", "--cty", "cty.dat", "log.adi"});
+  ASSERT_EQ(result.exitCode, kExitOk) << result.err;
+  EXPECT_TRUE(contains(result.out, "(problem):\n  DL7NRV.cbr line ")) << result.out;
+  EXPECT_FALSE(contains(result.out, "CLAIMED-SCORE")) << result.out;
+  // Its claim is read back: a report of another score would be named.
+  const std::string report = readFile("DL7NRV.cbr");
+  ASSERT_TRUE(contains(report, "CLAIMED-SCORE: 5")) << report;
+}
 
 TEST_F(HostRun, NoScpLooksNothingUp) {
   writeFile("one.adi", ownLog(qso("EA3XY", "1200")));
@@ -521,7 +756,7 @@ struct FailCase {
 class HostRunFailure : public HostRun, public ::testing::WithParamInterface<FailCase> {};
 
 TEST_P(HostRunFailure, SaysWhyAndPrintsNoScore) {
-  writeFile("cut.adi", kLog.substr(0, 223));
+  writeFile("cut.adi", kLog.substr(0, kLog.find("<SRX_STRING:3>599") + 15));
   writeFile("passwd", "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n");
   writeFile("header-only.adi", "Exported by a logger\n<ADIF_VER:5>3.1.4<EOH>\n");
   writeFile("all-bad.adi", "<EOH>" + kNoCall);
@@ -542,6 +777,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailCase{"no log", {}, kExitUsage, "norvel-host: LOG is required\nRun norvel-host --help"},
         FailCase{"two logs", {"a.adi", "b.adi"}, kExitUsage, "not expected: b.adi"},
+        FailCase{"a kind --check does not know", {"--check=duplicate,dupes", "log.adi"}, kExitUsage,
+                 "norvel-host: --check: \"dupes\" is no kind of finding; the kinds: unfinished, skipped,"},
         FailCase{"unknown option", {"--score", "log.adi"}, kExitUsage, "not expected: --score"},
         FailCase{"option without value", {"log.adi", "--cty"}, kExitUsage, "--cty: 1 required FILE missing"},
         FailCase{"flag with value", {"--json=yes", "log.adi"}, kExitUsage, "json was given a disallowed flag override"},
@@ -554,7 +791,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"log is a folder", {"--cty", "cty.dat", "folder"}, kExitFailed, "folder"},
         FailCase{"log is binary", {"--cty", "cty.dat", "binary.adi"}, kExitFailed, "binary.adi: not an ADIF file"},
         FailCase{"cut log, strictly", {"--strict", "--cty", "cty.dat", "cut.adi"}, kExitFailed,
-                 "cut.adi: byte 208, line 2: field SRX_STRING announces 3 bytes but only 1 follow"},
+                 "cut.adi: byte " + at(kLog, "<SRX_STRING:3>599") +
+                     ", line 2: field SRX_STRING announces 3 bytes but only 1 follow"},
         FailCase{"a text file", {"--cty", "cty.dat", "passwd"}, kExitFailed, "passwd: not an ADIF file"},
         FailCase{"header without QSOs", {"--cty", "cty.dat", "header-only.adi"}, kExitFailed, "the log holds no QSOs"},
         FailCase{"no record is a QSO", {"--cty", "cty.dat", "all-bad.adi"}, kExitFailed,

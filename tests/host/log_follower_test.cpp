@@ -76,9 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CompleteCase{"angle bracket in the header", "made <by> hand <EOH><CALL:1>K<EOR>", 34},
                       CompleteCase{"run of opened tags", "<CALL:1>K<EOR>\n<x:<x:<x:<x:<x:<x:", 15},
                       CompleteCase{"run of opened tags closed at last", "<x<x<<<x<EOR>", 13},
-                      CompleteCase{"end of record inside a tag with no length", "<x:<x:<<<x:<EOR>", 0},
+                      CompleteCase{"tag opened inside a tag", "<x:<x:<<<x:<EOR>", 16},
                       CompleteCase{"opened tags before a field", "<<<<CALL:1>K<EOR>", 17},
-                      CompleteCase{"length too long for any text", "<CALL:99999999999999999999999>K<EOR>", 36}),
+                      CompleteCase{"length too long, nothing after it yet", "<CALL:99999999999999999999999>K<EOR>", 0},
+                      CompleteCase{"length that takes in the next record", "<CALL:99>K<EOR>\n<CALL:1>L<EOR>", 30}),
     norvel::testing::ByWhat{});
 
 struct ChangeCase {

@@ -6,6 +6,7 @@
 
 #include "host/output/ScoreChart.h"
 #include "host/serve/PageServer.h"
+#include "tests/host/PlayedQsos.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ using namespace norvel::host;
 
 // A contest of score QSOs, one every four minutes, round the bands.
 serve::PageSnapshot snapshotAt(long long score) {
-  std::vector<rates::PlayedQso> played;
+  std::vector<testing::Logged> played;
   const rates::UtcSeconds start = 1708171200;  // 2024-02-17 12:00
   const char* bands[] = {"20", "40", "15", "80", "10", "160"};
   serve::PageSnapshot s;
@@ -32,7 +33,7 @@ serve::PageSnapshot snapshotAt(long long score) {
   }
   s.score = score;
   s.utcSeconds = played.empty() ? start : played.back().time;
-  const rates::RateReport report = rates::computeRates(played);
+  const rates::RateReport report = testing::ratesOf(played);
   s.rateLines = {rates::rateLine(report)};
   s.chartSvg = chart::scoreChartSvg(report, {s.call, "NORVEL WW DX CONTEST", 2024});
   return s;

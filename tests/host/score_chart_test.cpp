@@ -5,18 +5,23 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "host/output/ScoreChart.h"
+#include "tests/host/PlayedQsos.h"
 #include "tests/support/CaseName.h"
 
 namespace norvel::host::chart {
 namespace {
 
-using rates::PlayedQso;
+using testing::Logged;
+using testing::ratesOf;
 
 constexpr rates::UtcSeconds kContestDay = 1708128000;  // 2024-02-17 00:00 UTC
 
@@ -67,8 +72,8 @@ Picture rendered(const std::string& svg, const std::string& name) {
 class ScoreChart : public ::testing::Test {
  protected:
   // 12:00 two bands, 13:00 nothing, 14:00 three bands, 15:00 80 m only.
-  std::vector<PlayedQso> qsos = [] {
-    std::vector<PlayedQso> list;
+  std::vector<Logged> qsos = [] {
+    std::vector<Logged> list;
     long long score = 0;
     auto add = [&](int hour, int minute, const char* band) { list.push_back({at(hour, minute), band, score += 7}); };
     for (int i = 0; i < 5; ++i) add(12, 2 + i * 5, "20");
@@ -79,7 +84,7 @@ class ScoreChart : public ::testing::Test {
     for (int i = 0; i < 6; ++i) add(15, 5 + i * 8, "80");
     return list;
   }();
-  rates::RateReport report = rates::computeRates(qsos);
+  rates::RateReport report = ratesOf(qsos);
   ChartTitle title{"UA3XYZ", "NORVEL WW DX CONTEST", 2024};
 };
 
@@ -127,37 +132,81 @@ TEST_F(ScoreChart, IsSelfContainedWithTheTitleAndEscapedText) {
     EXPECT_EQ(svg.find(outside), std::string::npos) << outside;
   EXPECT_EQ(svg.find("font-family=\"sans-serif\""), svg.find("font-family=")) << "generic font families only";
 
-  // Text from the log must not break the document: the renderer refuses bad XML.
-  const ChartTitle odd{"A<&>\"'B", "X & Y", 2024};
-  const std::string escapedSvg = scoreChartSvg(report, odd);
-  EXPECT_NE(escapedSvg.find("A&lt;&amp;&gt;&quot;&apos;B"), std::string::npos);
-  EXPECT_EQ(rendered(escapedSvg, "escaped").width, 960);
 }
 
 TEST_F(ScoreChart, AnEmptyLogIsAnEmptyChartThatStillRenders) {
-  const rates::RateReport none = rates::computeRates({});
+  const rates::RateReport none = ratesOf({});
   const std::string svg = scoreChartSvg(none, title);
   EXPECT_NE(svg.find("No QSOs"), std::string::npos);
   EXPECT_EQ(rendered(svg, "empty").width, 960);
 }
 
-struct EscapeCase {
-  const char* what;
-  const char* raw;
-  const char* escaped;
-};
 
-class XmlText : public ::testing::TestWithParam<EscapeCase> {};
+// A log of nine bands over ten days (hours with QSOs only, not evenly spaced), with breaks
+// and a goal: the contest bands each their colour, the rest one "other", labels that never
+// overlap, the breaks shaded and the goal dashed, and still drawn.
+TEST(ScoreChartOfAnyLog, ManyBandsAndDaysKeepColoursApartAndLabelsClear) {
+  const char* bands[] = {"160m", "80m", "40m", "30m", "20m", "17m", "15m", "12m", "10m", "6m", "2m"};
+  std::vector<Logged> logged;
+  long long score = 0;
+  for (int day = 0; day < 10; ++day)
+    for (int hour = 0; hour < 24; hour += (day % 3) + 1)
+      for (int i = 0; i < 9; ++i)
+        logged.push_back({at(day * 24 + hour, i * 6), bands[(day + hour + i) % std::size(bands)], score += 3});
+  const rates::RateReport report = ratesOf(logged);
+  ASSERT_GT(report.hours.size(), 100u);
+  std::vector<ScorePoint> goal;
+  for (std::size_t i = 0; i <= report.hours.size(); i += 6)
+    goal.push_back({report.hours[std::min(i, report.hours.size() - 1)].start, static_cast<long long>(i) * 20});
+  const std::string svg = scoreChartSvg(report, {"DL1ABC", "ANY", 2024}, goal);
 
-TEST_P(XmlText, IsEscaped) { EXPECT_EQ(xmlEscaped(GetParam().raw), GetParam().escaped); }
+  const std::vector<std::string> colours = bandColours(report);
+  std::set<std::string> contest;
+  for (std::size_t i = 0; i < report.bands.size(); ++i) {
+    const bool isContest = std::find(std::begin(rates::kContestBands), std::end(rates::kContestBands),
+                                     report.bands[i]) != std::end(rates::kContestBands);
+    if (isContest)
+      EXPECT_TRUE(contest.insert(colours[i]).second) << report.bands[i] << " shares " << colours[i];
+    else
+      EXPECT_EQ(colours[i], kOtherBandsColour) << report.bands[i];
+  }
+  EXPECT_EQ(contest.size(), 6u);
+  EXPECT_EQ(contest.count(std::string(kOtherBandsColour)), 0u);
+  EXPECT_NE(svg.find(">other</text>"), std::string::npos);
 
-INSTANTIATE_TEST_SUITE_P(Values, XmlText,
-                         ::testing::Values(EscapeCase{"plain", "DL1ABC", "DL1ABC"},
-                                           EscapeCase{"markup", "<b>&amp;", "&lt;b&gt;&amp;amp;"},
-                                           EscapeCase{"quotes", "\"'", "&quot;&apos;"},
-                                           EscapeCase{"control characters dropped", "a\x01\x1b" "b\tc", "ab\tc"},
-                                           EscapeCase{"UTF-8 kept", "Z\xc3\xbcrich", "Z\xc3\xbcrich"}),
-                         norvel::testing::ByWhat{});
+  // Every hour and date label's box, from its centre, size and length, clear of the one before.
+  const std::regex label(R"re(<text x="([0-9.]+)" y="[0-9.]+" text-anchor="middle" font-size="([0-9]+)" [^>]*class="(hour|date)">([^<]*)<)re");
+  std::map<std::string, double> rightOf;
+  int labels = 0;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), label); it != std::sregex_iterator(); ++it, ++labels) {
+    const double x = std::stod((*it)[1]), half = labelWidth((*it)[4].str(), std::stoi((*it)[2])) / 2;
+    const std::string row = (*it)[3];
+    if (rightOf.count(row)) {
+      EXPECT_GE(x - half, rightOf[row]) << row << " label " << (*it)[4] << " at " << x;
+    }
+    rightOf[row] = x + half;
+  }
+  EXPECT_GT(labels, 10);
+
+  ASSERT_FALSE(report.breaks.empty());
+  std::size_t shaded = 0;
+  for (std::size_t at = svg.find("class=\"break\""); at != std::string::npos; at = svg.find("class=\"break\"", at + 1)) ++shaded;
+  EXPECT_EQ(shaded, report.breaks.size());
+  EXPECT_NE(svg.find("stroke-dasharray=\"6 4\" class=\"goal\""), std::string::npos);
+  EXPECT_EQ(rendered(svg, "many-bands").width, 960);
+}
+
+TEST(ScoreChartOfAnyLog, TextsOfAnyBytesMakeValidXml) {
+  const rates::RateReport report = ratesOf({{at(12, 0), "20", 1}, {at(12, 5), "40", 3}});
+  const ChartTitle odd{"UA3\xff\xef\xbf\xbe\xed\xa0\x80XYZ\x01", "A<&>\"'B \xc3", 2024};
+  const std::string svg = scoreChartSvg(report, odd);
+  EXPECT_NE(svg.find("UA3\xef\xbf\xbd"), std::string::npos) << "a stray byte becomes U+FFFD";
+  EXPECT_EQ(svg.find("\xef\xbf\xbe"), std::string::npos) << "U+FFFE is left out";
+  EXPECT_NE(svg.find("A&lt;&amp;&gt;&quot;&apos;B"), std::string::npos);
+  std::ofstream("odd.svg", std::ios::binary) << svg;
+  EXPECT_EQ(std::system((std::string(NORVEL_XMLLINT) + " --noout odd.svg").c_str()), 0) << "not well-formed";
+  EXPECT_EQ(rendered(svg, "odd").width, 960);
+}
 
 }  // namespace
 }  // namespace norvel::host::chart

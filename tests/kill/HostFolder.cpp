@@ -33,6 +33,7 @@ void HostFolder::SetUp() {
   folder = fs::current_path() / name;
   errorLog = fs::current_path() / (name + ".stderr");
 
+  handWrittenFiles = {{kSettingsName, settingsBefore()}, {kTemplateName, kTemplate}, {kReportName, earlierReport()}};
   fs::remove_all(folder);
   put(folder / kSettingsName, settingsBefore());
   put(folder / kTemplateName, kTemplate);
@@ -42,9 +43,9 @@ void HostFolder::SetUp() {
   for (const std::string& file : filesUnder(folder)) earlierFiles[file] = testing::fileBytes(folder / file);
 }
 
-void HostFolder::seed() const {
+void HostFolder::seed(bool firstRun) const {
   fs::remove_all(folder);
-  for (const auto& [file, bytes] : earlierFiles) put(folder / file, bytes);
+  for (const auto& [file, bytes] : firstRun ? handWrittenFiles : earlierFiles) put(folder / file, bytes);
 }
 
 HostProcess HostFolder::start(const std::vector<std::string>& args) const {

@@ -26,8 +26,9 @@ class HostFolder : public ::testing::Test {
  protected:
   void SetUp() override;
 
-  // The folder as the earlier run left it, anything else in it gone.
-  void seed() const;
+  // The folder as the earlier run left it, anything else in it gone; firstRun: as before
+  // the plug-in's first run in it, with only the files others wrote.
+  void seed(bool firstRun = false) const;
   HostProcess start(const std::vector<std::string>& args) const;
   Ending run(const std::vector<std::string>& args, std::chrono::milliseconds timeout = 120s) const;
   std::string report() const;
@@ -47,6 +48,7 @@ class HostFolder : public ::testing::Test {
   // The folder's files as the earlier run left them: the hand-written ones after one run of
   // the plug-in, so that whatever it keeps beside its files is there as after any run.
   std::map<std::string, std::string> earlierFiles;
+  std::map<std::string, std::string> handWrittenFiles;
   std::filesystem::path errorLog;  // beside the folder, not in it
 };
 

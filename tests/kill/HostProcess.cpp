@@ -120,6 +120,10 @@ void HostProcess::kill() {
   if (pid_ > 0 && ::kill(pid_, SIGKILL) == 0) killed_ = true;
 }
 
+void HostProcess::interrupt() {
+  if (pid_ > 0) ::kill(pid_, SIGINT);
+}
+
 Ending HostProcess::wait(std::chrono::milliseconds timeout) {
   const auto until = Clock::now() + timeout;
   Ending ending;

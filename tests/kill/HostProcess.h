@@ -48,6 +48,8 @@ class HostProcess {
   // The moment line came out, or nothing when the process ended or timeout passed first.
   std::optional<Clock::time_point> awaitLine(const std::string& line, std::chrono::milliseconds timeout);
   void kill();
+  // SIGINT, as Ctrl-C at a terminal sends it.
+  void interrupt();
   // Waits for the end; a process still running after timeout is killed and reported so.
   Ending wait(std::chrono::milliseconds timeout);
 

@@ -1,6 +1,7 @@
 // The plug-in's store at the wall of the address space: a log too long for the room left
 // is played through the real plug-in, and the run must say how many QSOs were lost while
-// every QSO stored before the wall stays stored. Natively the room is cut with an
+// every QSO stored before the wall stays stored; AddData0 answers 0 for exactly the QSOs
+// that the summary does not count. Natively the room is cut with an
 // address-space limit in a child process; on Windows (a 32-bit process under Wine) the
 // address space is reserved up to what is left.
 #include <cstdint>
@@ -75,9 +76,57 @@ QsoList generatedLog(std::size_t count) {
 struct WallRun {
   std::string summaryAtTheWall;  // as the run got it, with the room still short
   std::string summaryAfter;      // asked again with the room given back
-  std::size_t storedBeforeTheWallKept = 0;  // of the first QSOs the summary counts, those the plug-in still knows
+  // The QSOs the plug-in still knows after the wall: the summary must count each. Not always
+  // the log's first ones: past a refusal a later QSO may still find room.
+  std::size_t storedKept = 0;
+  std::size_t refused = 0;       // QSOs AddData0 answered 0 for
+  std::size_t answersAmiss = 0;  // QSOs answered 1 and not stored, or 0 and stored
   int pluginCrash = 0;  // natively: the signal that ended the run inside the plug-in
 };
+
+// AddData0's answers, in the order of the adds, taken on their way back to the run. The
+// room for them is made before the wall.
+struct AddAnswers {
+  stats_api::QsoDataFn real = nullptr;
+  std::vector<char> answers;
+};
+AddAnswers gAdds;
+
+template <class Fn>
+struct Answered;
+template <class... Args>
+struct Answered<int(STATS_CALL*)(Args...)> {
+  static int STATS_CALL add(Args... args) {
+    const int answer = gAdds.real(args...);
+    gAdds.answers.push_back(static_cast<char>(answer));
+    return answer;
+  }
+};
+
+// The plug-in's entry points with AddData0's answers kept in gAdds.
+StatsEntryPoints answersKept(const StatsEntryPoints& api, std::size_t adds) {
+  gAdds.real = api.AddData0;
+  gAdds.answers.clear();
+  gAdds.answers.reserve(adds);
+  StatsEntryPoints kept = api;
+  kept.AddData0 = &Answered<stats_api::QsoDataFn>::add;
+  return kept;
+}
+
+// With the room given back: what the plug-in now says of the QSOs of the wall run.
+void judgeAfterTheWall(const StatsEntryPoints& api, const QsoList& qsos, const std::vector<std::uint32_t>& order,
+                       WallRun& run) {
+  run.summaryAfter = getResult(api);
+  COleDateTime time;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const QsoCall q = qsos.call(order[i], time);
+    const bool stored = checkCall(api, {q.call, q.country, q.band, q.band}) == kDuplicate;
+    if (stored) ++run.storedKept;
+    const int answer = i < gAdds.answers.size() ? gAdds.answers[i] : -1;
+    if (answer == 0) ++run.refused;
+    if (answer != (stored ? 1 : 0)) ++run.answersAmiss;
+  }
+}
 
 // Plays the log with only `room` bytes of address space left for the plug-in, then, with the
 // room given back, asks the plug-in for its summary and for each QSO that it counts.
@@ -121,18 +170,13 @@ class AddressSpaceReservation {
 WallRun playAtTheWall(const QsoList& qsos, const std::vector<std::uint32_t>& order, std::size_t room) {
   PluginLibrary plugin(testing::pluginPath());
   const OwnStation own{"UA3XYZ", "UA", "EU", qsos.time(order.front()), qsos.time(order.back())};
+  const StatsEntryPoints api = answersKept(plugin.api(), order.size());
   WallRun run;
   {
     AddressSpaceReservation reserved(room);
-    run.summaryAtTheWall = playList(plugin.api(), own, qsos, order, {}).summary;
+    run.summaryAtTheWall = playList(api, own, qsos, order, {}).summary;
   }
-  run.summaryAfter = getResult(plugin.api());
-  const auto total = summaryTotal(run.summaryAfter);
-  COleDateTime time;
-  for (std::size_t i = 0; total && i < static_cast<std::size_t>(*total); ++i) {
-    const QsoCall q = qsos.call(order[i], time);
-    if (checkCall(plugin.api(), {q.call, q.country, q.band, q.band}) == kDuplicate) ++run.storedBeforeTheWallKept;
-  }
+  judgeAfterTheWall(api, qsos, order, run);
   return run;
 }
 
@@ -157,24 +201,21 @@ WallRun playAtTheWall(const QsoList& qsos, const std::vector<std::uint32_t>& ord
     close(pipeEnds[0]);
     PluginLibrary plugin(testing::pluginPath());
     const OwnStation own{"UA3XYZ", "UA", "EU", qsos.time(order.front()), qsos.time(order.back())};
+    const StatsEntryPoints api = answersKept(plugin.api(), order.size());
     rlimit limit{};
     getrlimit(RLIMIT_AS, &limit);
     const rlim_t unlimited = limit.rlim_cur;
     limit.rlim_cur = addressSpaceInUse() + room;
     setrlimit(RLIMIT_AS, &limit);
-    const std::string atTheWall = playList(plugin.api(), own, qsos, order, {}).summary;
+    WallRun run;
+    run.summaryAtTheWall = playList(api, own, qsos, order, {}).summary;
     limit.rlim_cur = unlimited;
     setrlimit(RLIMIT_AS, &limit);
 
-    const std::string after = getResult(plugin.api());
-    const auto total = summaryTotal(after);
-    std::size_t kept = 0;
-    COleDateTime time;
-    for (std::size_t i = 0; total && i < static_cast<std::size_t>(*total); ++i) {
-      const QsoCall q = qsos.call(order[i], time);
-      if (checkCall(plugin.api(), {q.call, q.country, q.band, q.band}) == kDuplicate) ++kept;
-    }
-    const std::string answer = std::to_string(kept) + "\n" + std::to_string(atTheWall.size()) + "\n" + atTheWall + after;
+    judgeAfterTheWall(api, qsos, order, run);
+    const std::string answer = std::to_string(run.storedKept) + " " + std::to_string(run.refused) + " " +
+                               std::to_string(run.answersAmiss) + " " + std::to_string(run.summaryAtTheWall.size()) +
+                               "\n" + run.summaryAtTheWall + run.summaryAfter;
     const bool sent = write(pipeEnds[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
     _exit(sent ? 0 : 1);
   }
@@ -191,13 +232,15 @@ WallRun playAtTheWall(const QsoList& qsos, const std::vector<std::uint32_t>& ord
     return run;
   }
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run at the wall did not end cleanly: status " << status;
-  const std::size_t keptEnd = answer.find('\n');
-  const std::size_t sizeEnd = answer.find('\n', keptEnd + 1);
-  if (sizeEnd == std::string::npos) return run;
-  run.storedBeforeTheWallKept = std::stoul(answer.substr(0, keptEnd));
-  const std::size_t atTheWallSize = std::stoul(answer.substr(keptEnd + 1, sizeEnd - keptEnd - 1));
-  run.summaryAtTheWall = answer.substr(sizeEnd + 1, atTheWallSize);
-  run.summaryAfter = answer.substr(sizeEnd + 1 + atTheWallSize);
+  const std::size_t countsEnd = answer.find('\n');
+  if (countsEnd == std::string::npos) return run;
+  std::size_t atTheWallSize = 0;
+  if (std::sscanf(answer.c_str(), "%zu %zu %zu %zu", &run.storedKept, &run.refused, &run.answersAmiss,
+                  &atTheWallSize) != 4) {
+    return run;
+  }
+  run.summaryAtTheWall = answer.substr(countsEnd + 1, atTheWallSize);
+  run.summaryAfter = answer.substr(countsEnd + 1 + atTheWallSize);
   return run;
 }
 
@@ -212,7 +255,7 @@ TEST(StoreAtTheWall, TheLossIsReportedAndWhatWasStoredStays) {
   const QsoList qsos = generatedLog(kQsos);
   const std::vector<std::uint32_t> order = qsos.timeOrder();
   RunResult result;
-  result.mustCount = qsos.distinctCallBands();
+  result.mustCount = qsos.distinctCallBands(order);
   ASSERT_EQ(result.mustCount, kQsos);
 
   const WallRun run = playAtTheWall(qsos, order, kRoomLeft);
@@ -230,7 +273,10 @@ TEST(StoreAtTheWall, TheLossIsReportedAndWhatWasStoredStays) {
   const std::string lost = std::to_string(kQsos - static_cast<std::size_t>(*total));
   EXPECT_EQ(lossNote(result), lost + " QSOs lost: the plug-in could not store them (its summary counts " +
                                   std::to_string(*total) + " of " + std::to_string(kQsos) + ")");
-  EXPECT_EQ(run.storedBeforeTheWallKept, static_cast<std::size_t>(*total));
+  EXPECT_EQ(run.storedKept, static_cast<std::size_t>(*total));
+  // The host is told of each loss as it happens, and of nothing else.
+  EXPECT_EQ(run.refused, kQsos - static_cast<std::size_t>(*total));
+  EXPECT_EQ(run.answersAmiss, 0u);
 }
 
 // What the summary's total says against what the run must count.

@@ -134,6 +134,7 @@ int reportRun(const StatsEntryPoints& api, bool underLimit) {
 
 // Rescores a small log, one QSO more or less each time, so that every rescore has a new
 // claim to save: how is "for" (what: milliseconds) or "until" (what: a file that appears).
+// The first rescore comes whatever the time, so that "for 0" is one save of the claim.
 int rescoreRun(const StatsEntryPoints& api, const std::string& how, const std::string& what) {
   startRun(api, 0);
   addLog(api, 20);
@@ -146,14 +147,16 @@ int rescoreRun(const StatsEntryPoints& api, const std::string& how, const std::s
   };
   WriteTimer timer;
   timer.starts();
-  for (int round = 0; more(); ++round) {
+  int round = 0;
+  do {
     host::getResult(api);
     if (round % 2 == 0) {
       host::addData(api, extra.asCall());
     } else {
       host::removeData(api, extra.asCall());
     }
-  }
+    ++round;
+  } while (more());
   timer.done();
   return 0;
 }

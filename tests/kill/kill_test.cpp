@@ -28,11 +28,15 @@ struct KillCase {
   bool writesReport;
   Versions leaves;  // the station data a run to its end leaves
   int kills;        // spread evenly over the write
+  // The folder as before the plug-in's first run in it: the settings file as others left
+  // it, nothing the plug-in keeps beside it (no copy of an earlier save to fall back on).
+  bool firstRun = false;
 };
 
 const KillCase kKillCases[] = {
     {"report run", {kReportRun}, true, Versions::Before, 96},
-    {"rescore loop", {kRescoreRun, "for", "300"}, false, Versions::Before, 40},
+    {"rescore loop", {kRescoreRun, "for", "300"}, false, Versions::Before, 150},
+    {"first claim save", {kRescoreRun, "for", "0"}, false, Versions::Before, 150, true},
     {"dialog save", {kDialogRun}, false, Versions::After, 60},
 };
 
@@ -49,7 +53,7 @@ TEST_P(KillDuringWrite, LosesNothing) {
   // comes and goes), the report it writes, the files it leaves.
   std::vector<Clock::duration> times;
   for (int i = 0; i < 3; ++i) {
-    seed();
+    seed(c.firstRun);
     const Ending ending = run(c.args);
     ASSERT_EQ(ending.exitCode, 0) << program.build << " host: " << ending.describe() << "\n" << ending.output;
     times.push_back(writeTime(ending));
@@ -70,7 +74,7 @@ TEST_P(KillDuringWrite, LosesNothing) {
   for (int i = 0; i < c.kills; ++i) {
     // A little past the timed end too: a run slowed by the machine's load writes later.
     const auto offset = span * kPastTheEnd * (i + 0.5) / c.kills;
-    seed();
+    seed(c.firstRun);
     std::string fault;
     {
       HostProcess host = start(c.args);

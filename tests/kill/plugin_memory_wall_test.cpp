@@ -1,5 +1,7 @@
 // The built plug-in filled until memory runs out, through its exported names: no crash,
-// every QSO stored before the wall is still stored and counted, and the summary comes back.
+// AddData0 answers 0 exactly for the QSOs it could not store (and 1 for a duplicate of a
+// stored one, wall or not), every QSO stored before the wall is still stored and counted,
+// and the summary comes back.
 // Natively the fill runs in a child process under an address-space limit; on Windows (the
 // 32-bit DLL, under Wine) most of the address space is first reserved in pieces of falling
 // size, so that what is left is small and fragmented, as in a long-running 32-bit host.
@@ -54,34 +56,28 @@ class Fill {
   explicit Fill(const StatsEntryPoints& api) : api_(api), stored_(kMostQsos, 0) {}
 
   // Adds distinct QSOs until the plug-in has refused kAddsAfterTheWall of them (it learns
-  // which through CheckCall0: a stored call is a duplicate), then removes some stored early.
-  // The empty text when all went as it should.
+  // which through CheckCall0: a stored call is a duplicate), adds again QSOs it stored, then
+  // removes some stored early. The empty text when all went as it should.
   std::string toTheWall() {
-    COleDateTime time{45343.6146, kOleDateValid};
-    if (host::resetStats(api_, {0, "UA3XYZ", &time, &time, "UA", "EU"}) != 1) return "ResetStats0 did not answer 1";
+    if (host::resetStats(api_, {0, "UA3XYZ", &time_, &time_, "UA", "EU"}) != 1) return "ResetStats0 did not answer 1";
     std::size_t refused = 0;
     for (added_ = 0; added_ < kMostQsos && refused < kAddsAfterTheWall; ++added_) {
-      char call[64];
-      callOf(added_, call);
-      host::QsoCall q;
-      q.call = call;
-      q.time = &time;
-      q.frequencyHz = 14070000;
-      q.mode = "BPSK31";
-      q.sentReport = q.rcvdReport = "599";
-      q.sentExchange = "1234";
-      q.rcvdExchange = "0042";
-      q.country = countries_[added_ % 97];
-      q.continent = added_ % 3 ? "EU" : "AS";
-      q.band = kBands[added_ % 6];
-      if (host::addData(api_, q) != 1) return "AddData0 did not answer 1 at QSO " + std::to_string(added_);
+      const int answer = add(added_);
       stored_[added_] = isStored(added_);
+      if (answer != (stored_[added_] ? 1 : 0)) {
+        return "AddData0 answered " + std::to_string(answer) + " for QSO " + std::to_string(added_) + ", which is " +
+               (stored_[added_] ? "stored" : "not stored");
+      }
       if (!stored_[added_]) {
         if (refused++ == 0) firstRefused_ = added_;
       }
     }
     if (refused == 0) return "the plug-in stored all " + std::to_string(added_) + " QSOs: no wall was met";
     if (firstRefused_ < 2 * kRemovedAfterTheWall) return "the wall came after only " + std::to_string(firstRefused_) + " QSOs";
+    // At the wall, a duplicate is still no refusal: the first record stays, and counts.
+    for (std::size_t i = 1; i < 2 * kRemovedAfterTheWall; i += 2) {
+      if (add(i) != 1) return "AddData0 did not answer 1 for QSO " + std::to_string(i) + " added again at the wall";
+    }
     for (std::size_t i = 0; i < 2 * kRemovedAfterTheWall; i += 2) {
       char call[64];
       callOf(i, call);
@@ -116,6 +112,23 @@ class Fill {
   std::size_t firstRefused() const { return firstRefused_; }
 
  private:
+  int add(std::size_t i) {
+    char call[64];
+    callOf(i, call);
+    host::QsoCall q;
+    q.call = call;
+    q.time = &time_;
+    q.frequencyHz = 14070000;
+    q.mode = "BPSK31";
+    q.sentReport = q.rcvdReport = "599";
+    q.sentExchange = "1234";
+    q.rcvdExchange = "0042";
+    q.country = countries_[i % 97];
+    q.continent = i % 3 ? "EU" : "AS";
+    q.band = kBands[i % 6];
+    return host::addData(api_, q);
+  }
+
   bool isStored(std::size_t i) const {
     char call[64];
     callOf(i, call);
@@ -134,6 +147,7 @@ class Fill {
   };
 
   const StatsEntryPoints& api_;
+  COleDateTime time_{45343.6146, kOleDateValid};
   Countries countries_;
   std::vector<char> stored_;
   std::size_t added_ = 0;

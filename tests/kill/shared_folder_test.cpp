@@ -17,7 +17,7 @@
 namespace norvel::kill {
 namespace {
 
-constexpr int kRounds = 12;
+constexpr int kRounds = 30;
 
 class SharedFolder : public HostFolder {};
 

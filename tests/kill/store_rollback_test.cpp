@@ -1,4 +1,5 @@
-// An add that cannot get memory must leave the store exactly as it was: this program
+// An add that cannot get memory must leave the store exactly as it was, and be told apart
+// from a duplicate by the caller that is answered rather than thrown at: this program
 // replaces the allocation functions so that, for each add of a long run, every allocation
 // the add makes is made to fail in turn (and every one after it, as when memory has run
 // out), and the store is then held against the plain model of it.
@@ -65,7 +66,7 @@ class StoreRollback : public ::testing::Test {
     ASSERT_EQ(store.bands.texts(), model.bands) << "step " << step;
     ASSERT_EQ(store.qsos.hasCountryOnBand(tried.band, tried.country), model.hasCountryOnBand(tried.band, tried.country))
         << "step " << step;
-    const CQsoRecord* found = store.qsos.find(tried.call, tried.band);
+    const auto found = store.qsos.find(tried.call, tried.band);
     const CQsoRecord* expected = model.find(tried.call, tried.band);
     ASSERT_EQ(found != nullptr, expected != nullptr) << "step " << step;
     if (found) {
@@ -86,25 +87,38 @@ class StoreRollback : public ::testing::Test {
   testing::PlainStore model;
 };
 
+// Even steps add as the core does (a refusal throws), odd ones as the boundary does (a
+// refusal is answered false, and a duplicate is never refused).
 TEST_F(StoreRollback, AnAddThatFindsNoMemoryChangesNothing) {
   std::mt19937 random(12);
   std::size_t failedAdds = 0;
   for (std::size_t step = 0; step < 4000; ++step) {
     const CQsoRecord qso = qsoNumber(step, random);
+    const bool duplicate = model.find(qso.call, qso.band) != nullptr;
     // Fail the first allocation of the add, then the second, ... until the add needs no more.
     for (long allowed = 0;; ++allowed) {
       const long failedBefore = failedAllocations;
       allocationsLeft = allowed;
-      bool threw = false;
-      try {
-        store.add(qso);
-      } catch (const std::bad_alloc&) {
-        threw = true;
+      bool refused = false;
+      if (step % 2 == 0) {
+        try {
+          store.add(qso);
+        } catch (const std::bad_alloc&) {
+          refused = true;
+        }
+      } else {
+        refused = !store.tryAdd(viewOf(qso));
       }
       allocationsLeft = -1;
-      if (!threw) {
-        ASSERT_EQ(failedAllocations, failedBefore) << "a failed allocation was swallowed, step " << step;
+      const bool failed = failedAllocations != failedBefore;
+      if (!failed) {
+        ASSERT_FALSE(refused) << "refused with memory to spare, step " << step;
         break;
+      }
+      if (step % 2 == 0) {
+        ASSERT_TRUE(refused) << "a failed allocation was swallowed, step " << step;
+      } else {
+        ASSERT_EQ(refused, !duplicate) << "step " << step << (duplicate ? ": a duplicate" : ": a new QSO");
       }
       ++failedAdds;
       expectSameAsModel(qso, step);
@@ -116,8 +130,9 @@ TEST_F(StoreRollback, AnAddThatFindsNoMemoryChangesNothing) {
     if (HasFatalFailure()) return;
   }
   expectSameOrder(4000);
-  // The failures did bite: the long calls alone (one add in seven) need memory of their own.
-  EXPECT_GT(failedAdds, 4000u / 7);
+  // The failures did bite: the store asks for memory in steps (a block of records, a chunk
+  // of texts, a grown index shard, a new value), every few adds over the run.
+  EXPECT_GT(failedAdds, 4000u / 20);
 
   // Nothing left half-done: taking every QSO away again, a removal finds what it counts.
   std::vector<CQsoRecord> stored = model.records;

@@ -70,7 +70,8 @@ def sources(root):
             if "CMakeCache.txt" in files:  # a build tree, wherever it is
                 dirs.clear()
                 continue
-            dirs.sort()
+            # Packages npm installed for a test are not ours.
+            dirs[:] = sorted(d for d in dirs if d != "node_modules")
             for name in sorted(files):
                 if name.endswith(SOURCE_ENDINGS):
                     yield os.path.relpath(os.path.join(here, name), root).replace(os.sep, "/")

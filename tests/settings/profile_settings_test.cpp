@@ -1,13 +1,18 @@
-// How the Windows store protects the file the profile service rewrites in place: the last
-// good copy after a save cut short, an unchanged value not written again (an edit from
-// outside still counts), the lock, and a second host writing the same file.
+// How the Windows store protects the file the profile service would rewrite in place: the
+// service writes a copy that then replaces the file, with the bytes the service makes of
+// the file itself; the last good copy after a save cut short, an unchanged value not
+// written again (an edit from outside still counts), the lock, and a second host writing
+// the same file.
 #include <windows.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +96,78 @@ TEST_F(ProfileStore, CopiesCutShortByAKillAreRemoved) {
   ProfileSettings store(file, station::kSection);
   EXPECT_EQ(store.read(station::kName, ""), "Ivan");
   for (const fs::path& trial : trials) EXPECT_FALSE(fs::exists(trial)) << trial;
+}
+
+// What a save leaves is what the narrow calls of the service make of the same file, key by
+// key: the lines the service keeps, its line ends and its encoding.
+struct KeptFileCase {
+  const char* what;
+  std::string text;  // the file before the save
+};
+
+std::string utf16le(std::string_view ascii) {
+  std::string out = "\xFF\xFE";
+  for (char c : ascii) out.append({c, '\0'});
+  return out;
+}
+
+const KeptFileCase kKeptFiles[] = {
+    {"comment lines in and around the section",
+     "; station data\r\n[Settings]\r\n; kept by hand\r\nName=Old\r\n# another\r\n\r\n[Tail]\r\nKey=Value\r\n"},
+    {"LF line ends", "[Logger]\nTheme=dark\n[Settings]\nName=Old\n[Tail]\nKey=Value\n"},
+    {"UTF-8 byte-order mark", "\xEF\xBB\xBF[Settings]\r\nName=Old\r\n"},
+    {"UTF-16 with its mark", utf16le("[Settings]\r\nName=Old\r\n[Tail]\r\nKey=Value\r\n")},
+    {"code-page bytes and blanks", "[Settings]\r\n  Name = Old  \r\nClub=\xC0\xE9\x98\r\n"},
+    {"the section twice, no last line end", "[Settings]\r\nName=Old\r\n[settings]\r\nName=Second"},
+};
+
+void PrintTo(const KeptFileCase& c, std::ostream* out) { *out << c.what; }
+
+class KeptFile : public ProfileStore, public ::testing::WithParamInterface<KeptFileCase> {};
+
+TEST_P(KeptFile, IsWhatTheServiceMakesOfIt) {
+  storeFile(GetParam().text);
+  const fs::path narrow = folder / "narrow.ini";
+  writeFileText(narrow, GetParam().text);
+  const std::string narrowName = narrow.string();
+  for (const auto& [key, value] : {std::pair<const char*, const char*>{"Name", "Ivan"},
+                                   {"Email", "ua3xyz@example.org"},
+                                   {"Claimed", "5"}}) {
+    ASSERT_TRUE(WritePrivateProfileStringA("Settings", key, value, narrowName.c_str()));
+  }
+
+  ProfileSettings store(file, station::kSection);
+  saveDialogKeys(store);
+  EXPECT_EQ(fileBytes(file), fileBytes(narrow));
+  EXPECT_EQ(ProfileSettings(file, station::kSection).read(station::kName, ""), "Ivan");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeptFile, ::testing::ValuesIn(kKeptFiles), testing::ByWhat());
+
+ULONGLONG fileIndex(const fs::path& file) {
+  HANDLE handle = CreateFileW(file.wstring().c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &info);
+  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  return known ? (ULONGLONG{info.nFileIndexHigh} << 32) | info.nFileIndexLow : 0;
+}
+
+// A file written over in place would be cut short by a kill in the middle: every save,
+// the first one of a fresh store too, puts another file in its place, and leaves no draft.
+TEST_F(ProfileStore, EverySaveReplacesTheFileWhole) {
+  storeFile("[Settings]\r\nName=Old\r\n");
+  const fs::path draft = fs::path(file.wstring() + L".new");
+  ProfileSettings store(file, station::kSection);
+  ULONGLONG before = fileIndex(file);
+  ASSERT_NE(before, 0u);
+  ASSERT_TRUE(store.write(station::kClaimed, "5"));
+  EXPECT_NE(fileIndex(file), before);
+  before = fileIndex(file);
+  ASSERT_TRUE(store.writeAll({{station::kName, "Ivan"}, {station::kEmail, "ua3xyz@example.org"}}));
+  EXPECT_NE(fileIndex(file), before);
+  EXPECT_EQ(fileBytes(file), "[Settings]\r\nName=Ivan\r\nClaimed=5\r\nEmail=ua3xyz@example.org\r\n");
+  EXPECT_FALSE(fs::exists(draft));
 }
 
 TEST_F(ProfileStore, SeveralKeysKeepTheRestOfTheFile) {
