@@ -6,8 +6,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
+#include <unordered_map>
 #include <optional>
 
 #if defined(_WIN32)
@@ -20,13 +20,16 @@
 #include "host/files/Utf8Path.h"
 #include "host/follow/LogFollower.h"
 #include "host/output/CheckReport.h"
+#include "host/output/ContestChecks.h"
 #include "host/output/Printed.h"
 #include "host/output/RunFigures.h"
 #include "host/run/LogRead.h"
 #include "host/run/OwnStation.h"
 #include "host/run/ScoringRun.h"
 #include "host/run/StateFolder.h"
+#include "loader/HostCalls.h"
 #include "loader/PluginLibrary.h"
+#include "text/Text.h"
 
 namespace norvel::host {
 namespace {
@@ -63,6 +66,23 @@ std::vector<std::optional<int>> scoresByPlace(const std::vector<ScoreAfter>& sco
   return byPlace;
 }
 
+// What CheckCall0's answer means, as the operator reads it.
+std::string_view callStatusText(int status) {
+  switch (status) {
+    case kDuplicate: return "duplicate";
+    case kOrdinaryQso: return "ordinary QSO";
+    case kNewMultiplier: return "new multiplier";
+    case kOtherBand: return "other band";
+    default: return "no answer";
+  }
+}
+
+// "20m" as the summary names the band: "20".
+std::string_view bandOfTyped(std::string_view typed) {
+  const std::size_t unit = typed.find_last_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  return typed.substr(0, unit == std::string_view::npos ? 0 : unit + 1);
+}
+
 class LiveSession {
  public:
   LiveSession(const Options& o, const LiveOutput& output, const fs::path& logName, const follow::StopSignal& stop)
@@ -78,24 +98,106 @@ class LiveSession {
   void start(const follow::LogUpdate& log) {
     if (log.change == follow::LogChange::kMissing) {
       output_.err("norvel-host: " + logName_ + " is not there yet: waiting for it\n");
-    } else if (!guarded([&] { rescore(log.text, true); })) {
+    } else if (log.change == follow::LogChange::kNotAFile) {
+      output_.err(notAFileNote());
+    } else if (!guarded([&] { rescore(log.text, true, false); })) {
       return;
     } else if (!own_ && !stop_.stopRequested()) {
       output_.err("norvel-host: " + logName_ + " holds no QSO yet: waiting for one\n");
     }
   }
 
-  void update(const follow::LogUpdate& log) {
+  // toTheEnd: played whole even when stop is asked for (the run's last look).
+  void update(const follow::LogUpdate& log, bool toTheEnd = false) {
     switch (log.change) {
       case follow::LogChange::kMissing:
         output_.err("norvel-host: " + logName_ + " is gone: waiting for it to come back\n");
+        current_ = false;
+        return;
+      case follow::LogChange::kNotAFile:
+        output_.err(notAFileNote());
+        current_ = false;
+        return;
+      case follow::LogChange::kUnchanged:
         return;
       case follow::LogChange::kAppended:
-        guarded([&] { inStep_ ? append(log.text, log.appendedFrom) : rescore(log.text, false); });
-        return;
+        if (inStep_) {
+          guarded([&] { append(log.text, log.appendedFrom); });
+          return;
+        }
+        [[fallthrough]];
       default:
-        guarded([&] { rescore(log.text, false); });
+        guarded([&] { rescore(log.text, false, toTheEnd); });
     }
+  }
+
+  // Each line the operator typed: a call, maybe a band, answered as the logging host asks
+  // while a QSO is typed, on that band or on every contest band. Nothing is stored.
+  void answer(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+      std::string_view rest = trimmed(line, kWhiteSpace);
+      if (rest.empty()) continue;
+      const std::size_t blank = rest.find_first_of(kWhiteSpace);
+      const std::string call = asciiUpper(rest.substr(0, blank));
+      const std::string_view typedBand =
+          blank == std::string_view::npos ? std::string_view() : trimmed(rest.substr(blank), kWhiteSpace);
+      const Country* country = countries_ ? countries_->lookup(call) : nullptr;
+      const std::string prefix = country ? country->prefix : "";
+      std::string said = call + (country ? " is " + country->prefix + ", " + country->continent : " is in no country") + ":";
+      std::vector<std::string_view> bands;
+      if (typedBand.empty()) {
+        bands.assign(std::begin(rates::kContestBands), std::end(rates::kContestBands));
+      } else {
+        bands.push_back(bandOfTyped(typedBand));
+      }
+      for (std::size_t i = 0; i < bands.size(); ++i) {
+        const std::string band(bands[i]);
+        const int status = checkCall(library_->api(), {call.c_str(), prefix.c_str(), band.c_str(), band.c_str()});
+        said += (i == 0 ? " " : ", ") + band + " " + std::string(callStatusText(status));
+      }
+      output_.out(said + "\n");
+    }
+  }
+
+  // The final summary: the log as it stands, from what was scored where the log is as it
+  // was scored, else scored as the plain run scores it; when the log cannot be read now,
+  // the summary last scored. Returns the exit code.
+  int finish(follow::LogFollower& follower) {
+    update(follower.lastLook(), true);
+    const bool reusable = current_ && inTimeOrder_ && !o_.report && o_.chartFile.empty();
+    if (reusable) return printLastScored();
+    std::string why;
+    if (follower.unreadable()) {
+      why = follower.lastLook().change == follow::LogChange::kMissing || !fs::exists(fs::path(utf8Path(o_.logPath)))
+                ? "is gone"
+                : "is not a file";
+    } else {
+      std::string notes;
+      try {
+        // The follower has played every QSO as it came, counted by the contest or not; the
+        // final summary scores the same ones.
+        Options whole = o_;
+        whole.all = true;
+        const ScoredLog scored = scoreLogFile(whole, notes);
+        notes += skippedNote(scored.findings);
+        std::string out = printedRun(o_, scored.played, scored.findings);
+        addRunFigures(o_, scored.played, out);
+        output_.err(notes);
+        output_.out(out);
+        if (!scored.reportRefused) return kExitOk;
+        output_.err("norvel-host: " + *scored.reportRefused + "\n");
+        return kExitFailed;
+      } catch (const std::exception& e) {
+        output_.err(notes);
+        why = std::string("cannot be read as it is now (") + e.what() + ")";
+      }
+    }
+    if (!own_) {
+      output_.err("norvel-host: " + logName_ + " " + why + ", and no QSO of it was scored\n");
+      return kExitFailed;
+    }
+    output_.err("norvel-host: " + logName_ + " " + why + ": the summary last scored follows\n");
+    return printLastScored();
   }
 
  private:
@@ -106,31 +208,43 @@ class LiveSession {
       what();
       return true;
     } catch (const std::exception& e) {
+      current_ = false;
       output_.err("norvel-host: " + logName_ + ": " + e.what() + "\n");
       return false;
     }
   }
 
+  std::string notAFileNote() const {
+    return "norvel-host: " + logName_ + " is not a file (a folder, a device or a pipe): waiting for it to be one again\n";
+  }
+
   const CountryFile* countries() const { return countries_ ? &*countries_ : nullptr; }
 
-  void rescore(std::string_view text, bool atStart) {
+  void rescore(std::string_view text, bool atStart, bool toTheEnd) {
     QsoList qsos;
-    const LogRead read = readLog(text, {.strict = o_.strict, .growing = true, .countries = countries()}, qsos);
+    LogRead read = readLog(text, {.strict = o_.strict, .growing = true, .countries = countries()}, qsos);
     if (const std::string note = skippedNote(read.log.findings); !note.empty()) output_.err(note);
     records_ = read.records;
     // Without a QSO (a log emptied before it is written again) the plug-in keeps what it
     // had: the next text is played from the reset.
     inStep_ = !qsos.empty();
+    current_ = false;
     if (qsos.empty()) return;
     std::vector<std::uint32_t> order = qsos.timeOrder();
     const OwnStation own = ownStation(o_, read.station, qsos.time(order.front()), qsos.time(order.back()), countries());
 
     // A line for each QSO the logger added, with the score before and after it; at the
-    // start none, and the rates' hour scores when they are shown.
-    inLog_.clear();
-    std::vector<bool> arrivedAt(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) arrivedAt[i] = arrived(qsos.at(order[i]));
-    PlayOptions play{.stopped = [this] { return stop_.stopRequested(); }};
+    // start none, and the rates' hour scores when they are shown. Which QSOs are new is
+    // known from how often each was in the log before: counted at the first rewrite.
+    std::vector<bool> arrivedAt;
+    if (!atStart) {
+      rememberLog();
+      inLog_.clear();
+      arrivedAt.resize(order.size());
+      for (std::size_t i = 0; i < order.size(); ++i) arrivedAt[i] = arrived(qsos.at(order[i]));
+    }
+    PlayOptions play;
+    if (!toTheEnd) play.stopped = [this] { return stop_.stopRequested(); };
     if (atStart && o_.rates) {
       play.scoreAfter = hourEnds(qsos, order);
     } else if (!atStart) {
@@ -153,7 +267,11 @@ class LiveSession {
     qsos_ = std::move(qsos);
     order_ = std::move(order);
     played_ = std::move(played);
-    const RunResult run = describe(qsos_, order_, Played(played_), true);
+    findings_ = std::move(read.log.findings);
+    current_ = true;
+    inTimeOrder_ = true;
+    // The QSOs themselves are listed only where lines or rates are printed of them.
+    const RunResult run = describe(qsos_, order_, Played(played_), !atStart || o_.rates);
 
     if (!atStart) {
       const auto scores = scoresByPlace(run.scores, run.played.size());
@@ -166,7 +284,7 @@ class LiveSession {
       }
     }
     if (atStart) {
-      std::string out = printedRun(o_, run, read.log.findings);
+      std::string out = printedRun(o_, run, findings_);
       if (o_.rates) out += "\n" + rates::rateTable(rateReport(o_, run));
       output_.out(out);
     } else if (scoredBefore) {
@@ -179,26 +297,44 @@ class LiveSession {
   // plug-in holds as the host plays a QSO the operator logs.
   void append(std::string_view text, std::size_t from) {
     const std::size_t first = qsos_.size();
-    const LogRead read = readLog(text.substr(from),
-                                 {.strict = o_.strict, .growing = true, .countries = countries(),
-                                  .recordsBefore = records_, .bytesBefore = from},
-                                 qsos_);
+    LogRead read = readLog(text.substr(from),
+                           {.strict = o_.strict, .growing = true, .countries = countries(),
+                            .recordsBefore = records_, .bytesBefore = from},
+                           qsos_);
     records_ += read.records;
     for (const Finding& f : read.log.findings)
       if (f.kind == "skipped" || f.kind == "unfinished" || f.kind == "bad-tag") output_.err("norvel-host: " + findingLine(f) + "\n");
+    findings_.insert(findings_.end(), read.log.findings.begin(), read.log.findings.end());
+    current_ = true;
     for (std::uint32_t at = static_cast<std::uint32_t>(first); at < qsos_.size(); ++at) {
       const std::size_t place = order_.size();
       {
         WorkingFolder in(work_);
-        playQsos(library_->api(), qsos_, std::span(&at, 1), {.scoreAfter = [](std::size_t) { return true; }}, played_);
+        playQsos(library_->api(), qsos_, std::span(&at, 1), {}, played_);
+        played_.summary = getResult(library_->api());
       }
+      if (const auto score = summaryScore(played_.summary)) played_.scores.push_back({place, *score});
+      if (!order_.empty() && qsos_.time(at).dayCount < qsos_.time(order_.back()).dayCount) inTimeOrder_ = false;
       order_.push_back(at);
       const bool scored = !played_.scores.empty() && played_.scores.back().place == place;
       const long long after = scored ? played_.scores.back().score : score_;
       const Qso q = playedQso(qsos_, order_, played_, place);
       const std::string line = qsoLine(q, after, after - score_);
       score_ = after;
-      if (arrived(q)) output_.out(line + rateLineIfAsked());
+      if (!counting_ || arrived(q)) output_.out(line + rateLineIfAsked());
+    }
+  }
+
+  // Before a rewrite is played: how often each QSO was in the log as it was, the most
+  // ever kept. Counted from the list at the first rewrite, kept up by each append after.
+  void rememberLog() {
+    if (!counting_) {
+      for (std::uint32_t at = 0; at < qsos_.size(); ++at) ++inLog_[identity(qsos_.at(at))];
+      counting_ = true;
+    }
+    for (const auto& [key, count] : inLog_) {
+      int& most = seen_[key];
+      most = std::max(most, count);
     }
   }
 
@@ -217,6 +353,22 @@ class LiveSession {
     return o_.rates ? rates::rateLine(rateReport(o_, describe(qsos_, order_, Played(played_), true))) + "\n" : "";
   }
 
+  int printLastScored() {
+    std::string notes;
+    const std::optional<CheckPartial> scp = loadCheckPartial(o_, notes);
+    const RunResult run = describe(qsos_, order_, Played(played_), true);
+    Findings findings = findings_;
+    const Findings answers = qsoFindings(run.played, {scp ? &*scp : nullptr, o_.start, o_.end});
+    findings.insert(findings.end(), answers.begin(), answers.end());
+    findings = inFileOrder(std::move(findings));
+    notes += skippedNote(findings);
+    std::string out = printedRun(o_, run, findings);
+    addRunFigures(o_, run, out);
+    output_.err(notes);
+    output_.out(out);
+    return kExitOk;
+  }
+
   const Options& o_;
   const LiveOutput& output_;
   std::string logName_;
@@ -228,9 +380,13 @@ class LiveSession {
   long long score_ = 0;
   QsoList qsos_;  // the log's QSOs since the last reset, in the order read
   std::vector<std::uint32_t> order_;  // as played: in time order at the reset, then as they came
-  Played played_;  // what the plug-in said of them
+  Played played_;  // what the plug-in said of them, and its last summary
+  Findings findings_;  // the reader's, of the text scored
   bool inStep_ = false;  // the plug-in holds the log's QSOs
-  std::map<std::string, int> inLog_, seen_;  // QSOs by identity: now, and the most ever
+  bool current_ = false;  // ... and the log as it was last read
+  bool inTimeOrder_ = true;  // no QSO came later than one logged after it
+  bool counting_ = false;  // inLog_ follows the list
+  std::unordered_map<std::string, int> inLog_, seen_;  // QSOs by identity: now, and the most ever
   std::size_t records_ = 0;  // in the log's complete text so far
 };
 
@@ -252,34 +408,15 @@ int followLog(const Options& options, const LiveOutput& output, const follow::St
     session.start(follower.current());
     while (!follower.stopped()) {
       if (const auto update = follower.next()) session.update(*update);
+      session.answer(stop.takeLines());
     }
+    // Lines typed just before the end of input are answered too.
+    session.answer(stop.takeLines());
+    return session.finish(follower);
   } catch (const std::exception& e) {
     output.err(std::string("norvel-host: ") + e.what() + "\n");
     return kExitFailed;
   }
-  // The final summary is the log as it stands, scored as the plain run scores it (in time
-  // order, with the report when asked for).
-  std::string notes;
-  try {
-    // The follower has played every QSO as it came, counted by the contest or not; the
-    // final summary scores the same ones.
-    Options whole = options;
-    whole.all = true;
-    const ScoredLog scored = scoreLogFile(whole, notes);
-    notes += skippedNote(scored.findings);
-    std::string out = printedRun(options, scored.played, scored.findings);
-    addRunFigures(options, scored.played, out);
-    output.err(notes);
-    output.out(out);
-    if (!scored.reportRefused) return kExitOk;
-    output.err("norvel-host: " + *scored.reportRefused + "\n");
-    return kExitFailed;
-  } catch (const AdifError& e) {
-    output.err(notes + "norvel-host: " + options.logPath + ": " + e.what() + "\n");
-  } catch (const std::exception& e) {
-    output.err(notes + "norvel-host: " + e.what() + "\n");
-  }
-  return kExitFailed;
 }
 
 HostOutput runLive(const Options& options) {
@@ -287,7 +424,8 @@ HostOutput runLive(const Options& options) {
   stop.catchInterrupt();
   // The header form of --report reads the terminal: a reader of standard input would take
   // the operator's answers, so there Ctrl-C alone ends the run.
-  if (!(options.report && isTerminal(stdin))) stop.stopAtEndOf(stdin);
+  // Each line typed before the end is a call to check.
+  if (!(options.report && isTerminal(stdin))) stop.stopAtEndOf(stdin, true);
   const auto print = [](std::FILE* stream) {
     return [stream](std::string_view text) {
       std::fwrite(text.data(), 1, text.size(), stream);

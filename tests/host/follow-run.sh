@@ -87,6 +87,28 @@ lines 2 "the rescore of the shrunk log"
 record 16 | sed 's/<TIME_ON:6>[0-9]*/<TIME_ON:6>120500/' >>log.adi
 lines 2 "the late QSO"
 
+# A call typed on standard input: the call check on each band, nothing stored; an empty
+# line is no call.
+printf 'IK2WTV 20\n\nsm0rzp\n' >&"$to"
+lines 2 "the call check of two typed calls"
+
+# The log replaced by a folder, then by a link to a device that never ends: waited for,
+# not read, until it is a log again with one QSO more.
+for stand_in in folder device; do
+  mv log.adi kept.adi
+  if [ $stand_in = folder ]; then mkdir log.adi; else ln -s /dev/zero log.adi; fi
+  sleep 1
+  quiet 1 "the log is a $stand_in"
+  rm -rf log.adi
+  n=$([ $stand_in = folder ] && echo 17 || echo 18)
+  { cat kept.adi; records $n; } >log.adi
+  lines 2 "the QSO of the log that was a $stand_in"
+done
+# Wine shows a device as an empty disk file: there only the folder is no file.
+notes=$(grep -c 'is not a file (a folder, a device or a pipe): waiting' stderr || true)
+case "$*" in *wine*) want=1 ;; *) want=2 ;; esac
+[ "$notes" = "$want" ] || fail "$notes notes, not $want, while the log was no file"
+
 # The end of standard input (or, with FOLLOW_STOP=interrupt, Ctrl-C): the final summary
 # and rates, then the program ends.
 if [ "${FOLLOW_STOP:-}" = interrupt ]; then
