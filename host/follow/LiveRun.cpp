@@ -4,9 +4,11 @@
 // a rewritten log is played again from the reset in time order, as the host rescores.
 #include "host/follow/LiveRun.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <optional>
 
@@ -18,15 +20,23 @@
 
 #include "host/country/DataFiles.h"
 #include "host/files/Utf8Path.h"
+#include "host/follow/LiveRates.h"
 #include "host/follow/LogFollower.h"
+#include "host/follow/StationHeader.h"
 #include "host/output/CheckReport.h"
 #include "host/output/ContestChecks.h"
 #include "host/output/Printed.h"
 #include "host/output/RunFigures.h"
+#include "host/output/ScoreChart.h"
+#include "host/post/ScorePoster.h"
 #include "host/run/LogRead.h"
 #include "host/run/OwnStation.h"
 #include "host/run/ScoringRun.h"
 #include "host/run/StateFolder.h"
+#include "host/run/SummaryText.h"
+#if !defined(_WIN32)
+#include "host/serve/PageServer.h"
+#endif
 #include "loader/HostCalls.h"
 #include "loader/PluginLibrary.h"
 #include "text/Text.h"
@@ -92,6 +102,7 @@ class LiveSession {
     if (!notes.empty()) output_.err(notes);
     WorkingFolder in(work_);
     library_ = std::make_unique<PluginLibrary>(utf8Text(pluginPath(o)));
+    startOnline();
   }
 
   // The log as it stands at the start: its summary, or a note that the run waits.
@@ -245,10 +256,13 @@ class LiveSession {
     }
     PlayOptions play;
     if (!toTheEnd) play.stopped = [this] { return stop_.stopRequested(); };
-    if (atStart && o_.rates) {
+    if (atStart && liveFigures()) {
       play.scoreAfter = hourEnds(qsos, order);
     } else if (!atStart) {
-      play.scoreAfter = [&](std::size_t i) { return arrivedAt[i] || (i + 1 < order.size() && arrivedAt[i + 1]); };
+      // And after the last QSO, for the score window's projection.
+      play.scoreAfter = [&](std::size_t i) {
+        return arrivedAt[i] || i + 1 == order.size() || arrivedAt[i + 1];
+      };
     }
     Played played;
     {
@@ -270,8 +284,12 @@ class LiveSession {
     findings_ = std::move(read.log.findings);
     current_ = true;
     inTimeOrder_ = true;
-    // The QSOs themselves are listed only where lines or rates are printed of them.
-    const RunResult run = describe(qsos_, order_, Played(played_), !atStart || o_.rates);
+    // The QSOs themselves are listed only where lines or figures are made of them.
+    const RunResult run = describe(qsos_, order_, Played(played_), !atStart || liveFigures());
+    liveRates_.rebuild(run.played, run.scores);
+    missing_.clear();
+    for (const Qso& q : run.played) missing_.add(q);
+    header_ = follow::stationHeader(work_);
 
     if (!atStart) {
       const auto scores = scoresByPlace(run.scores, run.played.size());
@@ -289,8 +307,9 @@ class LiveSession {
       output_.out(out);
     } else if (scoredBefore) {
       output_.out("rescored the rewritten log: score " + std::to_string(score_) + " " + signedChange(score_ - before) +
-                  "\n" + rateLineIfAsked());
+                  "\n" + liveLines());
     }
+    publish(true);
   }
 
   // The records appended to the log, onto the same list, each played on top of what the
@@ -321,7 +340,10 @@ class LiveSession {
       const Qso q = playedQso(qsos_, order_, played_, place);
       const std::string line = qsoLine(q, after, after - score_);
       score_ = after;
-      if (!counting_ || arrived(q)) output_.out(line + rateLineIfAsked());
+      liveRates_.add(q, after);
+      missing_.add(q);
+      if (!counting_ || arrived(q)) output_.out(line + liveLines(q.country));
+      publish(false);
     }
   }
 
@@ -349,9 +371,135 @@ class LiveSession {
     return true;
   }
 
-  std::string rateLineIfAsked() const {
-    return o_.rates ? rates::rateLine(rateReport(o_, describe(qsos_, order_, Played(played_), true))) + "\n" : "";
+  // The score window's lines after a QSO's (or a rescore's): with --rates the rate, the
+  // present and where the score is going; before them, with --mults, the bands the QSO's
+  // country lacks.
+  std::string liveLines(std::string_view country = {}) const {
+    std::string lines;
+    if (o_.mults && !country.empty()) {
+      if (const std::string line = missing_.line(country); !line.empty()) lines += line + "\n";
+    }
+    if (o_.rates) {
+      for (const std::string& line : rateLines()) lines += line + "\n";
+    }
+    return lines;
   }
+
+  std::vector<std::string> rateLines() const {
+    const rates::RateReport report = liveRates_.report();
+    return {rates::rateLine(report), rates::nowLine(report), rates::projectionLine(report)};
+  }
+
+  // Whether the QSOs as played are kept for figures: the live lines, the page.
+  bool liveFigures() const { return o_.rates || o_.mults || online(); }
+
+  bool online() const {
+#if defined(_WIN32)
+    return poster_ != nullptr;
+#else
+    return poster_ != nullptr || server_ != nullptr;
+#endif
+  }
+
+  void startOnline() {
+    if (!o_.postUrl.empty()) {
+      post::PosterOptions posting;
+      posting.url = post::parsePostUrl(o_.postUrl);
+      // Read once, here; never repeated in a note or kept past the poster.
+      posting.login = o_.postLogin.empty() ? post::loginFromEnvironment()
+                                           : std::optional(post::loginFromFile(utf8Path(o_.postLogin)));
+      posting.software = {"norvel-host", NORVEL_VERSION};
+      posting.interval = o_.postInterval;
+      posting.firstRetry = std::min(posting.firstRetry, o_.postInterval);
+      poster_ = std::make_unique<post::ScorePoster>(std::move(posting), output_.err);
+    }
+#if !defined(_WIN32)
+    if (!o_.serveAddress.empty()) {
+      server_ = std::make_unique<serve::PageServer>(serve::parseServeAddress(o_.serveAddress));
+      output_.err("norvel-host: the score page is at http://" + serveHost() + ":" + std::to_string(server_->port()) +
+                  "/\n");
+    }
+#endif
+  }
+
+#if !defined(_WIN32)
+  std::string serveHost() const {
+    const std::string host = serve::parseServeAddress(o_.serveAddress).host;
+    return host.find(':') != std::string::npos ? "[" + host + "]" : host;
+  }
+#endif
+
+  // The score as it stands to the scoreboard and the page: the summary read once, the
+  // chart drawn at most once a second (a fast log pays for it once, not per QSO) unless
+  // the log was played anew.
+  void publish(bool anew) {
+    if (!online() || !own_) return;
+    const std::optional<SummaryNumbers> numbers = readSummary(played_.summary);
+    const std::optional<SummaryTitle> title = summaryTitle(played_.summary);
+    if (!numbers || !title) return;
+    const std::int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const std::string contest = o_.contestName.empty() ? title->contest : o_.contestName;
+    if (poster_) {
+      post::ScoreSnapshot s;
+      s.contest = contest;
+      s.call = title->call;
+      s.operators = header_.operators.empty() ? title->call : header_.operators;
+      s.category = header_.category;
+      for (const BandNumbers& b : numbers->bands) s.bands.push_back({b.band, b.qsos, b.points, b.multipliers});
+      s.total = post::BandScore{numbers->total.band, numbers->total.qsos, numbers->total.points,
+                                numbers->total.multipliers};
+      s.score = numbers->score;
+      s.utcSeconds = now;
+      poster_->update(std::move(s));
+    }
+#if !defined(_WIN32)
+    if (server_) {
+      serve::PageSnapshot page;
+      page.call = title->call;
+      page.contest = contest;
+      for (const BandNumbers& b : numbers->bands) page.bands.push_back({b.band, b.qsos, b.points, b.multipliers});
+      page.score = numbers->score;
+      page.utcSeconds = now;
+      page.rateLines = rateLines();
+      const auto clock = std::chrono::steady_clock::now();
+      chartStale_ = true;
+      if (anew || clock - chartDrawn_ >= kChartEvery) drawChart(*title, clock);
+      page.chartSvg = chartSvg_;
+      pageShown_ = page;
+      server_->update(std::move(page));
+    }
+#endif
+  }
+
+ public:
+  // Between the log's changes: a chart left behind by a fast burst of QSOs is drawn now.
+  void idle() {
+#if !defined(_WIN32)
+    const auto clock = std::chrono::steady_clock::now();
+    if (!server_ || !chartStale_ || clock - chartDrawn_ < kChartEvery || !pageShown_) return;
+    const std::optional<SummaryTitle> title = summaryTitle(played_.summary);
+    if (!title) return;
+    drawChart(*title, clock);
+    pageShown_->chartSvg = chartSvg_;
+    server_->update(*pageShown_);
+#endif
+  }
+
+  // The last score to the scoreboard once more, waited for at most a few seconds.
+  void finishOnline() {
+    if (poster_) poster_->finish(kFinalPostWait);
+  }
+
+ private:
+#if !defined(_WIN32)
+  void drawChart(const SummaryTitle& title, std::chrono::steady_clock::time_point clock) {
+    const RunResult run = describe(qsos_, order_, Played(played_), true);
+    chartSvg_ = chart::scoreChartSvg(rateReport(o_, run), {title.call, title.contest, title.year});
+    chartDrawn_ = clock;
+    chartStale_ = false;
+  }
+#endif
 
   int printLastScored() {
     std::string notes;
@@ -388,6 +536,21 @@ class LiveSession {
   bool counting_ = false;  // inLog_ follows the list
   std::unordered_map<std::string, int> inLog_, seen_;  // QSOs by identity: now, and the most ever
   std::size_t records_ = 0;  // in the log's complete text so far
+
+  // The score window kept up as QSOs come, and the score on the net and on a screen.
+  follow::LiveRates liveRates_{rateOptions(o_)};
+  follow::MissingBands missing_;
+  follow::StationHeader header_;
+  std::unique_ptr<post::ScorePoster> poster_;
+  static constexpr std::chrono::seconds kFinalPostWait{10};
+#if !defined(_WIN32)
+  std::unique_ptr<serve::PageServer> server_;
+  static constexpr std::chrono::seconds kChartEvery{1};
+  std::chrono::steady_clock::time_point chartDrawn_{};
+  bool chartStale_ = false;
+  std::string chartSvg_;
+  std::optional<serve::PageSnapshot> pageShown_;
+#endif
 };
 
 bool isTerminal(std::FILE* file) {
@@ -400,8 +563,17 @@ bool isTerminal(std::FILE* file) {
 
 }  // namespace
 
-int followLog(const Options& options, const LiveOutput& output, const follow::StopSignal& stop) {
+int followLog(const Options& options, const LiveOutput& unlocked, const follow::StopSignal& stop) {
   const fs::path log = fs::absolute(utf8Path(options.logPath));
+  // The poster's notes come from its own thread: one writer at a time keeps lines whole.
+  std::mutex writing;
+  const auto locked = [&writing](const std::function<void(std::string_view)>& write) {
+    return [&writing, &write](std::string_view text) {
+      std::lock_guard<std::mutex> hold(writing);
+      write(text);
+    };
+  };
+  const LiveOutput output{locked(unlocked.out), locked(unlocked.err)};
   try {
     LiveSession session(options, output, utf8Path(options.logPath), stop);
     follow::LogFollower follower(log, stop);
@@ -409,10 +581,13 @@ int followLog(const Options& options, const LiveOutput& output, const follow::St
     while (!follower.stopped()) {
       if (const auto update = follower.next()) session.update(*update);
       session.answer(stop.takeLines());
+      session.idle();
     }
     // Lines typed just before the end of input are answered too.
     session.answer(stop.takeLines());
-    return session.finish(follower);
+    const int code = session.finish(follower);
+    session.finishOnline();
+    return code;
   } catch (const std::exception& e) {
     output.err(std::string("norvel-host: ") + e.what() + "\n");
     return kExitFailed;
