@@ -432,7 +432,7 @@ class LiveSession {
   // The score as it stands to the scoreboard and the page: the summary read once, the
   // chart drawn at most once a second (a fast log pays for it once, not per QSO) unless
   // the log was played anew.
-  void publish(bool anew) {
+  void publish([[maybe_unused]] bool anew) {
     if (!online() || !own_) return;
     const std::optional<SummaryNumbers> numbers = readSummary(played_.summary);
     const std::optional<SummaryTitle> title = summaryTitle(played_.summary);
