@@ -1,5 +1,5 @@
 // What the plug-in keeps of the station for the Cabrillo header, read from its settings
-// file in the folder it runs in, through the same settings layer it uses itself.
+// file (Plugins/TOLKA.ini) in the folder it runs in.
 #pragma once
 
 #include <filesystem>

@@ -166,6 +166,10 @@ TEST_F(LiveOnline, EveryPostedDocumentIsThePluginsSummaryOfTheLogAtThatMoment) {
   Options o = options("posted");
   o.postUrl = board.url();
   o.contestName = "NORVEL-WW-DX";
+  // The header data the plug-in keeps, a section after others, names in another case.
+  fs::create_directories(fs::path(o.workdir) / "Plugins");
+  std::ofstream(fs::path(o.workdir) / "Plugins" / "TOLKA.ini", std::ios::binary)
+      << "[Other]\nOperators=NOBODY\n[settings]\r\nname=Max\r\noperators = DL7NRV,DK1AA \r\nCATEGORY=SO-LP 20\r\n";
   const Run run = follow(o, [&](std::size_t n) {
     // The document of this step comes before the next QSO is logged.
     for (auto until = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < until;) {
@@ -187,6 +191,8 @@ TEST_F(LiveOnline, EveryPostedDocumentIsThePluginsSummaryOfTheLogAtThatMoment) {
     ASSERT_LT(step, expected.size()) << "a document that is no summary of the log: " << xml;
     EXPECT_EQ(element(xml, "contest"), "NORVEL-WW-DX");
     EXPECT_EQ(element(xml, "call"), "DL7NRV");
+    EXPECT_NE(xml.find("<ops>DL7NRV</ops>\n  <ops>DK1AA</ops>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("power=\"LOW\" bands=\"20M\""), std::string::npos) << xml;
     EXPECT_EQ(post.path, "/score");
   }
   EXPECT_EQ(step, std::size(kQsos)) << "the last document is not the final log's";
