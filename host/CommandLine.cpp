@@ -8,6 +8,10 @@
 
 #include "host/adif/Findings.h"
 #include "host/adif/HostDate.h"
+#include "host/post/PostTarget.h"
+#if !defined(_WIN32)
+#include "host/serve/PageServer.h"
+#endif
 #include "text/Text.h"
 
 namespace norvel::host {
@@ -72,6 +76,23 @@ struct Texts {
   std::string start, end;
   std::string check;  // "true" for --check alone, else what follows its "="
 };
+
+// The score on the net and on a screen: options of --follow alone.
+void declareOnline(CLI::App& app, Options& o) {
+  app.add_option("--post", o.postUrl, "with --follow: post the running score to the online scoreboard at URL (http or "
+                                      "https), at most once a minute and once at the end; never with a user and "
+                                      "password in it")
+      ->type_name("URL");
+  app.add_option("--post-login", o.postLogin, "with --post: the scoreboard's user and password, two lines of FILE "
+                                              "(else NORVEL_POST_USER and NORVEL_POST_PASSWORD)")
+      ->type_name("FILE");
+  app.add_option("--contest-name", o.contestName, "with --post: the contest as the scoreboard lists it (default: as "
+                                                  "the plug-in's summary names it, NORVEL WW DX CONTEST)")
+      ->type_name("NAME");
+  app.add_option("--serve", o.serveAddress, "with --follow: serve the live score as a page at http://127.0.0.1:PORT/ "
+                                            "(0.0.0.0:PORT for the station's network; not on Windows)")
+      ->type_name("[ADDR:]PORT");
+}
 
 void declare(CLI::App& app, Options& o, Texts& t) {
   app.formatter(std::make_shared<HelpLayout>());
@@ -138,6 +159,7 @@ void declare(CLI::App& app, Options& o, Texts& t) {
       ->excludes("--raw")
       ->excludes("--check");
   rates->excludes("--raw");
+  declareOnline(app, o);
   flag("--all", o.all, "score every QSO of the log, not only those on the contest's bands, in its PSK modes and "
                        "inside --start and --end");
   app.add_option("LOG", o.logPath, "the log: ADIF (.adi) or Cabrillo (.cbr, .log), told apart by content");
@@ -176,6 +198,33 @@ void pickChecks(const std::string& value, Options& o) {
   }
 }
 
+// What the online options need, checked before any log is read; the login itself is read
+// when the run starts, so that its file's content is never part of an error here.
+void checkOnline(const Options& o) {
+  const bool online = !o.postUrl.empty() || !o.serveAddress.empty();
+  if (online && !o.follow) throw UsageError(!o.postUrl.empty() ? "--post needs --follow" : "--serve needs --follow");
+  if (o.postUrl.empty() && (!o.postLogin.empty() || !o.contestName.empty()))
+    throw UsageError(!o.postLogin.empty() ? "--post-login needs --post" : "--contest-name needs --post");
+  if (!o.postUrl.empty()) {
+    try {
+      post::parsePostUrl(o.postUrl);
+    } catch (const std::invalid_argument& e) {
+      throw UsageError(std::string("--post: ") + e.what());
+    }
+  }
+  if (!o.serveAddress.empty()) {
+#if defined(_WIN32)
+    throw UsageError("--serve: the page server is not built for Windows; run norvel-host --serve on Linux");
+#else
+    try {
+      serve::parseServeAddress(o.serveAddress);
+    } catch (const std::invalid_argument& e) {
+      throw UsageError(std::string("--serve: ") + e.what());
+    }
+#endif
+  }
+}
+
 }  // namespace
 
 Options parseCommandLine(const std::vector<std::string>& args) {
@@ -195,6 +244,7 @@ Options parseCommandLine(const std::vector<std::string>& args) {
   if (o.version) return o;
   if (o.logPath.empty()) throw UsageError("LOG is required");
   pickChecks(t.check, o);
+  checkOnline(o);
   o.start = when(t.start, "--start");
   o.end = when(t.end, "--end");
   return o;

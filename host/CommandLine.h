@@ -1,6 +1,7 @@
 // norvel-host's command line.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -32,6 +33,13 @@ struct Options {
   // The score window: last time's log to race against, the multipliers still to work.
   std::string goalFile;    // empty: no goal
   bool mults = false;
+  // The score on the net and on a screen, while following.
+  std::string postUrl;       // empty: no posting
+  std::string postLogin;     // empty: the login from the environment, if any
+  std::string contestName;   // empty: the contest as the plug-in's summary names it
+  std::string serveAddress;  // empty: no page; else [ADDR:]PORT
+  // Not on the command line: the scoreboards' limit, shortened by tests.
+  std::chrono::milliseconds postInterval{std::chrono::minutes(1)};
 
   // What is scored and what the check lists.
   bool all = false;  // play every QSO, not only those the contest counts

@@ -55,8 +55,8 @@ struct FileWatcher::Native {
   // True when something in the folder changed within the time; the notification is for
   // the whole folder, so it may be another file.
   bool wait(const StopSignal& stop, milliseconds timeout) {
-    HANDLE handles[] = {change, stop.event()};
-    const DWORD count = handles[1] ? 2 : 1;
+    HANDLE handles[] = {change, stop.event(), stop.lineEvent()};
+    const DWORD count = handles[1] && handles[2] ? 3 : 1;
     const DWORD woke = WaitForMultipleObjects(count, handles, FALSE, static_cast<DWORD>(timeout.count()));
     if (woke != WAIT_OBJECT_0) return false;
     FindNextChangeNotification(change);
@@ -111,8 +111,8 @@ struct FileWatcher::Native {
     return ours;
   }
   bool wait(const StopSignal& stop, milliseconds timeout) {
-    pollfd fds[] = {{fd, POLLIN, 0}, {stop.fd(), POLLIN, 0}};
-    const nfds_t count = stop.fd() >= 0 ? 2 : 1;
+    pollfd fds[] = {{fd, POLLIN, 0}, {stop.fd(), POLLIN, 0}, {stop.lineFd(), POLLIN, 0}};
+    const nfds_t count = stop.fd() >= 0 && stop.lineFd() >= 0 ? 3 : 1;
     if (poll(fds, count, static_cast<int>(timeout.count())) <= 0) return false;
     return (fds[0].revents & POLLIN) && drain();
   }
@@ -186,6 +186,7 @@ FileWatcher::Signature FileWatcher::look() const {
 Wake FileWatcher::wait(const StopSignal& stop, milliseconds timeout) {
   const auto until = steady_clock::now() + timeout;
   while (!stop.stopRequested()) {
+    if (stop.hasLines()) return Wake::kInput;
     const auto left = std::chrono::duration_cast<milliseconds>(until - steady_clock::now());
     if (left <= milliseconds(0)) return Wake::kTimeout;
     const milliseconds slice = std::min(left, pollInterval_);

@@ -14,7 +14,7 @@
 namespace norvel::host::follow {
 
 enum class WatchMethod { kNotification, kPolling };
-enum class Wake { kChanged, kTimeout, kStopped };
+enum class Wake { kChanged, kTimeout, kStopped, kInput };  // kInput: lines wait on the stop signal
 
 class FileWatcher {
  public:
@@ -26,7 +26,7 @@ class FileWatcher {
   FileWatcher& operator=(const FileWatcher&) = delete;
 
   // Blocks until the file may have changed since the last wake (a false alarm is possible,
-  // a missed change is not), the timeout has passed, or stop is asked for.
+  // a missed change is not), the timeout has passed, a line came, or stop is asked for.
   Wake wait(const StopSignal& stop, std::chrono::milliseconds timeout);
 
   // "inotify", "directory notification" or "polling": what is in use.

@@ -4,10 +4,12 @@
 // a rewritten log is played again from the reset in time order, as the host rescores.
 #include "host/follow/LiveRun.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <optional>
 
 #if defined(_WIN32)
@@ -18,15 +20,26 @@
 
 #include "host/country/DataFiles.h"
 #include "host/files/Utf8Path.h"
+#include "host/follow/LiveRates.h"
 #include "host/follow/LogFollower.h"
+#include "host/follow/StationHeader.h"
 #include "host/output/CheckReport.h"
+#include "host/output/ContestChecks.h"
 #include "host/output/Printed.h"
 #include "host/output/RunFigures.h"
+#include "host/output/ScoreChart.h"
+#include "host/post/ScorePoster.h"
 #include "host/run/LogRead.h"
 #include "host/run/OwnStation.h"
 #include "host/run/ScoringRun.h"
 #include "host/run/StateFolder.h"
+#include "host/run/SummaryText.h"
+#if !defined(_WIN32)
+#include "host/serve/PageServer.h"
+#endif
+#include "loader/HostCalls.h"
 #include "loader/PluginLibrary.h"
+#include "text/Text.h"
 
 namespace norvel::host {
 namespace {
@@ -63,6 +76,23 @@ std::vector<std::optional<int>> scoresByPlace(const std::vector<ScoreAfter>& sco
   return byPlace;
 }
 
+// What CheckCall0's answer means, as the operator reads it.
+std::string_view callStatusText(int status) {
+  switch (status) {
+    case kDuplicate: return "duplicate";
+    case kOrdinaryQso: return "ordinary QSO";
+    case kNewMultiplier: return "new multiplier";
+    case kOtherBand: return "other band";
+    default: return "no answer";
+  }
+}
+
+// "20m" as the summary names the band: "20".
+std::string_view bandOfTyped(std::string_view typed) {
+  const std::size_t unit = typed.find_last_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  return typed.substr(0, unit == std::string_view::npos ? 0 : unit + 1);
+}
+
 class LiveSession {
  public:
   LiveSession(const Options& o, const LiveOutput& output, const fs::path& logName, const follow::StopSignal& stop)
@@ -72,30 +102,113 @@ class LiveSession {
     if (!notes.empty()) output_.err(notes);
     WorkingFolder in(work_);
     library_ = std::make_unique<PluginLibrary>(utf8Text(pluginPath(o)));
+    startOnline();
   }
 
   // The log as it stands at the start: its summary, or a note that the run waits.
   void start(const follow::LogUpdate& log) {
     if (log.change == follow::LogChange::kMissing) {
       output_.err("norvel-host: " + logName_ + " is not there yet: waiting for it\n");
-    } else if (!guarded([&] { rescore(log.text, true); })) {
+    } else if (log.change == follow::LogChange::kNotAFile) {
+      output_.err(notAFileNote());
+    } else if (!guarded([&] { rescore(log.text, true, false); })) {
       return;
     } else if (!own_ && !stop_.stopRequested()) {
       output_.err("norvel-host: " + logName_ + " holds no QSO yet: waiting for one\n");
     }
   }
 
-  void update(const follow::LogUpdate& log) {
+  // toTheEnd: played whole even when stop is asked for (the run's last look).
+  void update(const follow::LogUpdate& log, bool toTheEnd = false) {
     switch (log.change) {
       case follow::LogChange::kMissing:
         output_.err("norvel-host: " + logName_ + " is gone: waiting for it to come back\n");
+        current_ = false;
+        return;
+      case follow::LogChange::kNotAFile:
+        output_.err(notAFileNote());
+        current_ = false;
+        return;
+      case follow::LogChange::kUnchanged:
         return;
       case follow::LogChange::kAppended:
-        guarded([&] { inStep_ ? append(log.text, log.appendedFrom) : rescore(log.text, false); });
-        return;
+        if (inStep_) {
+          guarded([&] { append(log.text, log.appendedFrom); });
+          return;
+        }
+        [[fallthrough]];
       default:
-        guarded([&] { rescore(log.text, false); });
+        guarded([&] { rescore(log.text, false, toTheEnd); });
     }
+  }
+
+  // Each line the operator typed: a call, maybe a band, answered as the logging host asks
+  // while a QSO is typed, on that band or on every contest band. Nothing is stored.
+  void answer(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+      std::string_view rest = trimmed(line, kWhiteSpace);
+      if (rest.empty()) continue;
+      const std::size_t blank = rest.find_first_of(kWhiteSpace);
+      const std::string call = asciiUpper(rest.substr(0, blank));
+      const std::string_view typedBand =
+          blank == std::string_view::npos ? std::string_view() : trimmed(rest.substr(blank), kWhiteSpace);
+      const Country* country = countries_ ? countries_->lookup(call) : nullptr;
+      const std::string prefix = country ? country->prefix : "";
+      std::string said = call + (country ? " is " + country->prefix + ", " + country->continent : " is in no country") + ":";
+      std::vector<std::string_view> bands;
+      if (typedBand.empty()) {
+        bands.assign(std::begin(rates::kContestBands), std::end(rates::kContestBands));
+      } else {
+        bands.push_back(bandOfTyped(typedBand));
+      }
+      for (std::size_t i = 0; i < bands.size(); ++i) {
+        const std::string band(bands[i]);
+        const int status = checkCall(library_->api(), {call.c_str(), prefix.c_str(), band.c_str(), band.c_str()});
+        said += (i == 0 ? " " : ", ") + band + " " + std::string(callStatusText(status));
+      }
+      output_.out(said + "\n");
+    }
+  }
+
+  // The final summary: the log as it stands, from what was scored where the log is as it
+  // was scored, else scored as the plain run scores it; when the log cannot be read now,
+  // the summary last scored. Returns the exit code.
+  int finish(follow::LogFollower& follower) {
+    update(follower.lastLook(), true);
+    const bool reusable = current_ && inTimeOrder_ && !o_.report && o_.chartFile.empty();
+    if (reusable) return printLastScored();
+    std::string why;
+    if (follower.unreadable()) {
+      why = follower.lastLook().change == follow::LogChange::kMissing || !fs::exists(fs::path(utf8Path(o_.logPath)))
+                ? "is gone"
+                : "is not a file";
+    } else {
+      std::string notes;
+      try {
+        // The follower has played every QSO as it came, counted by the contest or not; the
+        // final summary scores the same ones.
+        Options whole = o_;
+        whole.all = true;
+        const ScoredLog scored = scoreLogFile(whole, notes);
+        notes += skippedNote(scored.findings);
+        std::string out = printedRun(o_, scored.played, scored.findings);
+        addRunFigures(o_, scored.played, out);
+        output_.err(notes);
+        output_.out(out);
+        if (!scored.reportRefused) return kExitOk;
+        output_.err("norvel-host: " + *scored.reportRefused + "\n");
+        return kExitFailed;
+      } catch (const std::exception& e) {
+        output_.err(notes);
+        why = std::string("cannot be read as it is now (") + e.what() + ")";
+      }
+    }
+    if (!own_) {
+      output_.err("norvel-host: " + logName_ + " " + why + ", and no QSO of it was scored\n");
+      return kExitFailed;
+    }
+    output_.err("norvel-host: " + logName_ + " " + why + ": the summary last scored follows\n");
+    return printLastScored();
   }
 
  private:
@@ -106,35 +219,50 @@ class LiveSession {
       what();
       return true;
     } catch (const std::exception& e) {
+      current_ = false;
       output_.err("norvel-host: " + logName_ + ": " + e.what() + "\n");
       return false;
     }
   }
 
+  std::string notAFileNote() const {
+    return "norvel-host: " + logName_ + " is not a file (a folder, a device or a pipe): waiting for it to be one again\n";
+  }
+
   const CountryFile* countries() const { return countries_ ? &*countries_ : nullptr; }
 
-  void rescore(std::string_view text, bool atStart) {
+  void rescore(std::string_view text, bool atStart, bool toTheEnd) {
     QsoList qsos;
-    const LogRead read = readLog(text, {.strict = o_.strict, .growing = true, .countries = countries()}, qsos);
+    LogRead read = readLog(text, {.strict = o_.strict, .growing = true, .countries = countries()}, qsos);
     if (const std::string note = skippedNote(read.log.findings); !note.empty()) output_.err(note);
     records_ = read.records;
     // Without a QSO (a log emptied before it is written again) the plug-in keeps what it
     // had: the next text is played from the reset.
     inStep_ = !qsos.empty();
+    current_ = false;
     if (qsos.empty()) return;
     std::vector<std::uint32_t> order = qsos.timeOrder();
     const OwnStation own = ownStation(o_, read.station, qsos.time(order.front()), qsos.time(order.back()), countries());
 
     // A line for each QSO the logger added, with the score before and after it; at the
-    // start none, and the rates' hour scores when they are shown.
-    inLog_.clear();
-    std::vector<bool> arrivedAt(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) arrivedAt[i] = arrived(qsos.at(order[i]));
-    PlayOptions play{.stopped = [this] { return stop_.stopRequested(); }};
-    if (atStart && o_.rates) {
+    // start none, and the rates' hour scores when they are shown. Which QSOs are new is
+    // known from how often each was in the log before: counted at the first rewrite.
+    std::vector<bool> arrivedAt;
+    if (!atStart) {
+      rememberLog();
+      inLog_.clear();
+      arrivedAt.resize(order.size());
+      for (std::size_t i = 0; i < order.size(); ++i) arrivedAt[i] = arrived(qsos.at(order[i]));
+    }
+    PlayOptions play;
+    if (!toTheEnd) play.stopped = [this] { return stop_.stopRequested(); };
+    if (atStart && liveFigures()) {
       play.scoreAfter = hourEnds(qsos, order);
     } else if (!atStart) {
-      play.scoreAfter = [&](std::size_t i) { return arrivedAt[i] || (i + 1 < order.size() && arrivedAt[i + 1]); };
+      // And after the last QSO, for the score window's projection.
+      play.scoreAfter = [&](std::size_t i) {
+        return arrivedAt[i] || i + 1 == order.size() || arrivedAt[i + 1];
+      };
     }
     Played played;
     {
@@ -153,7 +281,15 @@ class LiveSession {
     qsos_ = std::move(qsos);
     order_ = std::move(order);
     played_ = std::move(played);
-    const RunResult run = describe(qsos_, order_, Played(played_), true);
+    findings_ = std::move(read.log.findings);
+    current_ = true;
+    inTimeOrder_ = true;
+    // The QSOs themselves are listed only where lines or figures are made of them.
+    const RunResult run = describe(qsos_, order_, Played(played_), !atStart || liveFigures());
+    liveRates_.rebuild(run.played, run.scores);
+    missing_.clear();
+    for (const Qso& q : run.played) missing_.add(q);
+    header_ = follow::stationHeader(work_);
 
     if (!atStart) {
       const auto scores = scoresByPlace(run.scores, run.played.size());
@@ -166,39 +302,61 @@ class LiveSession {
       }
     }
     if (atStart) {
-      std::string out = printedRun(o_, run, read.log.findings);
+      std::string out = printedRun(o_, run, findings_);
       if (o_.rates) out += "\n" + rates::rateTable(rateReport(o_, run));
       output_.out(out);
     } else if (scoredBefore) {
       output_.out("rescored the rewritten log: score " + std::to_string(score_) + " " + signedChange(score_ - before) +
-                  "\n" + rateLineIfAsked());
+                  "\n" + liveLines());
     }
+    publish(true);
   }
 
   // The records appended to the log, onto the same list, each played on top of what the
   // plug-in holds as the host plays a QSO the operator logs.
   void append(std::string_view text, std::size_t from) {
     const std::size_t first = qsos_.size();
-    const LogRead read = readLog(text.substr(from),
-                                 {.strict = o_.strict, .growing = true, .countries = countries(),
-                                  .recordsBefore = records_, .bytesBefore = from},
-                                 qsos_);
+    LogRead read = readLog(text.substr(from),
+                           {.strict = o_.strict, .growing = true, .countries = countries(),
+                            .recordsBefore = records_, .bytesBefore = from},
+                           qsos_);
     records_ += read.records;
     for (const Finding& f : read.log.findings)
       if (f.kind == "skipped" || f.kind == "unfinished" || f.kind == "bad-tag") output_.err("norvel-host: " + findingLine(f) + "\n");
+    findings_.insert(findings_.end(), read.log.findings.begin(), read.log.findings.end());
+    current_ = true;
     for (std::uint32_t at = static_cast<std::uint32_t>(first); at < qsos_.size(); ++at) {
       const std::size_t place = order_.size();
       {
         WorkingFolder in(work_);
-        playQsos(library_->api(), qsos_, std::span(&at, 1), {.scoreAfter = [](std::size_t) { return true; }}, played_);
+        playQsos(library_->api(), qsos_, std::span(&at, 1), {}, played_);
+        played_.summary = getResult(library_->api());
       }
+      if (const auto score = summaryScore(played_.summary)) played_.scores.push_back({place, *score});
+      if (!order_.empty() && qsos_.time(at).dayCount < qsos_.time(order_.back()).dayCount) inTimeOrder_ = false;
       order_.push_back(at);
       const bool scored = !played_.scores.empty() && played_.scores.back().place == place;
       const long long after = scored ? played_.scores.back().score : score_;
       const Qso q = playedQso(qsos_, order_, played_, place);
       const std::string line = qsoLine(q, after, after - score_);
       score_ = after;
-      if (arrived(q)) output_.out(line + rateLineIfAsked());
+      liveRates_.add(q, after);
+      missing_.add(q);
+      if (!counting_ || arrived(q)) output_.out(line + liveLines(q.country));
+      publish(false);
+    }
+  }
+
+  // Before a rewrite is played: how often each QSO was in the log as it was, the most
+  // ever kept. Counted from the list at the first rewrite, kept up by each append after.
+  void rememberLog() {
+    if (!counting_) {
+      for (std::uint32_t at = 0; at < qsos_.size(); ++at) ++inLog_[identity(qsos_.at(at))];
+      counting_ = true;
+    }
+    for (const auto& [key, count] : inLog_) {
+      int& most = seen_[key];
+      most = std::max(most, count);
     }
   }
 
@@ -213,8 +371,150 @@ class LiveSession {
     return true;
   }
 
-  std::string rateLineIfAsked() const {
-    return o_.rates ? rates::rateLine(rateReport(o_, describe(qsos_, order_, Played(played_), true))) + "\n" : "";
+  // The score window's lines after a QSO's (or a rescore's): with --rates the rate, the
+  // present and where the score is going; before them, with --mults, the bands the QSO's
+  // country lacks.
+  std::string liveLines(std::string_view country = {}) const {
+    std::string lines;
+    if (o_.mults && !country.empty()) {
+      if (const std::string line = missing_.line(country); !line.empty()) lines += line + "\n";
+    }
+    if (o_.rates) {
+      for (const std::string& line : rateLines()) lines += line + "\n";
+    }
+    return lines;
+  }
+
+  std::vector<std::string> rateLines() const {
+    const rates::RateReport report = liveRates_.report();
+    return {rates::rateLine(report), rates::nowLine(report), rates::projectionLine(report)};
+  }
+
+  // Whether the QSOs as played are kept for figures: the live lines, the page.
+  bool liveFigures() const { return o_.rates || o_.mults || online(); }
+
+  bool online() const {
+#if defined(_WIN32)
+    return poster_ != nullptr;
+#else
+    return poster_ != nullptr || server_ != nullptr;
+#endif
+  }
+
+  void startOnline() {
+    if (!o_.postUrl.empty()) {
+      post::PosterOptions posting;
+      posting.url = post::parsePostUrl(o_.postUrl);
+      // Read once, here; never repeated in a note or kept past the poster.
+      posting.login = o_.postLogin.empty() ? post::loginFromEnvironment()
+                                           : std::optional(post::loginFromFile(utf8Path(o_.postLogin)));
+      posting.software = {"norvel-host", NORVEL_VERSION};
+      posting.interval = o_.postInterval;
+      posting.firstRetry = std::min(posting.firstRetry, o_.postInterval);
+      poster_ = std::make_unique<post::ScorePoster>(std::move(posting), output_.err);
+    }
+#if !defined(_WIN32)
+    if (!o_.serveAddress.empty()) {
+      server_ = std::make_unique<serve::PageServer>(serve::parseServeAddress(o_.serveAddress));
+      output_.err("norvel-host: the score page is at http://" + serveHost() + ":" + std::to_string(server_->port()) +
+                  "/\n");
+    }
+#endif
+  }
+
+#if !defined(_WIN32)
+  std::string serveHost() const {
+    const std::string host = serve::parseServeAddress(o_.serveAddress).host;
+    return host.find(':') != std::string::npos ? "[" + host + "]" : host;
+  }
+#endif
+
+  // The score as it stands to the scoreboard and the page: the summary read once, the
+  // chart drawn at most once a second (a fast log pays for it once, not per QSO) unless
+  // the log was played anew.
+  void publish([[maybe_unused]] bool anew) {
+    if (!online() || !own_) return;
+    const std::optional<SummaryNumbers> numbers = readSummary(played_.summary);
+    const std::optional<SummaryTitle> title = summaryTitle(played_.summary);
+    if (!numbers || !title) return;
+    const std::int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const std::string contest = o_.contestName.empty() ? title->contest : o_.contestName;
+    if (poster_) {
+      post::ScoreSnapshot s;
+      s.contest = contest;
+      s.call = title->call;
+      s.operators = header_.operators.empty() ? title->call : header_.operators;
+      s.category = header_.category;
+      for (const BandNumbers& b : numbers->bands) s.bands.push_back({b.band, b.qsos, b.points, b.multipliers});
+      s.total = post::BandScore{numbers->total.band, numbers->total.qsos, numbers->total.points,
+                                numbers->total.multipliers};
+      s.score = numbers->score;
+      s.utcSeconds = now;
+      poster_->update(std::move(s));
+    }
+#if !defined(_WIN32)
+    if (server_) {
+      serve::PageSnapshot page;
+      page.call = title->call;
+      page.contest = contest;
+      for (const BandNumbers& b : numbers->bands) page.bands.push_back({b.band, b.qsos, b.points, b.multipliers});
+      page.score = numbers->score;
+      page.utcSeconds = now;
+      page.rateLines = rateLines();
+      const auto clock = std::chrono::steady_clock::now();
+      chartStale_ = true;
+      if (anew || clock - chartDrawn_ >= kChartEvery) drawChart(*title, clock);
+      page.chartSvg = chartSvg_;
+      pageShown_ = page;
+      server_->update(std::move(page));
+    }
+#endif
+  }
+
+ public:
+  // Between the log's changes: a chart left behind by a fast burst of QSOs is drawn now.
+  void idle() {
+#if !defined(_WIN32)
+    const auto clock = std::chrono::steady_clock::now();
+    if (!server_ || !chartStale_ || clock - chartDrawn_ < kChartEvery || !pageShown_) return;
+    const std::optional<SummaryTitle> title = summaryTitle(played_.summary);
+    if (!title) return;
+    drawChart(*title, clock);
+    pageShown_->chartSvg = chartSvg_;
+    server_->update(*pageShown_);
+#endif
+  }
+
+  // The last score to the scoreboard once more, waited for at most a few seconds.
+  void finishOnline() {
+    if (poster_) poster_->finish(kFinalPostWait);
+  }
+
+ private:
+#if !defined(_WIN32)
+  void drawChart(const SummaryTitle& title, std::chrono::steady_clock::time_point clock) {
+    const RunResult run = describe(qsos_, order_, Played(played_), true);
+    chartSvg_ = chart::scoreChartSvg(rateReport(o_, run), {title.call, title.contest, title.year});
+    chartDrawn_ = clock;
+    chartStale_ = false;
+  }
+#endif
+
+  int printLastScored() {
+    std::string notes;
+    const std::optional<CheckPartial> scp = loadCheckPartial(o_, notes);
+    const RunResult run = describe(qsos_, order_, Played(played_), true);
+    Findings findings = findings_;
+    const Findings answers = qsoFindings(run.played, {scp ? &*scp : nullptr, o_.start, o_.end});
+    findings.insert(findings.end(), answers.begin(), answers.end());
+    findings = inFileOrder(std::move(findings));
+    notes += skippedNote(findings);
+    std::string out = printedRun(o_, run, findings);
+    addRunFigures(o_, run, out);
+    output_.err(notes);
+    output_.out(out);
+    return kExitOk;
   }
 
   const Options& o_;
@@ -228,10 +528,29 @@ class LiveSession {
   long long score_ = 0;
   QsoList qsos_;  // the log's QSOs since the last reset, in the order read
   std::vector<std::uint32_t> order_;  // as played: in time order at the reset, then as they came
-  Played played_;  // what the plug-in said of them
+  Played played_;  // what the plug-in said of them, and its last summary
+  Findings findings_;  // the reader's, of the text scored
   bool inStep_ = false;  // the plug-in holds the log's QSOs
-  std::map<std::string, int> inLog_, seen_;  // QSOs by identity: now, and the most ever
+  bool current_ = false;  // ... and the log as it was last read
+  bool inTimeOrder_ = true;  // no QSO came later than one logged after it
+  bool counting_ = false;  // inLog_ follows the list
+  std::unordered_map<std::string, int> inLog_, seen_;  // QSOs by identity: now, and the most ever
   std::size_t records_ = 0;  // in the log's complete text so far
+
+  // The score window kept up as QSOs come, and the score on the net and on a screen.
+  follow::LiveRates liveRates_{rateOptions(o_)};
+  follow::MissingBands missing_;
+  follow::StationHeader header_;
+  std::unique_ptr<post::ScorePoster> poster_;
+  static constexpr std::chrono::seconds kFinalPostWait{10};
+#if !defined(_WIN32)
+  std::unique_ptr<serve::PageServer> server_;
+  static constexpr std::chrono::seconds kChartEvery{1};
+  std::chrono::steady_clock::time_point chartDrawn_{};
+  bool chartStale_ = false;
+  std::string chartSvg_;
+  std::optional<serve::PageSnapshot> pageShown_;
+#endif
 };
 
 bool isTerminal(std::FILE* file) {
@@ -244,42 +563,35 @@ bool isTerminal(std::FILE* file) {
 
 }  // namespace
 
-int followLog(const Options& options, const LiveOutput& output, const follow::StopSignal& stop) {
+int followLog(const Options& options, const LiveOutput& unlocked, const follow::StopSignal& stop) {
   const fs::path log = fs::absolute(utf8Path(options.logPath));
+  // The poster's notes come from its own thread: one writer at a time keeps lines whole.
+  std::mutex writing;
+  const auto locked = [&writing](const std::function<void(std::string_view)>& write) {
+    return [&writing, &write](std::string_view text) {
+      std::lock_guard<std::mutex> hold(writing);
+      write(text);
+    };
+  };
+  const LiveOutput output{locked(unlocked.out), locked(unlocked.err)};
   try {
     LiveSession session(options, output, utf8Path(options.logPath), stop);
     follow::LogFollower follower(log, stop);
     session.start(follower.current());
     while (!follower.stopped()) {
       if (const auto update = follower.next()) session.update(*update);
+      session.answer(stop.takeLines());
+      session.idle();
     }
+    // Lines typed just before the end of input are answered too.
+    session.answer(stop.takeLines());
+    const int code = session.finish(follower);
+    session.finishOnline();
+    return code;
   } catch (const std::exception& e) {
     output.err(std::string("norvel-host: ") + e.what() + "\n");
     return kExitFailed;
   }
-  // The final summary is the log as it stands, scored as the plain run scores it (in time
-  // order, with the report when asked for).
-  std::string notes;
-  try {
-    // The follower has played every QSO as it came, counted by the contest or not; the
-    // final summary scores the same ones.
-    Options whole = options;
-    whole.all = true;
-    const ScoredLog scored = scoreLogFile(whole, notes);
-    notes += skippedNote(scored.findings);
-    std::string out = printedRun(options, scored.played, scored.findings);
-    addRunFigures(options, scored.played, out);
-    output.err(notes);
-    output.out(out);
-    if (!scored.reportRefused) return kExitOk;
-    output.err("norvel-host: " + *scored.reportRefused + "\n");
-    return kExitFailed;
-  } catch (const AdifError& e) {
-    output.err(notes + "norvel-host: " + options.logPath + ": " + e.what() + "\n");
-  } catch (const std::exception& e) {
-    output.err(notes + "norvel-host: " + e.what() + "\n");
-  }
-  return kExitFailed;
 }
 
 HostOutput runLive(const Options& options) {
@@ -287,7 +599,8 @@ HostOutput runLive(const Options& options) {
   stop.catchInterrupt();
   // The header form of --report reads the terminal: a reader of standard input would take
   // the operator's answers, so there Ctrl-C alone ends the run.
-  if (!(options.report && isTerminal(stdin))) stop.stopAtEndOf(stdin);
+  // Each line typed before the end is a call to check.
+  if (!(options.report && isTerminal(stdin))) stop.stopAtEndOf(stdin, true);
   const auto print = [](std::FILE* stream) {
     return [stream](std::string_view text) {
       std::fwrite(text.data(), 1, text.size(), stream);

@@ -14,7 +14,8 @@ std::optional<LogUpdate> LogFollower::next(std::chrono::milliseconds timeout) {
   while (true) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left <= std::chrono::milliseconds(0)) return std::nullopt;
-    if (watcher_.wait(stop_, left) != Wake::kChanged) return std::nullopt;
+    // What the last look left unread is read without a wait.
+    if (!tail_.more() && watcher_.wait(stop_, left) != Wake::kChanged) return std::nullopt;
     const LogChange change = tail_.refresh();
     if (change != LogChange::kUnchanged) return update(change);
   }

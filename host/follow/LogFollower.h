@@ -14,7 +14,7 @@
 namespace norvel::host::follow {
 
 struct LogUpdate {
-  LogChange change = LogChange::kUnchanged;  // kAppended, kRewritten or kMissing
+  LogChange change = LogChange::kUnchanged;  // kAppended, kRewritten, kMissing or kNotAFile
   std::string_view text;                     // the complete records, header included
   std::size_t appendedFrom = 0;              // for kAppended: where the new ones start in text
 };
@@ -27,11 +27,15 @@ class LogFollower {
 
   // The log as it stands now (kUnchanged for a file with no complete record yet).
   LogUpdate current();
-  // Waits for the next change; nothing on stop or when the time is up. The text stays
-  // valid until the next call.
+  // Waits for the next change; nothing on stop, on a line of input, or when the time is
+  // up. The text stays valid until the next call.
   std::optional<LogUpdate> next(std::chrono::milliseconds timeout = std::chrono::hours(24 * 365));
 
   bool stopped() const { return stop_.stopRequested(); }
+  // The log as it is now, looked at once more without waiting (at the end of a run).
+  LogUpdate lastLook() { return update(tail_.refresh()); }
+  // The file under the log's name is not there, or is no file, as of the last look.
+  bool unreadable() const { return tail_.missing() || tail_.notAFile(); }
   std::string_view method() const { return watcher_.method(); }
 
  private:

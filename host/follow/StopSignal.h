@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #if defined(_WIN32)
 using StopHandle = void*;  // an event object
@@ -22,19 +24,25 @@ class StopSignal {
   // Ctrl-C asks this signal to stop, until it is destroyed; one signal at a time may.
   void catchInterrupt();
   // The end of this input (standard input, say) asks to stop. A detached thread reads it,
-  // so the input must stay open for as long as the program runs.
-  void stopAtEndOf(std::FILE* input);
+  // so the input must stay open for as long as the program runs. With keepLines each line
+  // before the end is kept for takeLines() and wakes a wait.
+  void stopAtEndOf(std::FILE* input, bool keepLines = false);
+  // The lines that came since the last call, without their line ends.
+  std::vector<std::string> takeLines() const;
+  bool hasLines() const;
 
   void requestStop();
   bool stopRequested() const;
-  // Sleeps until stop is asked for or the time has passed; true when stopped.
+  // Sleeps until stop is asked for, a line came or the time has passed; true when stopped.
   bool waitFor(std::chrono::milliseconds timeout) const;
 
   // Signalled (on Windows) or readable (elsewhere, for poll()) once stop is asked for.
 #if defined(_WIN32)
   StopHandle event() const;
+  StopHandle lineEvent() const;  // signalled while lines wait
 #else
   int fd() const;
+  int lineFd() const;  // readable while lines wait
 #endif
 
   struct State;

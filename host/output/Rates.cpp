@@ -63,18 +63,21 @@ UtcSeconds utcSecondsFromDayCount(double dayCount) {
   return static_cast<UtcSeconds>(std::llround((dayCount - kUnixEpochDayCount) * 86400.0));
 }
 
-std::string utcDateMinute(UtcSeconds t) {
+std::string utcDateSecond(UtcSeconds t) {
   using namespace std::chrono;
   const sys_seconds moment{seconds{t}};
   const auto day = floor<days>(moment);
   const year_month_day date{day};
   const hh_mm_ss clock{moment - day};
   char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02ld:%02ld", static_cast<int>(date.year()),
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02ld:%02ld:%02ld", static_cast<int>(date.year()),
                 static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                static_cast<long>(clock.hours().count()), static_cast<long>(clock.minutes().count()));
+                static_cast<long>(clock.hours().count()), static_cast<long>(clock.minutes().count()),
+                static_cast<long>(clock.seconds().count()));
   return text;
 }
+
+std::string utcDateMinute(UtcSeconds t) { return utcDateSecond(t).substr(0, 16); }
 
 std::string utcTimeMinute(UtcSeconds t) { return utcDateMinute(t).substr(11); }
 

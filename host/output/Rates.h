@@ -22,7 +22,8 @@ using UtcSeconds = std::int64_t;
 UtcSeconds utcSecondsFromDayCount(double dayCount);
 // The clock hour a moment falls in, as its start.
 UtcSeconds hourOf(UtcSeconds t);
-// "2024-02-17 12:07" (minutes) or "12:07" (time of day only).
+// "2024-02-17 12:07:30" UTC; "2024-02-17 12:07" (minutes) or "12:07" (time of day only).
+std::string utcDateSecond(UtcSeconds t);
 std::string utcDateMinute(UtcSeconds t);
 std::string utcTimeMinute(UtcSeconds t);
 

@@ -92,19 +92,7 @@ CabrilloClass cabrilloClass(std::string_view entryCategory) {
   return c;
 }
 
-std::string utcTimestamp(std::int64_t utcSeconds) {
-  using namespace std::chrono;
-  const sys_seconds moment{seconds{utcSeconds}};
-  const sys_days day = floor<days>(moment);
-  const year_month_day date{day};
-  const hh_mm_ss time{moment - day};
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
-                static_cast<int>(time.seconds().count()));
-  return text;
-}
+std::string utcTimestamp(std::int64_t utcSeconds) { return rates::utcDateSecond(utcSeconds); }
 
 std::optional<std::string> totalsMismatch(const ScoreSnapshot& snapshot) {
   if (!snapshot.total) return std::nullopt;

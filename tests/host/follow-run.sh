@@ -37,13 +37,15 @@ lines() { for _ in $(seq "$1"); do next_line "$2"; done; }
 until_line() {
   while next_line "$2"; do [[ $line =~ $1 ]] && return 0; done
 }
+# Each QSO's lines (or a rescore's) end with the projection of the score window.
+steps() { for _ in $(seq "$1"); do until_line '^Projected score' "$2"; done; }
 quiet() {
   if IFS= read -r -t "$1" -u "$from" line; then fail "a line came that should not have: $line ($2)"; fi
 }
 
 head -n 16 "$sample" >log.adi  # the header and ten QSOs
 : >transcript
-coproc HOST { exec "$@" --follow --rates log.adi 2>stderr; }
+coproc HOST { exec "$@" --follow --rates --mults log.adi 2>stderr; }
 pid=$HOST_PID
 # A copy of the output's end: bash closes the coprocess's own when it ends.
 to=${HOST[1]}
@@ -52,40 +54,62 @@ exec {from}<&"${HOST[0]}"
 until_line '^Projected score' "the summary and the rates of the log as it stands"
 
 records 11 >>log.adi
-lines 2 "an appended QSO and its rate line"
+steps 1 "an appended QSO and its score window"
 
 # A record still being written waits for its end.
 whole=$(record 12)
 printf '%s' "${whole:0:60}" >>log.adi
 quiet 2 "half a record"
 printf '%s\n' "${whole:60}" >>log.adi
-lines 2 "the record finished"
+steps 1 "the record finished"
 
 # The operator corrects a call: the file is rewritten in place (same file, truncated).
 sed 's/IK2WTV/IK2WTW/' log.adi >corrected
 cat corrected >log.adi
-lines 3 "the corrected QSO, the rescore and its rate line"
+steps 1 "the corrected QSO, the rescore and its score window"
 
 # An editor saves by writing another file and renaming it over the log.
 { cat log.adi; records 13 14; } >saved
 mv saved log.adi
-lines 4 "two QSOs in a replaced file"
+steps 2 "two QSOs in a replaced file"
 
 # The file is gone for a moment and comes back with one QSO more.
 { cat log.adi; records 15; } >saved
 rm log.adi
 sleep 1
 mv saved log.adi
-lines 2 "the QSO of the file that came back"
+steps 1 "the QSO of the file that came back"
 
 # The last record deleted: rescored, nothing new.
 head -n -1 log.adi >shorter
 cat shorter >log.adi
-lines 2 "the rescore of the shrunk log"
+steps 1 "the rescore of the shrunk log"
 
 # A QSO logged late, with a time before the others': played when it comes.
 record 16 | sed 's/<TIME_ON:6>[0-9]*/<TIME_ON:6>120500/' >>log.adi
-lines 2 "the late QSO"
+steps 1 "the late QSO"
+
+# A call typed on standard input: the call check on each band, nothing stored; an empty
+# line is no call.
+printf 'IK2WTV 20\n\nsm0rzp\n' >&"$to"
+lines 2 "the call check of two typed calls"
+
+# The log replaced by a folder, then by a link to a device that never ends: waited for,
+# not read, until it is a log again with one QSO more.
+for stand_in in folder device; do
+  mv log.adi kept.adi
+  if [ $stand_in = folder ]; then mkdir log.adi; else ln -s /dev/zero log.adi; fi
+  sleep 1
+  quiet 1 "the log is a $stand_in"
+  rm -rf log.adi
+  n=$([ $stand_in = folder ] && echo 17 || echo 18)
+  { cat kept.adi; records $n; } >log.adi
+  steps 1 "the QSO of the log that was a $stand_in"
+done
+# Wine shows a device as an empty disk file: there only the folder is no file.
+notes=$(grep -c 'is not a file (a folder, a device or a pipe): waiting' stderr || true)
+case "$*" in *wine*) want=1 ;; *) want=2 ;; esac
+[ "$notes" = "$want" ] || fail "$notes notes, not $want, while the log was no file"
 
 # The end of standard input (or, with FOLLOW_STOP=interrupt, Ctrl-C): the final summary
 # and rates, then the program ends.
@@ -99,7 +123,7 @@ wait "$pid" || fail "the program exited with status $?"
 pid=""
 
 # The final summary is the plain run's of the log as it was left.
-"$@" --rates log.adi </dev/null 2>/dev/null | tr -d '\r' >plain
+"$@" --rates --mults log.adi </dev/null 2>/dev/null | tr -d '\r' >plain
 tail -n "$(wc -l <plain)" transcript | cmp -s - plain || fail "the final summary is not the plain run's: $(diff plain <(tail -n "$(wc -l <plain)" transcript))"
 
 # NORVEL_UPDATE_GOLDEN=1 makes the golden file anew from the transcript.

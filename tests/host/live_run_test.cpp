@@ -10,6 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "host/follow/LiveRun.h"
 #include "tests/support/PluginPath.h"
 
@@ -38,6 +45,16 @@ class LiveRun : public ::testing::Test {
     fs::create_directories(folder);
   }
   void write(const std::string& text) { std::ofstream(log, std::ios::binary | std::ios::trunc) << text; }
+  void append(const std::string& text) { std::ofstream(log, std::ios::binary | std::ios::app) << text; }
+  Options options() const {
+    Options o;
+    o.logPath = log.string();
+    o.pluginPath = testing::pluginPath();
+    o.workdir = (folder / "state").string();
+    o.countryFile = testing::besideExecutable("host-fixture-cty.dat");
+    o.continent = "EU";
+    return o;
+  }
   // Standard output once it holds the part, or as it is after the patience.
   std::string outputWith(const std::string& part) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -86,6 +103,103 @@ TEST_F(LiveRun, WaitsForTheLogThenRescoresARewriteWithLinesForNewQsosOnly) {
   EXPECT_EQ(exitCode, kExitOk) << err;
   EXPECT_NE(out.find("Total\t 2\t 4\t 2\n"), std::string::npos) << out;
   EXPECT_NE(err.find("is not there yet"), std::string::npos) << err;
+}
+
+// What the operator types, as standard input is: a pipe whose end is the end of the run.
+class TypedInput {
+ public:
+  TypedInput() {
+#if defined(_WIN32)
+    _pipe(ends_, 4096, _O_BINARY);
+    read_ = _fdopen(ends_[0], "rb");
+#else
+    if (pipe(ends_) == 0) read_ = fdopen(ends_[0], "rb");
+#endif
+  }
+  ~TypedInput() {
+    close();
+    if (read_) std::fclose(read_);
+  }
+  std::FILE* file() const { return read_; }
+  void type(const std::string& text) {
+#if defined(_WIN32)
+    _write(ends_[1], text.data(), static_cast<unsigned>(text.size()));
+#else
+    [[maybe_unused]] const auto written = ::write(ends_[1], text.data(), text.size());
+#endif
+  }
+  void close() {
+    if (ends_[1] < 0) return;
+#if defined(_WIN32)
+    _close(ends_[1]);
+#else
+    ::close(ends_[1]);
+#endif
+    ends_[1] = -1;
+  }
+
+ private:
+  int ends_[2] = {-1, -1};
+  std::FILE* read_ = nullptr;
+};
+
+TEST_F(LiveRun, AnswersATypedCallOnEachBandWithoutStoringIt) {
+  write("<EOH>\n" + qso("DL1ABC", "1200", "40m", "230"));
+  TypedInput input;
+  ASSERT_NE(input.file(), nullptr);
+  follow::StopSignal stop;
+  stop.stopAtEndOf(input.file(), true);
+  int exitCode = -1;
+  std::thread run([&] { exitCode = followLog(options(), output, stop); });
+  ASSERT_NE(outputWith("Score = ").find("Score = "), std::string::npos) << err;
+
+  input.type("dl1abc 40m\n\n  \nDL1ABC\nEA3XY 20\n");
+  const std::string answers = outputWith("EA3XY is");
+  EXPECT_NE(answers.find("DL1ABC is DL, EU: 40 duplicate\n"), std::string::npos) << answers;
+  EXPECT_NE(answers.find("DL1ABC is DL, EU: 160 new multiplier, 80 new multiplier, 40 duplicate, 20 new multiplier, "
+                         "15 new multiplier, 10 new multiplier\n"),
+            std::string::npos)
+      << answers;
+  EXPECT_NE(answers.find("EA3XY is EA, EU: 20 new multiplier\n"), std::string::npos) << answers;
+  EXPECT_EQ(answers.find("\n is"), std::string::npos) << "an empty line is no call";
+
+  // Only the QSO logged counts: the calls checked were not stored.
+  append(qso("EA3XY", "1300", "20m", "281"));
+  EXPECT_NE(outputWith("13:00 EA3XY").find("13:00 EA3XY 20: new multiplier, score 5 (+3)\n"), std::string::npos) << out;
+  input.close();
+  run.join();
+  EXPECT_EQ(exitCode, kExitOk) << err;
+  EXPECT_NE(out.find("Total\t 2\t 3\t 2\n"), std::string::npos) << out;
+}
+
+// At the end the log is a folder, or gone: the summary last scored, and why.
+TEST_F(LiveRun, EndsOnTheSummaryLastScoredWhenTheLogCannotBeRead) {
+  for (const bool folderInstead : {true, false}) {
+    SCOPED_TRACE(folderInstead ? "a folder" : "gone");
+    SetUp();
+    {
+      std::lock_guard lock(mutex);
+      out.clear();
+      err.clear();
+    }
+    write("<EOH>\n" + qso("DL1ABC", "1200", "40m", "230") + qso("EA3XY", "1300", "40m", "281"));
+    follow::StopSignal stop;
+    int exitCode = -1;
+    std::thread run([&] { exitCode = followLog(options(), output, stop); });
+    ASSERT_NE(outputWith("Score = ").find("Score = "), std::string::npos) << err;
+    fs::remove(log);
+    if (folderInstead) fs::create_directory(log);
+    stop.requestStop();
+    run.join();
+    EXPECT_EQ(exitCode, kExitOk) << err;
+    const std::size_t last = out.rfind("Total\t");
+    ASSERT_NE(last, std::string::npos) << out;
+    EXPECT_NE(out.find("Total\t") , last) << "the summary printed again at the end: " << out;
+    EXPECT_EQ(out.substr(last, 15), "Total\t 2\t 3\t 2\n") << out;
+    EXPECT_NE(err.find(folderInstead ? "is not a file: the summary last scored" : "is gone: the summary last scored"),
+              std::string::npos)
+        << err;
+  }
 }
 
 }  // namespace

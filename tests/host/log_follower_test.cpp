@@ -6,13 +6,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "host/adif/AdifReader.h"
 #include "host/follow/LogFollower.h"
 #include "tests/support/CaseName.h"
 
@@ -30,8 +33,32 @@ struct CompleteCase {
 
 class CompleteRecords : public ::testing::TestWithParam<CompleteCase> {};
 
+// Where the reader itself, reading a growing log, sees the last record end.
+std::size_t readersEnd(std::string_view adif) {
+  const std::size_t end = readAdif(adif, {.growing = true}, [](const AdifRecordView&) {}).recordsEnd;
+  return end == 0 ? 0 : std::min(adif.find_first_not_of(" \t\r\n", end), adif.size());
+}
+
 TEST_P(CompleteRecords, EndAtTheLastEndOfRecord) {
   EXPECT_EQ(completeRecordsLength(GetParam().adif), GetParam().complete);
+  EXPECT_EQ(readersEnd(GetParam().adif), GetParam().complete) << "as the reader reads it";
+}
+
+// A text that grows byte by byte, or in two parts cut anywhere, ends its records where the
+// whole text does: reading on from where the last look stopped loses nothing.
+TEST_P(CompleteRecords, EndAlikeWhenTheTextGrowsInParts) {
+  const std::string_view whole = GetParam().adif;
+  RecordEnds byteByByte;
+  std::size_t end = 0;
+  for (std::size_t n = 0; n <= whole.size(); ++n) end = byteByByte.scan(whole.substr(0, n));
+  EXPECT_EQ(end == 0 ? 0 : std::min(whole.find_first_not_of(" \t\r\n", end), whole.size()), GetParam().complete);
+  for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+    RecordEnds twoParts;
+    twoParts.scan(whole.substr(0, cut));
+    const std::size_t last = twoParts.scan(whole);
+    EXPECT_EQ(last == 0 ? 0 : std::min(whole.find_first_not_of(" \t\r\n", last), whole.size()), GetParam().complete)
+        << "cut at " << cut;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,7 +73,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CompleteCase{"end of record inside a field", "<COMMENT:5><eor><EOR>", 21},
                       CompleteCase{"end of record inside data still being written", "<COMMENT:12>says <eor>", 0},
                       CompleteCase{"type indicator", "<QSO_DATE:8:D>20240217<EOR>", 27},
-                      CompleteCase{"angle bracket in the header", "made <by> hand <EOH><CALL:1>K<EOR>", 34}),
+                      CompleteCase{"angle bracket in the header", "made <by> hand <EOH><CALL:1>K<EOR>", 34},
+                      CompleteCase{"run of opened tags", "<CALL:1>K<EOR>\n<x:<x:<x:<x:<x:<x:", 15},
+                      CompleteCase{"run of opened tags closed at last", "<x<x<<<x<EOR>", 13},
+                      CompleteCase{"tag opened inside a tag", "<x:<x:<<<x:<EOR>", 16},
+                      CompleteCase{"opened tags before a field", "<<<<CALL:1>K<EOR>", 17},
+                      CompleteCase{"length too long, nothing after it yet", "<CALL:99999999999999999999999>K<EOR>", 0},
+                      CompleteCase{"length that takes in the next record", "<CALL:99>K<EOR>\n<CALL:1>L<EOR>", 30}),
     norvel::testing::ByWhat{});
 
 struct ChangeCase {
@@ -171,6 +204,55 @@ TEST_P(FollowedLog, ReportsAppendsRewritesAndReplacementsInSteps) {
   ASSERT_TRUE(update);
   EXPECT_EQ(update->change, LogChange::kRewritten);
   EXPECT_EQ(update->text, saved);
+}
+
+// A folder, or (natively) a link to a device that never ends, put under the log's name is
+// waited for, without reading it, until a log is there again.
+TEST_P(FollowedLog, WaitsWhileTheLogIsNotAFile) {
+  const std::string text = std::string(kHeader) + record("OH2HU");
+  writeFile(log, text);
+  StopSignal stop;
+  LogFollower follower = follow(stop);
+  ASSERT_EQ(follower.current().change, LogChange::kAppended);
+  std::vector<std::function<void()>> standIns = {[&] { fs::create_directory(log); }};
+#if !defined(_WIN32)
+  standIns.push_back([&] { fs::create_symlink("/dev/zero", log); });
+#endif
+  std::string now = text;
+  for (const auto& putInPlace : standIns) {
+    fs::remove(log);
+    putInPlace();
+    std::optional<LogUpdate> update = follower.next(kPatience);
+    if (update && update->change == LogChange::kMissing) update = follower.next(kPatience);
+    ASSERT_TRUE(update);
+    EXPECT_EQ(update->change, LogChange::kNotAFile);
+    EXPECT_EQ(update->text, now) << "the last text is kept";
+    EXPECT_TRUE(follower.unreadable());
+    EXPECT_FALSE(follower.next(milliseconds(600))) << "nothing to report while it stays so";
+    fs::remove(log);
+    now += record("SM0RZP");
+    writeFile(log, now);
+    update = follower.next(kPatience);
+    ASSERT_TRUE(update);
+    EXPECT_EQ(update->change, LogChange::kAppended);
+    EXPECT_EQ(update->text.substr(update->appendedFrom), record("SM0RZP"));
+  }
+}
+
+// More than one look reads at once comes in looks that follow without a wait, and a
+// record written across them is whole.
+TEST_P(FollowedLog, ReadsWhatGrewInBoundedLooks) {
+  writeFile(log, std::string(kHeader) + record("OH2HU"));
+  StopSignal stop;
+  LogFollower follower = follow(stop);
+  ASSERT_EQ(follower.current().change, LogChange::kAppended);
+  const std::string comment(LogTail::kMostPerLook + LogTail::kMostPerLook / 2, 'c');
+  const std::string big = "<COMMENT:" + std::to_string(comment.size()) + ">" + comment + record("DJ7SCA");
+  writeFile(log, big, std::ios::app);
+  std::optional<LogUpdate> update = follower.next(kPatience);
+  ASSERT_TRUE(update);
+  EXPECT_EQ(update->change, LogChange::kAppended);
+  EXPECT_EQ(update->text.substr(update->appendedFrom), big);
 }
 
 TEST_P(FollowedLog, WaitsForALogThatIsNotThereYet) {

@@ -8,7 +8,7 @@ program=$(realpath "$1") completion=$(realpath "$2")
 . "$(dirname "$0")/help-options.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-mkdir "$scratch/logs" && touch "$scratch/contest.adi" "$scratch/cty.dat"
+mkdir "$scratch/logs" && touch "$scratch/contest.adi" "$scratch/UA3XYZ.cbr" "$scratch/cty.dat"
 cd "$scratch"
 
 # completes WORD...: what the completion offers for the last word, sorted, one a line.
@@ -37,9 +37,9 @@ expect() {
 }
 expect "--ch" "--chart --check " --ch
 expect "every option" "$(help_options "$program" | LC_ALL=C sort | tr '\n' ' ')" -
-expect "a FILE after --cty" "contest.adi cty.dat logs " --cty ""
+expect "a FILE after --cty" "UA3XYZ.cbr contest.adi cty.dat logs " --cty ""
 expect "a DIR after --workdir" "logs " --workdir ""
-expect "a log" "contest.adi logs " --check ""
+expect "a log, ADIF or Cabrillo" "UA3XYZ.cbr contest.adi logs " --check ""
 expect "no file for a call" "" --call ""
 [ "$failed" -eq 0 ] && echo "the completion offers the $(help_options "$program" | wc -l) options of --help"
 exit "$failed"
