@@ -158,10 +158,14 @@ ScoredLog scoreLogFile(const Options& options, std::string& notes, bool withChec
   if (reportFolder) refused = reportFolder->deliver(options, here, notes);
 
   RunResult played = describe(*qsos, order, std::move(said), withChecks);
-  Findings answers = qsoFindings(played.played, {scp ? &*scp : nullptr, period, qsos.get()});
-  // A Cabrillo log's records are its QSO lines, and the operator finds them by line.
-  for (Finding& f : answers) f.byLine = read.cabrillo.has_value();
-  findings.insert(findings.end(), answers.begin(), answers.end());
+  // What the plug-in said of each QSO is shown by --check and --json alone; the rates, the
+  // chart and the multipliers need the QSOs, not their findings.
+  if (options.check || options.json) {
+    Findings answers = qsoFindings(played.played, {scp ? &*scp : nullptr, period, qsos.get()});
+    // A Cabrillo log's records are its QSO lines, and the operator finds them by line.
+    for (Finding& f : answers) f.byLine = read.cabrillo.has_value();
+    findings.insert(findings.end(), answers.begin(), answers.end());
+  }
   return {std::move(qsos), std::move(played), inFileOrder(std::move(findings)), std::move(refused)};
 }
 

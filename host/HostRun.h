@@ -30,7 +30,7 @@ HostOutput runHost(const std::vector<std::string>& args);
 struct ScoredLog {
   std::unique_ptr<QsoList> qsos;  // what played's QSOs point into
   RunResult played;               // the QSOs as played, in time order, with what the plug-in said
-  Findings findings;              // the reader's, the mapping's and the QSOs', in file order
+  Findings findings;              // the reader's, the mapping's and (for --check, --json) the QSOs', in file order
   // Why the report could not go where asked (say, --output names a folder): said after the
   // summary, which stands all the same.
   std::optional<std::string> reportRefused;
@@ -39,8 +39,8 @@ struct ScoredLog {
 // The run without its printing: reads the log the options name, plays it through the
 // plug-in in the working folder and gathers the findings. Notes for standard error (a
 // data file not found) are added to notes. Throws what the reading and loading throw.
-// Without withChecks the QSOs are not described (played.played and the findings on them
-// stay empty): the summary alone needs none of it.
+// Without withChecks the QSOs are not described (played.played stays empty): the summary
+// alone needs none of them. The findings on the QSOs are made for --check and --json only.
 ScoredLog scoreLogFile(const Options& options, std::string& notes, bool withChecks = true);
 
 }  // namespace norvel::host
