@@ -17,13 +17,31 @@ namespace {
 
 using norvel::host::HostOutput;
 
+#if defined(_WIN32)
+// The output's line feeds as CR LF, as text mode writes them. Text mode writes a line at a
+// time, each a call into the system (under Wine a round trip to its server): a rate table
+// took a quarter of a second so.
+std::string withCrLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+#endif
+
 int printAndExit(const HostOutput& result) {
 #if defined(_WIN32)
-  // Text mode turns the output's line feeds into CR LF; the plug-in's own bytes go as they are.
-  if (result.binary) _setmode(_fileno(stdout), _O_BINARY);
+  // The plug-in's own bytes go as they are.
+  _setmode(_fileno(stdout), _O_BINARY);
+  const std::string out = result.binary ? result.out : withCrLf(result.out);
+#else
+  const std::string& out = result.out;
 #endif
   std::fwrite(result.err.data(), 1, result.err.size(), stderr);
-  std::fwrite(result.out.data(), 1, result.out.size(), stdout);
+  std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 ? result.exitCode : norvel::host::kExitFailed;
 }
 
