@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -575,9 +576,11 @@ int followLog(const Options& options, const LiveOutput& unlocked, const follow::
   };
   const LiveOutput output{locked(unlocked.out), locked(unlocked.err)};
   try {
-    LiveSession session(options, output, utf8Path(options.logPath), stop);
     follow::LogFollower follower(log, stop);
-    session.start(follower.current());
+    // The log's first look goes on beside the loading of the country file and the plug-in.
+    std::future<follow::LogUpdate> firstLook = std::async(std::launch::async, [&follower] { return follower.current(); });
+    LiveSession session(options, output, utf8Path(options.logPath), stop);
+    session.start(firstLook.get());
     while (!follower.stopped()) {
       if (const auto update = follower.next()) session.update(*update);
       session.answer(stop.takeLines());
