@@ -14,6 +14,7 @@
 #include <optional>
 
 #if defined(_WIN32)
+#include <fcntl.h>
 #include <io.h>
 #else
 #include <unistd.h>
@@ -604,9 +605,21 @@ HostOutput runLive(const Options& options) {
   // the operator's answers, so there Ctrl-C alone ends the run.
   // Each line typed before the end is a call to check.
   if (!(options.report && isTerminal(stdin))) stop.stopAtEndOf(stdin, true);
+#if defined(_WIN32)
+  // Each piece in one call into the system, its line feeds made CR LF beforehand as text
+  // mode makes them: text mode writes a line at a time (under Wine a round trip to its
+  // server each), and the first summary took a tenth of the plain run so.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   const auto print = [](std::FILE* stream) {
     return [stream](std::string_view text) {
-      std::fwrite(text.data(), 1, text.size(), stream);
+#if defined(_WIN32)
+      const std::string bytes = ReplaceAll(text, "\n", "\r\n");
+#else
+      const std::string_view bytes = text;
+#endif
+      std::fwrite(bytes.data(), 1, bytes.size(), stream);
       std::fflush(stream);
     };
   };
