@@ -286,14 +286,21 @@ class LiveSession {
     findings_ = std::move(read.log.findings);
     current_ = true;
     inTimeOrder_ = true;
-    // The QSOs themselves are listed only where lines or figures are made of them.
-    const RunResult run = describe(qsos_, order_, Played(played_), !atStart || liveFigures());
-    liveRates_.rebuild(run.played, run.scores);
-    missing_.clear();
-    for (const Qso& q : run.played) missing_.add(q);
-    header_ = follow::stationHeader(work_);
-
-    if (!atStart) {
+    if (atStart) {
+      // The first summary comes before the figures that only later lines and the page show;
+      // the QSOs themselves are listed only where those are made of them.
+      const RunResult run = describe(qsos_, order_, Played(played_), o_.rates);
+      std::string out = printedRun(o_, run, findings_);
+      if (o_.rates) out += "\n" + rates::rateTable(rateReport(o_, run));
+      output_.out(out);
+      if (liveFigures() && !o_.rates) {
+        keepFigures(describe(qsos_, order_, Played(played_), true));
+      } else {
+        keepFigures(run);
+      }
+    } else {
+      const RunResult run = describe(qsos_, order_, Played(played_), true);
+      keepFigures(run);
       const auto scores = scoresByPlace(run.scores, run.played.size());
       long long previous = 0;
       for (std::size_t i = 0; i < run.played.size(); ++i) {
@@ -302,15 +309,12 @@ class LiveSession {
         if (arrivedAt[i]) output_.out(qsoLine(run.played[i], after, after - previous));
         previous = after;
       }
+      if (scoredBefore) {
+        output_.out("rescored the rewritten log: score " + std::to_string(score_) + " " +
+                    signedChange(score_ - before) + "\n" + liveLines());
+      }
     }
-    if (atStart) {
-      std::string out = printedRun(o_, run, findings_);
-      if (o_.rates) out += "\n" + rates::rateTable(rateReport(o_, run));
-      output_.out(out);
-    } else if (scoredBefore) {
-      output_.out("rescored the rewritten log: score " + std::to_string(score_) + " " + signedChange(score_ - before) +
-                  "\n" + liveLines());
-    }
+    header_ = follow::stationHeader(work_);
     publish(true);
   }
 
@@ -360,6 +364,13 @@ class LiveSession {
       int& most = seen_[key];
       most = std::max(most, count);
     }
+  }
+
+  // The score window's figures from the QSOs as played (none listed: the scores alone).
+  void keepFigures(const RunResult& run) {
+    liveRates_.rebuild(run.played, run.scores);
+    missing_.clear();
+    for (const Qso& q : run.played) missing_.add(q);
   }
 
   // Counts the QSO in the log; true when the log holds it more often than ever before (a
