@@ -346,17 +346,24 @@ AdifLog joinAdifPieces(std::vector<AdifPiece>& pieces, AdifReadOptions options) 
   bool sawTag = false;
   for (AdifPiece& piece : pieces) {
     if (&piece == &pieces.front()) log.header = std::move(piece.log.header);
-    for (AdifPiece::EarlyHeader& early : piece.earlyHeaders) {
-      if (recordsBefore == 0) {
-        log.header = std::move(early.fields);
-      } else {
-        findings.add(secondHeader(early.at));
+    // Each early header in its place among the piece's findings: those made before it
+    // lie before it.
+    auto early = piece.earlyHeaders.begin();
+    const auto headersBefore = [&](std::size_t byte) {
+      for (; early != piece.earlyHeaders.end() && early->at < byte; ++early) {
+        if (recordsBefore == 0) {
+          log.header = std::move(early->fields);
+        } else {
+          findings.add(secondHeader(early->at));
+        }
       }
-    }
+    };
     for (Finding& f : piece.log.findings) {
+      headersBefore(f.byte);
       if (f.record) f.record += recordsBefore;
       findings.add(std::move(f));
     }
+    headersBefore(kEndOfText);
     log.complete = std::max(log.complete, piece.log.complete);
     log.recordsEnd = std::max(log.recordsEnd, piece.log.recordsEnd);
     recordsBefore += piece.records;

@@ -68,7 +68,7 @@ std::string troubledBlock(int n) {
          "<x: stray < and <y> <CALL:4>DL1A<EOR>" +
          (n % 7 == 3 ? "<PROGRAMID:3>abc<EOH>" : "") +
          "<NAME:3>Bob<EOR>\n" +
-         (n % 5 == 1 ? "<CALL:4>UA3X<EOR><ADIF_VER:5>3.1.4<EOH>\n" : "") + "<call:4>f5ab<band:3>40m<EOR>\n";
+         (n % 5 == 1 ? "<CALL:4>UA3X<EOR><APP_Q_EOF><ADIF_VER:5>3.1.4<EOH>\n" : "") + "<call:4>f5ab<band:3>40m<EOR>\n";
 }
 
 std::string troubledLog(int blocks) {
@@ -166,7 +166,7 @@ TEST(LogReadInPieces, MakesTheSameQsosFindingsAndStation) {
   ASSERT_NE(expected.find("station UA3XYZ/UA3XY/54"), std::string::npos) << expected.substr(expected.rfind("records"));
   ASSERT_NE(expected.find("skipped"), std::string::npos);
   ASSERT_NE(expected.find("[DL0XX] [BPSK31]"), std::string::npos);
-  for (std::size_t pieces : {2, 3, 7}) {
+  for (const std::size_t pieces : {std::size_t{2}, std::size_t{3}, std::size_t{7}}) {
     LogReadOptions inPieces = whole;
     inPieces.pieces = pieces;
     EXPECT_EQ(readLogText(text, inPieces), expected) << pieces << " pieces";
