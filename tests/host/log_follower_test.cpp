@@ -100,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    "<CALL:1>K<COMMENT:30>x <EOR> <CALL:1>L<EOR>\n<CALL:1>M<EOR>\n<CALL:1>N", 59},
                       CompleteCase{"field that ends where an end of record starts",
                                    "<CALL:1>K<COMMENT:2><<<EOR>\n<CALL:1>L<eor>\n", 43},
-                      CompleteCase{"end of record followed by no tag", "<CALL:1>K<EOR>\n<CALL:1>L<EOR> x <CALL:1>M<EOR>", 46},
+                      CompleteCase{"end of record followed by no tag",
+                                   "<CALL:1>K<EOR>\n<CALL:1>L<EOR> x <CALL:1>M<EOR>", 46},
                       CompleteCase{"opened tags before an end of record", "<CALL:1>K<<EOR>\n<CALL:1>L<EOR>", 30}),
     norvel::testing::ByWhat{});
 
