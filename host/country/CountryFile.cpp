@@ -45,6 +45,27 @@ std::string withCallArea(std::string_view call, char area) {
   return moved;
 }
 
+// trimmed's work for kBlanks, without a search of them for each character.
+inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+inline std::string_view trimmedBlanks(std::string_view s) {
+  std::size_t first = 0, end = s.size();
+  while (first < end && isBlank(s[first])) ++first;
+  while (end > first && isBlank(s[end - 1])) --end;
+  return s.substr(first, end - first);
+}
+
+// (CQ zone) [ITU zone] <lat/long> {continent} ~UTC offset~
+inline bool isOverrideOpen(char c) { return c == '(' || c == '[' || c == '<' || c == '{' || c == '~'; }
+inline char overrideClose(char open) {
+  switch (open) {
+    case '(': return ')';
+    case '[': return ']';
+    case '<': return '>';
+    case '{': return '}';
+    default: return open;
+  }
+}
+
 // Walks the file in place; add(exact, key, country) is called for each entry, its country
 // the index of a country made by addCountry(Country).
 class Parser {
@@ -107,35 +128,34 @@ class Parser {
 
   // One entry of an entity's list: [=]CALL-OR-PREFIX, then optional (CQ zone) [ITU zone]
   // <lat/long> {continent} ~UTC offset~ overrides; only the continent matters for scoring.
+  // Its characters are looked at by hand: the library's searches are calls, each longer than
+  // these few characters.
   template <class AddCountry, class Add>
   void alias(std::size_t at, std::string_view raw, Entity& entity, AddCountry& addCountry, Add& add) {
-    std::string_view entry = trimmed(raw);
+    std::string_view entry = trimmedBlanks(raw);
     if (entry.empty()) return;
     at += static_cast<std::size_t>(entry.data() - raw.data());  // so that the line named is the entry's own
     const bool exact = entry.front() == '=';
     if (exact) entry.remove_prefix(1);
-    constexpr std::string_view kOpens = "([<{~", kCloses = ")]>}~";
-    // By hand: find_first_of searches the set once for every character of the entry.
-    const auto isOpen = [](char c) { return c == '(' || c == '[' || c == '<' || c == '{' || c == '~'; };
-    const auto overrides = static_cast<std::size_t>(std::find_if(entry.begin(), entry.end(), isOpen) - entry.begin());
-    std::string_view continent = entity.country.continent;
+    std::size_t overrides = 0;
+    while (overrides < entry.size() && !isOverrideOpen(entry[overrides])) ++overrides;
+    std::string_view continent;
     for (std::size_t pos = overrides; pos < entry.size();) {
       const char open = entry[pos];
-      const std::size_t kind = kOpens.find(open);
-      if (kind == std::string_view::npos) fail(at, "\"" + std::string(entry) + "\" has text after its overrides");
-      const std::size_t closeAt = entry.find(kCloses[kind], pos + 1);
-      if (closeAt == std::string_view::npos) {
-        fail(at, "\"" + std::string(entry) + "\" has an override that is not closed");
-      }
+      if (!isOverrideOpen(open)) fail(at, "\"" + std::string(entry) + "\" has text after its overrides");
+      const char close = overrideClose(open);
+      std::size_t closeAt = pos + 1;
+      while (closeAt < entry.size() && entry[closeAt] != close) ++closeAt;
+      if (closeAt == entry.size()) fail(at, "\"" + std::string(entry) + "\" has an override that is not closed");
       if (open == '{') {
         continent = entry.substr(pos + 1, closeAt - pos - 1);
         if (!isContinent(continent)) fail(at, "\"" + std::string(continent) + "\" is not a continent");
       }
       pos = closeAt + 1;
     }
-    const std::string_view key = trimmed(entry.substr(0, overrides));
+    const std::string_view key = trimmedBlanks(entry.substr(0, overrides));
     if (key.empty()) fail(at, "an entry of " + entity.country.prefix + " has no prefix");
-    add(exact, key, countryOf(entity, continent, addCountry));
+    add(exact, key, continent.empty() ? entity.index : countryOf(entity, continent, addCountry));
   }
 
   template <class AddCountry>
@@ -160,31 +180,33 @@ class Parser {
 
 }  // namespace
 
-std::uint32_t CountryFile::FlatIndex::hashOf(std::string_view key) {
-  const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
-  return hash == 0 ? 1 : hash;
-}
-
 void CountryFile::FlatIndex::build(std::vector<Entry> entries, const std::string& keys, std::vector<bool>& listed) {
   entries_ = std::move(entries);
   std::size_t capacity = 16;
   while (capacity < entries_.size() * 2) capacity *= 2;
+  const std::size_t mask = capacity - 1;
   slots_.assign(capacity, {});
   lengthsByStart_.assign(std::size_t{1} << 12, 0);
+  // The slots are touched in the order of the file, which is no order in the table: each is
+  // fetched some entries ahead, so that the wait for it overlaps the work on those.
+  constexpr std::size_t kAhead = 16;
   for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-    const std::string_view key = keyOf(entries_[i], keys);
-    const std::uint32_t hash = hashOf(key);
-    std::size_t slot = hash & (capacity - 1);
+#if defined(__GNUC__)
+    if (i + kAhead < entries_.size()) __builtin_prefetch(&slots_[entries_[i + kAhead].hash & mask], 1);
+#endif
+    const Entry& entry = entries_[i];
+    const std::string_view key = keyOf(entry, keys);
+    std::size_t slot = entry.hash & mask;
     bool listedBefore = false;
-    for (; slots_[slot].hash != 0; slot = (slot + 1) & (capacity - 1)) {
-      if (slots_[slot].hash == hash && keyOf(entries_[slots_[slot].entry], keys) == key) {
+    for (; slots_[slot].hash != 0; slot = (slot + 1) & mask) {
+      if (slots_[slot].hash == entry.hash && keyOf(entries_[slots_[slot].entry], keys) == key) {
         listedBefore = true;
         break;
       }
     }
     if (listedBefore) continue;
-    slots_[slot] = {hash, i};
-    listed[entries_[i].country] = true;
+    slots_[slot] = {entry.hash, i};
+    listed[entry.country] = true;
     // A key of 32 characters or more is found by its hash alone.
     if (!key.empty() && key.size() < 32) lengthsByStart_[startOf(key)] |= 1u << key.size();
   }
@@ -213,6 +235,10 @@ CountryFile CountryFile::parse(std::string_view text) {
   // Keys are parts of the text: reserved once, the pages never written are never touched.
   file.keys_.reserve(text.size());
   std::vector<FlatIndex::Entry> exactCalls, prefixes;
+  // Debian's file has an entry for every dozen bytes; reserved beyond what is used, the
+  // pages are never touched, where each growth would copy and touch them all again.
+  exactCalls.reserve(text.size() / 8);
+  prefixes.reserve(text.size() / 8);
   Parser(text).run(
       [&file](Country country) {
         file.countries_.push_back(std::move(country));
@@ -223,7 +249,9 @@ CountryFile CountryFile::parse(std::string_view text) {
         file.keys_.append(key);
         // The file's own keys are upper case already.
         for (char& c : std::span(file.keys_).subspan(at)) c = asciiUpper(c);
-        (exact ? exactCalls : prefixes).push_back({at, static_cast<std::uint32_t>(key.size()), country});
+        const std::string_view copied = std::string_view(file.keys_).substr(at);
+        (exact ? exactCalls : prefixes)
+            .push_back({at, static_cast<std::uint32_t>(key.size()), country, FlatIndex::hashOf(copied)});
       });
   file.listed_.assign(file.countries_.size(), false);
   file.exactIndex_.build(std::move(exactCalls), file.keys_, file.listed_);

@@ -70,7 +70,20 @@ class CountryFile {
 
     struct Entry {
       std::uint32_t keyAt = 0, keyLength = 0, country = kNone;
+      std::uint32_t hash = 0;  // hashOf the key
     };
+    // Never 0, which marks a free slot. Short keys hash inline, in one pass with a few
+    // multiplications; the last steps spread them over the low bits the table is cut to.
+    static std::uint32_t hashOf(std::string_view key) {
+      std::uint32_t hash = 2166136261u;
+      for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+      hash ^= hash >> 16;
+      hash *= 0x85ebca6bu;
+      hash ^= hash >> 13;
+      hash *= 0xc2b2ae35u;
+      hash ^= hash >> 16;
+      return hash == 0 ? 1 : hash;
+    }
     // The table of entries, their keys in keys; of a key listed twice, the first counts.
     // Marks the countries of the entries that count in listed.
     void build(std::vector<Entry> entries, const std::string& keys, std::vector<bool>& listed);
@@ -95,7 +108,6 @@ class CountryFile {
       if (c >= 'A' && c <= 'Z') return 11u + static_cast<unsigned>(c - 'A');
       return c == '/' ? 37u : 38u;
     }
-    static std::uint32_t hashOf(std::string_view key);
 
     static std::string_view keyOf(const Entry& entry, const std::string& keys) {
       return std::string_view(keys).substr(entry.keyAt, entry.keyLength);
