@@ -1,6 +1,7 @@
 // The host stand-in's ADIF reader on arbitrary bytes: a log is read or refused with an
 // AdifError, never anything else; what it reads, written out again, reads back the same;
-// and every record goes through the QSO mapping and the country look-up without a fault.
+// read in pieces at once it reads as it does whole; and every record goes through the QSO
+// mapping and the country look-up without a fault.
 // Frequencies that map must not depend on leading zeros or on digits below a hertz.
 #include <optional>
 #include <stdexcept>
@@ -9,9 +10,11 @@
 #include <vector>
 
 #include "fuzz/Fault.h"
+#include "host/adif/AdifPieces.h"
 #include "host/adif/AdifReader.h"
 #include "host/country/CountryFile.h"
 #include "host/adif/QsoMapping.h"
+#include "text/Text.h"
 
 namespace {
 
@@ -53,6 +56,46 @@ bool sameFields(const std::vector<AdifField>& a, const std::vector<AdifField>& b
   return true;
 }
 
+bool sameFindings(const norvel::host::Findings& a, const norvel::host::Findings& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].record != b[i].record || a[i].byte != b[i].byte || a[i].kind != b[i].kind || a[i].text != b[i].text ||
+        a[i].more != b[i].more) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Cut into pieces wherever they fall, the text reads as it does whole.
+void checkPieces(std::string_view text, const AdifLog* whole) {
+  for (const std::size_t pieces : {std::size_t{2}, std::size_t{3}, std::size_t{7}}) {
+    std::vector<std::vector<norvel::host::AdifRecord>> byPiece(pieces);
+    std::optional<norvel::host::AdifPieces> read;
+    try {
+      read = norvel::host::readAdifPieces(text, {}, pieces, [&](std::size_t k, const norvel::host::AdifRecordView& r) {
+        norvel::host::AdifRecord& kept = byPiece[k].emplace_back(norvel::host::AdifRecord{r.number, r.offset, {}});
+        for (const auto& f : r.fields) kept.fields.push_back({norvel::asciiUpper(f.name), std::string(f.value)});
+      });
+    } catch (const AdifError&) {
+    }
+    require(read.has_value() == (whole != nullptr), "a text read in pieces is refused as the whole is");
+    if (!whole) continue;
+    require(sameFields(read->log.header, whole->header), "the header read in pieces is the whole's");
+    require(sameFindings(read->log.findings, whole->findings), "the findings read in pieces are the whole's");
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < read->recordsBefore.size(); ++k) {
+      for (const norvel::host::AdifRecord& r : byPiece[k]) {
+        require(at < whole->records.size() && r.number + read->recordsBefore[k] == whole->records[at].number &&
+                    r.offset == whole->records[at].offset && sameFields(r.fields, whole->records[at].fields),
+                "each record read in pieces is the whole's");
+        ++at;
+      }
+    }
+    require(at == whole->records.size(), "as many records read in pieces");
+  }
+}
+
 std::optional<unsigned> hertz(const std::string& megahertz) {
   try {
     return norvel::host::frequencyHertz(megahertz);
@@ -90,8 +133,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     log = norvel::host::readAdif(text);
   } catch (const AdifError&) {
+    checkPieces(text, nullptr);
     return 0;
   }
+  checkPieces(text, &log);
 
   // A record of nothing but damaged tags is one (its QSO was lost), but has no field to
   // write again.

@@ -136,12 +136,16 @@ ScoredLog scoreLogFile(const Options& options, std::string& notes, bool withChec
   std::optional<ReportFolder> reportFolder;
   if (options.report) reportFolder.emplace(work, options.templateFile);
   Played said;
+  std::future<std::size_t> distinct;
   {
     WorkingFolder inWork(work);
     std::optional<WorkingFolder> inReportFolder;
     PluginLibrary library(utf8Text(pluginPath(options)));
     PlayOptions play = playOptions(options, *qsos, order);
     if (reportFolder) play.afterReset = [&] { inReportFolder.emplace(reportFolder->path()); };
+    // What the summary must count, counted beside the plug-in when it is not asked.
+    play.ask = withChecks;
+    if (!play.ask) distinct = std::async(std::launch::async, [&] { return qsos->distinctCallBands(order); });
     said = playList(library.api(), own, *qsos, order, play);
   }
   const std::optional<int> score = summaryScore(said.summary);
@@ -157,7 +161,8 @@ ScoredLog scoreLogFile(const Options& options, std::string& notes, bool withChec
   std::optional<std::string> refused;
   if (reportFolder) refused = reportFolder->deliver(options, here, notes);
 
-  RunResult played = describe(*qsos, order, std::move(said), withChecks);
+  RunResult played =
+      describe(*qsos, order, std::move(said), withChecks, distinct.valid() ? std::optional(distinct.get()) : std::nullopt);
   // What the plug-in said of each QSO is shown by --check and --json alone; the rates, the
   // chart and the multipliers need the QSOs, not their findings.
   if (options.check || options.json) {

@@ -38,23 +38,33 @@ std::string quoted(std::string_view text) {
   return text.size() <= kShown ? std::string(text) : std::string(text.substr(0, kShown)) + "...";
 }
 
+bool startsTag(std::string_view text, std::size_t at) {
+  return text[at] == '<' && at + 1 < text.size() && isNameChar(text[at + 1]);
+}
+
+Finding secondHeader(std::size_t at) {
+  // Two exports joined into one file: the second one's header is no record.
+  return {0, at, "second-header", "a second header (<EOH> after records): read as a header"};
+}
+
 class Parser {
  public:
-  Parser(std::string_view text, AdifReadOptions options, const AdifRecordSink& sink)
-      : text_(text), options_(options), sink_(sink), findings_(log_.findings) {}
+  Parser(std::string_view text, std::size_t begin, std::size_t end, AdifReadOptions options, const AdifRecordSink& sink)
+      : text_(text), begin_(begin), end_(end), options_(options), sink_(sink), findings_(piece_.log.findings) {}
 
-  AdifLog run() {
-    std::size_t pos = 0;
-    while (pos != kEndOfText && (pos = nextTag(pos)) != kEndOfText) pos = tag(pos);
-    if (recordOpen() && !options_.growing) {
+  AdifPiece run() {
+    std::size_t pos = begin_;
+    while (pos < end_ && (pos = nextTag(pos)) < end_) pos = tag(pos);
+    if (recordOpen() && !options_.growing && end_ == text_.size()) {
       if (options_.strict) {
         throw AdifError("record " + std::to_string(nextNumber()) + " (" + where(recordStart_) +
                         ") is not ended by <EOR>: the file looks cut short");
       }
       skipRecord(recordStart_, "unfinished", "not ended by <EOR> before the end of the file: skipped");
     }
-    if (!sawTag_ && !options_.growing) throw AdifError("not an ADIF file: it holds no ADIF field tag");
-    return std::move(log_);
+    piece_.records = records_;
+    piece_.sawTag = sawTag_;
+    return std::move(piece_);
   }
 
  private:
@@ -187,7 +197,7 @@ class Parser {
     const std::size_t next = text_.find_first_not_of(kBlanks, p + 5);
     // What a growing file holds next is not written yet.
     if (next == kEndOfText) return !options_.growing;
-    return text_[next] == '<' && next + 1 < text_.size() && isNameChar(text_[next + 1]);
+    return startsTag(text_, next);
   }
 
   // A tag whose length cannot be right: listed, and the text read on from the next '<'.
@@ -209,21 +219,26 @@ class Parser {
       ++records_;
       clearRecord();
     }
-    log_.complete = after;
-    log_.recordsEnd = after;
+    piece_.log.complete = after;
+    piece_.log.recordsEnd = after;
   }
 
   void endHeader(std::size_t at, std::size_t after) {
     if (records_ == 0) {
-      log_.header.clear();
-      for (const AdifFieldView& f : fields_) log_.header.push_back({asciiUpper(f.name), std::string(f.value)});
+      std::vector<AdifField> header;
+      for (const AdifFieldView& f : fields_) header.push_back({asciiUpper(f.name), std::string(f.value)});
+      // Whether records came before a later piece is known once the pieces before it are read.
+      if (begin_ > 0) {
+        piece_.earlyHeaders.push_back({at, std::move(header)});
+      } else {
+        piece_.log.header = std::move(header);
+      }
     } else {
-      // Two exports joined into one file: the second one's header is no record.
       if (options_.strict) fail(at, "<EOH> after the first record");
-      note(0, at, "second-header", "a second header (<EOH> after records): read as a header");
+      findings_.add(secondHeader(at));
     }
     clearRecord();
-    log_.complete = after;
+    piece_.log.complete = after;
   }
 
   // The text ends inside a tag or value: in a growing file that is the part still to come.
@@ -277,9 +292,10 @@ class Parser {
   }
 
   std::string_view text_;
+  std::size_t begin_, end_;  // the piece read
   AdifReadOptions options_;
   const AdifRecordSink& sink_;
-  AdifLog log_;
+  AdifPiece piece_;
   FindingCap findings_;
   std::size_t records_ = 0;
   std::vector<AdifFieldView> fields_;  // of the record being read, its room kept from record to record
@@ -308,8 +324,59 @@ const std::string_view* AdifRecordView::find(std::string_view name) const {
   return nullptr;
 }
 
+std::size_t recordBoundaryAfter(std::string_view text, std::size_t from) {
+  for (std::size_t p = text.find('<', from); p != kEndOfText; p = text.find('<', p + 1)) {
+    if (!equalsIgnoringAsciiCase(text.substr(p, 5), "<EOR>")) continue;
+    const std::size_t next = text.find_first_not_of(kBlanks, p + 5);
+    if (next == kEndOfText) break;
+    if (startsTag(text, next)) return p + 5;
+  }
+  return text.size();
+}
+
+AdifPiece readAdifPiece(std::string_view text, std::size_t begin, std::size_t end, AdifReadOptions options,
+                        const AdifRecordSink& eachRecord) {
+  return Parser(text, begin, end, options, eachRecord).run();
+}
+
+AdifLog joinAdifPieces(std::vector<AdifPiece>& pieces, AdifReadOptions options) {
+  AdifLog log;
+  FindingCap findings(log.findings);
+  std::size_t recordsBefore = 0;
+  bool sawTag = false;
+  for (AdifPiece& piece : pieces) {
+    if (&piece == &pieces.front()) log.header = std::move(piece.log.header);
+    // Each early header in its place among the piece's findings: those made before it
+    // lie before it.
+    auto early = piece.earlyHeaders.begin();
+    const auto headersBefore = [&](std::size_t byte) {
+      for (; early != piece.earlyHeaders.end() && early->at < byte; ++early) {
+        if (recordsBefore == 0) {
+          log.header = std::move(early->fields);
+        } else {
+          findings.add(secondHeader(early->at));
+        }
+      }
+    };
+    for (Finding& f : piece.log.findings) {
+      headersBefore(f.byte);
+      if (f.record) f.record += recordsBefore;
+      findings.add(std::move(f));
+    }
+    headersBefore(kEndOfText);
+    log.complete = std::max(log.complete, piece.log.complete);
+    log.recordsEnd = std::max(log.recordsEnd, piece.log.recordsEnd);
+    recordsBefore += piece.records;
+    sawTag = sawTag || piece.sawTag;
+  }
+  if (!sawTag && !options.growing) throw AdifError("not an ADIF file: it holds no ADIF field tag");
+  return log;
+}
+
 AdifLog readAdif(std::string_view text, AdifReadOptions options, const AdifRecordSink& eachRecord) {
-  return Parser(text, options, eachRecord).run();
+  std::vector<AdifPiece> whole;
+  whole.push_back(readAdifPiece(text, 0, text.size(), options, eachRecord));
+  return joinAdifPieces(whole, options);
 }
 
 AdifLog readAdif(std::string_view text, AdifReadOptions options) {

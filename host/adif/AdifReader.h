@@ -40,8 +40,6 @@ struct AdifRecordView {
   std::size_t number = 0;
   std::size_t offset = 0;
   std::span<const AdifFieldView> fields;
-  // What a reader a thread ahead made of each field's name (see readAdifAhead); else empty.
-  std::span<const std::uint8_t> kinds = {};
 
   // The value of the field with this upper-case name (in any case in the file), or null.
   const std::string_view* find(std::string_view name) const;
@@ -80,5 +78,31 @@ AdifLog readAdif(std::string_view text, AdifReadOptions options = {});
 // records, so that a large log is never held field by field.
 using AdifRecordSink = std::function<void(const AdifRecordView&)>;
 AdifLog readAdif(std::string_view text, AdifReadOptions options, const AdifRecordSink& eachRecord);
+
+// A long log read in pieces at once (see AdifPieces.h). Just after an <EOR> that ends a
+// record (one followed by the next tag) reading starts afresh whatever came before: no
+// value can take such an end in, so a piece cut there reads as it does in the whole.
+// The first such place after `from`, or text.size().
+std::size_t recordBoundaryAfter(std::string_view text, std::size_t from);
+
+// What a piece [begin, end) of the text holds, cut at such places, read as readAdif reads
+// it in the whole text; its records and findings are numbered from 1 within the piece.
+struct AdifPiece {
+  AdifLog log;  // its findings, where its complete records end; the header for the first piece
+  std::size_t records = 0;
+  bool sawTag = false;
+  // <EOH> met before the piece's first record: the log's header if no record came before
+  // the piece, else a second header.
+  struct EarlyHeader {
+    std::size_t at = 0;
+    std::vector<AdifField> fields;
+  };
+  std::vector<EarlyHeader> earlyHeaders;
+};
+AdifPiece readAdifPiece(std::string_view text, std::size_t begin, std::size_t end, AdifReadOptions options,
+                        const AdifRecordSink& eachRecord);
+// The pieces of one text, in order, as one log: the findings numbered as in the whole.
+// Throws AdifError when none of them holds a field tag.
+AdifLog joinAdifPieces(std::vector<AdifPiece>& pieces, AdifReadOptions options);
 
 }  // namespace norvel::host

@@ -39,18 +39,25 @@ class QsoList {
   void add(const Qso& qso);
   // Room for this many QSOs of about as many bytes of text each as those added so far.
   void reserve(std::size_t qsos);
+  // The QSOs of another list after these, their record numbers shifted by recordsBefore:
+  // how the pieces of a log read at once become one list. Nothing is copied: the list
+  // keeps the other's blocks as they are.
+  void append(QsoList&& more, std::size_t recordsBefore);
 
-  std::size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
+  std::size_t size() const { return parts_.empty() ? 0 : parts_.back().first + parts_.back().entries.size(); }
+  bool empty() const { return size() == 0; }
 
   // The QSO at i (in the order added) as the host hands it over; its texts stay valid
   // while the list is not changed. time is where the call's date points.
   QsoCall call(std::size_t i, COleDateTime& time) const;
-  COleDateTime time(std::size_t i) const { return {entries_[i].dayCount, entries_[i].status}; }
-  std::size_t record(std::size_t i) const { return entries_[i].record; }
-  std::size_t offset(std::size_t i) const { return static_cast<std::size_t>(entries_[i].offset); }
+  COleDateTime time(std::size_t i) const {
+    const Entry& e = entry(i);
+    return {e.dayCount, e.status};
+  }
+  std::size_t record(std::size_t i) const { return entry(i).record + partOf(i).recordsBefore; }
+  std::size_t offset(std::size_t i) const { return static_cast<std::size_t>(entry(i).offset); }
   // Whether the QSO at i has a call as far as the plug-in reads it (up to a zero byte).
-  bool hasCall(std::size_t i) const { return *cText(entries_[i], kCall) != '\0'; }
+  bool hasCall(std::size_t i) const { return *cText(partOf(i), entry(i), kCall) != '\0'; }
   // The QSO at i with its texts whole, bytes past a zero byte included (the plug-in reads
   // up to it); each text is followed by a zero byte. Valid while the list is not changed.
   Qso at(std::size_t i) const;
@@ -68,23 +75,37 @@ class QsoList {
     std::uint32_t record = 0;
     std::uint32_t frequencyHz = 0;
     std::int32_t status = 0;
-    // Places in the pool: each text there follows its length (four bytes) and is ended by a zero byte.
+    // Places in the part's pool: each text there follows its length (four bytes) and is
+    // ended by a zero byte.
     std::uint32_t texts[kTextCount] = {};
+  };
+  // QSOs added one after another, and their texts.
+  struct Part {
+    std::size_t first = 0;  // the list's position of its first QSO
+    std::size_t recordsBefore = 0;
+    std::vector<Entry> entries;
+    std::string pool;
   };
 
   std::uint32_t append(std::string_view text);
   std::uint32_t shared(Text field, std::string_view text);
-  std::string_view text(const Entry& e, Text which) const;
-  const char* cText(const Entry& e, Text which) const { return pool_.data() + e.texts[which]; }
+  const Part& partOf(std::size_t i) const;
+  const Entry& entry(std::size_t i) const {
+    const Part& part = partOf(i);
+    return part.entries[i - part.first];
+  }
+  static std::string_view text(const Part& part, const Entry& e, Text which);
+  static const char* cText(const Part& part, const Entry& e, Text which) { return part.pool.data() + e.texts[which]; }
+  Part& last();
 
   struct KeyHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
   };
-  std::vector<Entry> entries_;
-  std::string pool_;
+  std::vector<Part> parts_;
+  // Of the last part, where QSOs are added: its recurring texts, and each field's text of
+  // the QSO before, which the next one mostly repeats.
   std::unordered_map<std::string, std::uint32_t, KeyHash, std::equal_to<>> sharedTexts_;
-  // Each field's text of the QSO before, which the next one mostly repeats.
   std::uint32_t lastShared_[kTextCount] = {};
   std::size_t lastSharedSize_[kTextCount] = {};
 };

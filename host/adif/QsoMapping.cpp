@@ -129,13 +129,12 @@ void QsoFieldKinds::of(const AdifRecordView& record, std::uint8_t* kinds) {
 
 namespace {
 
-// The first value of each field a QSO is made of, found in one pass over the record (its
-// kinds taken where the reader gave them).
+// The first value of each field a QSO is made of, found in one pass over the record.
 struct QsoFieldValues {
   QsoFieldValues(const AdifRecordView& record, QsoFieldKinds& kindsOf) : number(record.number), offset(record.offset) {
     std::uint8_t made[kMostFieldsAtOnce];
-    std::span<const std::uint8_t> kinds = record.kinds;
-    if (kinds.size() != record.fields.size() && record.fields.size() <= kMostFieldsAtOnce) {
+    std::span<const std::uint8_t> kinds;
+    if (record.fields.size() <= kMostFieldsAtOnce) {
       kindsOf.of(record, made);
       kinds = {made, record.fields.size()};
     }

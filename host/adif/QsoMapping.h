@@ -31,7 +31,7 @@ struct QsoFieldError : AdifError {
 };
 
 // Each field name of a record as its place among the fields a QSO is made of (a kind past
-// them for any other), record after record: what a reader a thread ahead gives the mapping.
+// them for any other), record after record, each name compared with the record before's.
 class QsoFieldKinds {
  public:
   void of(const AdifRecordView& record, std::uint8_t* kinds);
@@ -47,7 +47,7 @@ class QsoFieldKinds {
 
 struct QsoMappingBuffers {
   std::string call, continent;  // folded to capitals
-  QsoFieldKinds kinds;          // for records read without them
+  QsoFieldKinds kinds;
 };
 
 // FREQ in megahertz as whole hertz; digits below a hertz are dropped. Throws

@@ -1,6 +1,7 @@
 // The first step of every run: the log's text read record by record straight onto the
 // list of QSOs, each text let go once mapped, so that a large log is never held field by
-// field before the plug-in fills its store.
+// field before the plug-in fills its store; a long one in pieces at once, on threads of
+// their own, which make one list in file order.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +28,9 @@ struct LogReadOptions {
   // The text follows this many records and bytes already read: the records are numbered
   // and placed as in the whole log.
   std::size_t recordsBefore = 0, bytesBefore = 0;
+  // An ADIF text is read in this many pieces at once; 0: as many as its size calls for
+  // (adifPiecesFor). Strict reading reads it whole.
+  std::size_t pieces = 0;
 };
 
 struct LogRead {

@@ -24,6 +24,12 @@ void LogStation::take(const AdifRecordView& record) {
   }
 }
 
+void LogStation::takeAfter(const LogStation& later) {
+  for (auto field : {&LogStation::stationCallsign, &LogStation::operatorCall, &LogStation::myDxcc}) {
+    if ((this->*field).empty()) this->*field = later.*field;
+  }
+}
+
 OwnStation ownStation(const Options& options, const LogStation& log, COleDateTime earliest, COleDateTime latest,
                       const CountryFile* countries) {
   OwnStation own;

@@ -20,6 +20,8 @@ struct OwnStationError : std::runtime_error {
 struct LogStation {
   std::string stationCallsign, operatorCall, myDxcc;
   void take(const AdifRecordView& record);
+  // What the records after those taken say, where these said nothing.
+  void takeAfter(const LogStation& later);
 };
 
 // The call from --call or the first STATION_CALLSIGN (or OPERATOR) of the log; country

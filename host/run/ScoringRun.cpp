@@ -37,12 +37,17 @@ void playQsos(const StatsEntryPoints& api, const QsoList& qsos, std::span<const 
       return;
     }
     const QsoCall q = qsos.call(at, time);
-    // The host asks while the QSO is being logged, so the answer sees only the QSOs before it.
-    const int status = checkCall(api, {q.call, q.country, q.band, q.band});
-    const bool valid = api.IsValidExchg0(q.rcvdExchange, "", "", "", 0, 0, 0) != 0;
-    addData(api, q);
     const std::size_t place = played.answers.size();
-    played.answers.push_back(answerOf(status, valid));
+    if (options.ask) {
+      // The host asks while the QSO is being logged, so the answer sees only the QSOs before it.
+      const int status = checkCall(api, {q.call, q.country, q.band, q.band});
+      const bool valid = api.IsValidExchg0(q.rcvdExchange, "", "", "", 0, 0, 0) != 0;
+      played.answers.push_back(answerOf(status, valid));
+    } else {
+      played.asked = false;
+      played.answers.push_back(0);
+    }
+    addData(api, q);
     if (scores && options.scoreAfter(place)) {
       if (const auto score = summaryScore(getResult(api))) played.scores.push_back({place, *score});
     }
@@ -104,7 +109,8 @@ PlayOptions playOptions(const Options& o, const QsoList& qsos, const std::vector
   return play;
 }
 
-RunResult describe(const QsoList& qsos, const std::vector<std::uint32_t>& order, Played&& played, bool withQsos) {
+RunResult describe(const QsoList& qsos, const std::vector<std::uint32_t>& order, Played&& played, bool withQsos,
+                   std::optional<std::size_t> distinctCallBands) {
   RunResult result;
   if (withQsos) {
     result.played.reserve(order.size());
@@ -114,6 +120,11 @@ RunResult describe(const QsoList& qsos, const std::vector<std::uint32_t>& order,
   }
   result.scores = std::move(played.scores);
   result.summary = std::move(played.summary);
+  if (!played.asked) {
+    result.mustCount = distinctCallBands ? *distinctCallBands
+                                         : qsos.distinctCallBands(std::span(order).first(played.answers.size()));
+    return result;
+  }
   // The call check asked before each add says which QSOs the plug-in held already: each
   // of the others it must have stored, unless it has no call to store it by.
   for (std::size_t i = 0; i < played.answers.size() && i < order.size(); ++i) {

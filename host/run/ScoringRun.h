@@ -35,6 +35,10 @@ struct ScoreAfter {
 struct PlayOptions {
   // Ask the plug-in for its header dialog and Cabrillo file.
   bool reportMode = false;
+  // Ask the call check and the exchange check before each add, as the host does while the
+  // operator logs. Without, the list is played as the host rescores a loaded log, an add
+  // each, and the answers say nothing: for a run that shows none of them.
+  bool ask = true;
   // The places (in the order played) after which the score is asked for; each result also
   // saves the claim, so as seldom as the output needs. Not with reportMode, where every
   // result writes the report.
@@ -53,6 +57,7 @@ struct Played {
   std::vector<ScoreAfter> scores;     // in the order played
   std::string summary;                // empty when stopped
   bool stopped = false;
+  bool asked = true;  // the answers are the plug-in's (see PlayOptions::ask)
 };
 
 // The reset that starts a run.
@@ -97,8 +102,11 @@ struct RunResult {
 Qso playedQso(const QsoList& qsos, const std::vector<std::uint32_t>& order, const Played& played, std::size_t place);
 
 // The run's result once the plug-in and its store are gone. Without withQsos the QSOs are
-// not listed (the summary alone needs none of them).
-RunResult describe(const QsoList& qsos, const std::vector<std::uint32_t>& order, Played&& played, bool withQsos);
+// not listed (the summary alone needs none of them). Of a run played without asking, what
+// the summary must count is the list's distinct (call, band) pairs: given, when counted
+// while the plug-in played, or else counted here.
+RunResult describe(const QsoList& qsos, const std::vector<std::uint32_t>& order, Played&& played, bool withQsos,
+                   std::optional<std::size_t> distinctCallBands = std::nullopt);
 
 // When the summary's total is not what the run must count, what was lost, for the operator:
 // the plug-in dropped QSOs (or counted some twice) and the score is wrong. Else nothing.

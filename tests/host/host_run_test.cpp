@@ -746,6 +746,45 @@ TEST(ScoresAsked, OnlyAtEachClockHoursEndForTheRatesAndTheChart) {
   }
 }
 
+// A run that shows no answer plays the log as the host rescores a loaded one, an add each:
+// the same summary, and what it must count taken from the list instead of the answers.
+int callsChecked = 0;
+stats_api::CheckCall0Fn realCheckCall = nullptr;
+int STATS_CALL countedCheckCall(const char* call, unsigned a, unsigned b, const char* c1, const char* c2, const char* c3,
+                                const char* c4, const char* c5, const char* c6, const char* c7, const char* c8,
+                                const char* c9, const char* c10, const char* country, int d, int e, int f, double g,
+                                double h, const char* c11, const char* c12, const char* c13, const char* c14,
+                                const char* c15, const char* band, const char* comparisonBand, char* out1, char* out2) {
+  ++callsChecked;
+  return realCheckCall(call, a, b, c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, country, d, e, f, g, h, c11, c12, c13, c14,
+                       c15, band, comparisonBand, out1, out2);
+}
+
+TEST(PlayedWithoutAsking, ScoresAsARescoreAndCountsWhatTheSummaryMustHold) {
+  std::string adif = "<EOH>";
+  for (const char* call : {"DL1ABC", "EA3XY", "DL1ABC", "EA4XY", "EA3XY"}) {
+    adif += "<CALL:" + std::to_string(std::string(call).size()) + ">" + call +
+            "<QSO_DATE:8>20240217<TIME_ON:4>1200<BAND:3>40m<SRX_STRING:3>001<DXCC:3>230<CONT:2>EU<EOR>\n";
+  }
+  const QsoList list = listOf(adif);
+  const std::vector<std::uint32_t> order = list.timeOrder();
+  PluginLibrary plugin(testing::pluginPath());
+  StatsEntryPoints counted = plugin.api();
+  realCheckCall = counted.CheckCall0;
+  counted.CheckCall0 = countedCheckCall;
+  const OwnStation own{"DL7NRV", "230", "EU", list.time(order.front()), list.time(order.back())};
+  std::string summaries[2];
+  for (const bool ask : {true, false}) {
+    callsChecked = 0;
+    const RunResult run = describe(list, order, playList(counted, own, list, order, {.ask = ask}), false);
+    EXPECT_EQ(callsChecked, ask ? 5 : 0);
+    EXPECT_EQ(run.mustCount, 3u) << "asked: " << ask;
+    EXPECT_FALSE(lossNote(run)) << *lossNote(run);
+    summaries[ask] = run.summary;
+  }
+  EXPECT_EQ(summaries[0], summaries[1]);
+}
+
 struct FailCase {
   const char* what;
   std::vector<std::string> args;
