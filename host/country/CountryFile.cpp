@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <span>
 #include <vector>
 
 #include "host/files/TextFile.h"
@@ -43,12 +45,35 @@ std::string withCallArea(std::string_view call, char area) {
   return moved;
 }
 
+// trimmed's work for kBlanks, without a search of them for each character.
+inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+inline std::string_view trimmedBlanks(std::string_view s) {
+  std::size_t first = 0, end = s.size();
+  while (first < end && isBlank(s[first])) ++first;
+  while (end > first && isBlank(s[end - 1])) --end;
+  return s.substr(first, end - first);
+}
+
+// (CQ zone) [ITU zone] <lat/long> {continent} ~UTC offset~
+inline bool isOverrideOpen(char c) { return c == '(' || c == '[' || c == '<' || c == '{' || c == '~'; }
+inline char overrideClose(char open) {
+  switch (open) {
+    case '(': return ')';
+    case '[': return ']';
+    case '<': return '>';
+    case '{': return '}';
+    default: return open;
+  }
+}
+
+// Walks the file in place; add(exact, key, country) is called for each entry, its country
+// the index of a country made by addCountry(Country).
 class Parser {
  public:
   explicit Parser(std::string_view text) : text_(text) {}
 
-  template <class Add>
-  void run(Add add) {
+  template <class AddCountry, class Add>
+  void run(AddCountry addCountry, Add add) {
     std::size_t entities = 0;
     std::size_t pos = 0;
     while ((pos = text_.find_first_not_of(kBlanks, pos)) != std::string_view::npos) {
@@ -57,7 +82,8 @@ class Parser {
       for (auto& field : fields) {
         const std::size_t colon = text_.find(':', pos);
         const std::string_view raw = text_.substr(pos, colon == std::string_view::npos ? colon : colon - pos);
-        if (colon == std::string_view::npos || raw.find_first_of(";\n") != std::string_view::npos) {
+        if (colon == std::string_view::npos || raw.find(';') != std::string_view::npos ||
+            raw.find('\n') != std::string_view::npos) {
           fail(entityAt, "an entity line needs eight fields, each ended by ':'");
         }
         field = trimmed(raw);
@@ -78,9 +104,12 @@ class Parser {
       if (end == std::string_view::npos) {
         fail(entityAt, "the prefixes of " + std::string(fields[0]) + " are not ended by ';'");
       }
+      Entity entity{country, addCountry(country), {}};
       while (pos < end) {
-        const std::size_t comma = std::min(text_.find(',', pos), end);
-        alias(pos, text_.substr(pos, comma - pos), country, add);
+        // Entries are a few characters long: a loop finds their end sooner than a call would.
+        std::size_t comma = pos;
+        while (comma < end && text_[comma] != ',') ++comma;
+        alias(pos, text_.substr(pos, comma - pos), entity, addCountry, add);
         pos = comma + 1;
       }
       pos = end + 1;
@@ -90,35 +119,55 @@ class Parser {
   }
 
  private:
+  struct Entity {
+    Country country;
+    std::uint32_t index;
+    // The continents its entries override, with the countries made for them: a handful.
+    std::vector<std::pair<std::string_view, std::uint32_t>> overridden;
+  };
+
   // One entry of an entity's list: [=]CALL-OR-PREFIX, then optional (CQ zone) [ITU zone]
   // <lat/long> {continent} ~UTC offset~ overrides; only the continent matters for scoring.
-  template <class Add>
-  void alias(std::size_t at, std::string_view raw, const Country& entity, Add& add) {
-    std::string_view entry = trimmed(raw);
+  // Its characters are looked at by hand: the library's searches are calls, each longer than
+  // these few characters.
+  template <class AddCountry, class Add>
+  void alias(std::size_t at, std::string_view raw, Entity& entity, AddCountry& addCountry, Add& add) {
+    std::string_view entry = trimmedBlanks(raw);
     if (entry.empty()) return;
-    at += raw.find_first_not_of(kBlanks);  // so that the line named is the entry's own
+    at += static_cast<std::size_t>(entry.data() - raw.data());  // so that the line named is the entry's own
     const bool exact = entry.front() == '=';
     if (exact) entry.remove_prefix(1);
-    constexpr std::string_view kOpens = "([<{~", kCloses = ")]>}~";
-    const std::size_t overrides = std::min(entry.find_first_of(kOpens), entry.size());
-    Country country = entity;
+    std::size_t overrides = 0;
+    while (overrides < entry.size() && !isOverrideOpen(entry[overrides])) ++overrides;
+    std::string_view continent;
     for (std::size_t pos = overrides; pos < entry.size();) {
       const char open = entry[pos];
-      const std::size_t kind = kOpens.find(open);
-      if (kind == std::string_view::npos) fail(at, "\"" + std::string(entry) + "\" has text after its overrides");
-      const std::size_t closeAt = entry.find(kCloses[kind], pos + 1);
-      if (closeAt == std::string_view::npos) {
-        fail(at, "\"" + std::string(entry) + "\" has an override that is not closed");
-      }
+      if (!isOverrideOpen(open)) fail(at, "\"" + std::string(entry) + "\" has text after its overrides");
+      const char close = overrideClose(open);
+      std::size_t closeAt = pos + 1;
+      while (closeAt < entry.size() && entry[closeAt] != close) ++closeAt;
+      if (closeAt == entry.size()) fail(at, "\"" + std::string(entry) + "\" has an override that is not closed");
       if (open == '{') {
-        country.continent = std::string(entry.substr(pos + 1, closeAt - pos - 1));
-        if (!isContinent(country.continent)) fail(at, "\"" + country.continent + "\" is not a continent");
+        continent = entry.substr(pos + 1, closeAt - pos - 1);
+        if (!isContinent(continent)) fail(at, "\"" + std::string(continent) + "\" is not a continent");
       }
       pos = closeAt + 1;
     }
-    const std::string key = asciiUpper(trimmed(entry.substr(0, overrides)));
-    if (key.empty()) fail(at, "an entry of " + entity.prefix + " has no prefix");
-    add(exact, key, std::move(country));
+    const std::string_view key = trimmedBlanks(entry.substr(0, overrides));
+    if (key.empty()) fail(at, "an entry of " + entity.country.prefix + " has no prefix");
+    add(exact, key, continent.empty() ? entity.index : countryOf(entity, continent, addCountry));
+  }
+
+  template <class AddCountry>
+  static std::uint32_t countryOf(Entity& entity, std::string_view continent, AddCountry& addCountry) {
+    if (continent == entity.country.continent) return entity.index;
+    for (const auto& [overridden, index] : entity.overridden) {
+      if (overridden == continent) return index;
+    }
+    Country country = entity.country;
+    country.continent = std::string(continent);
+    entity.overridden.emplace_back(continent, addCountry(std::move(country)));
+    return entity.overridden.back().second;
   }
 
   [[noreturn]] void fail(std::size_t at, const std::string& what) const {
@@ -131,69 +180,88 @@ class Parser {
 
 }  // namespace
 
-CountryFile::CountryFile(const CountryFile& other) : exactCalls_(other.exactCalls_), prefixes_(other.prefixes_) {
-  index();
-}
-
-CountryFile& CountryFile::operator=(const CountryFile& other) {
-  if (this != &other) {
-    exactCalls_ = other.exactCalls_;
-    prefixes_ = other.prefixes_;
-    index();
-  }
-  return *this;
-}
-
-std::size_t CountryFile::FlatIndex::hashOf(std::string_view key) {
-  const std::size_t hash = std::hash<std::string_view>{}(key);
-  return hash == 0 ? 1 : hash;
-}
-
-void CountryFile::FlatIndex::build(const Entries& entries) {
+void CountryFile::FlatIndex::build(std::vector<Entry> entries, const std::string& keys, std::vector<bool>& listed) {
+  entries_ = std::move(entries);
   std::size_t capacity = 16;
-  while (capacity < entries.size() * 2) capacity *= 2;
+  while (capacity < entries_.size() * 2) capacity *= 2;
+  const std::size_t mask = capacity - 1;
   slots_.assign(capacity, {});
-  lengthsByStart_.assign(lengthsByStart_.size(), 0);
-  for (const auto& entry : entries) {
-    if (!entry.first.empty()) {
-      lengthsByStart_[startOf(entry.first)] |= entry.first.size() < 32 ? 1u << entry.first.size() : 0;
-      // A key of 32 characters or more is found by its hash alone.
+  lengthsByStart_.assign(std::size_t{1} << 12, 0);
+  // The slots are touched in the order of the file, which is no order in the table: each is
+  // fetched some entries ahead, so that the wait for it overlaps the work on those.
+  constexpr std::size_t kAhead = 16;
+  for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+#if defined(__GNUC__)
+    if (i + kAhead < entries_.size()) __builtin_prefetch(&slots_[entries_[i + kAhead].hash & mask], 1);
+#endif
+    const Entry& entry = entries_[i];
+    const std::string_view key = keyOf(entry, keys);
+    std::size_t slot = entry.hash & mask;
+    bool listedBefore = false;
+    for (; slots_[slot].hash != 0; slot = (slot + 1) & mask) {
+      if (slots_[slot].hash == entry.hash && keyOf(entries_[slots_[slot].entry], keys) == key) {
+        listedBefore = true;
+        break;
+      }
     }
-    const std::size_t hash = hashOf(entry.first);
-    std::size_t slot = hash & (capacity - 1);
-    while (slots_[slot].hash != 0) slot = (slot + 1) & (capacity - 1);
-    slots_[slot] = {hash, &entry};
+    if (listedBefore) continue;
+    slots_[slot] = {entry.hash, i};
+    listed[entry.country] = true;
+    // A key of 32 characters or more is found by its hash alone.
+    if (!key.empty() && key.size() < 32) lengthsByStart_[startOf(key)] |= 1u << key.size();
   }
 }
 
-const Country* CountryFile::FlatIndex::find(std::string_view key) const {
-  if (slots_.empty()) return nullptr;
+std::uint32_t CountryFile::FlatIndex::find(std::string_view key, const std::string& keys) const {
+  if (slots_.empty()) return kNone;
   const std::size_t mask = slots_.size() - 1;
-  const std::size_t hash = hashOf(key);
+  const std::uint32_t hash = hashOf(key);
   for (std::size_t slot = hash & mask; slots_[slot].hash != 0; slot = (slot + 1) & mask) {
-    if (slots_[slot].hash == hash && slots_[slot].entry->first == key) return &slots_[slot].entry->second;
+    if (slots_[slot].hash != hash) continue;
+    const Entry& entry = entries_[slots_[slot].entry];
+    if (keyOf(entry, keys) == key) return entry.country;
   }
-  return nullptr;
+  return kNone;
 }
 
-void CountryFile::index() {
-  exactIndex_.build(exactCalls_);
-  prefixIndex_.build(prefixes_);
+const Country* CountryFile::countryAt(std::uint32_t at) const {
+  return at == FlatIndex::kNone ? nullptr : &countries_[at];
 }
 
 CountryFile CountryFile::parse(std::string_view text) {
+  // Offsets into the keys are 32 bits wide; a real country file is a few hundred kilobytes.
+  if (text.size() >= FlatIndex::kNone) throw CountryFileError("the country file is too large");
   CountryFile file;
-  // Where an entry is listed twice, the first one counts.
-  Parser(text).run([&file](bool exact, const std::string& key, Country country) {
-    (exact ? file.exactCalls_ : file.prefixes_).emplace(key, std::move(country));
-  });
-  file.index();
+  // Keys are parts of the text: reserved once, the pages never written are never touched.
+  file.keys_.reserve(text.size());
+  std::vector<FlatIndex::Entry> exactCalls, prefixes;
+  // Debian's file has an entry for every dozen bytes; reserved beyond what is used, the
+  // pages are never touched, where each growth would copy and touch them all again.
+  exactCalls.reserve(text.size() / 8);
+  prefixes.reserve(text.size() / 8);
+  Parser(text).run(
+      [&file](Country country) {
+        file.countries_.push_back(std::move(country));
+        return static_cast<std::uint32_t>(file.countries_.size() - 1);
+      },
+      [&](bool exact, std::string_view key, std::uint32_t country) {
+        const auto at = static_cast<std::uint32_t>(file.keys_.size());
+        file.keys_.append(key);
+        // The file's own keys are upper case already.
+        for (char& c : std::span(file.keys_).subspan(at)) c = asciiUpper(c);
+        const std::string_view copied = std::string_view(file.keys_).substr(at);
+        (exact ? exactCalls : prefixes)
+            .push_back({at, static_cast<std::uint32_t>(key.size()), country, FlatIndex::hashOf(copied)});
+      });
+  file.listed_.assign(file.countries_.size(), false);
+  file.exactIndex_.build(std::move(exactCalls), file.keys_, file.listed_);
+  file.prefixIndex_.build(std::move(prefixes), file.keys_, file.listed_);
   return file;
 }
 
 CountryFile CountryFile::load(const std::string& path) {
   try {
-    return parse(readWholeFile(path));
+    return parse(FileBytes(path).text());
   } catch (const CountryFileError& e) {
     throw CountryFileError(path + ": " + e.what());
   }
@@ -208,7 +276,7 @@ const Country* CountryFile::lookup(std::string_view call) const {
   const std::string whole = asciiUpper(trimmed(call));
   if (whole.empty()) return nullptr;
   if (exactIndex_.mayHold(whole)) {
-    if (const Country* found = exactIndex_.find(whole)) return found;
+    if (const Country* found = countryAt(exactIndex_.find(whole, keys_))) return found;
   }
   // Most calls carry no portable part: the exact entry is already ruled out.
   if (whole.find('/') == std::string::npos) return longestPrefix(whole);
@@ -225,7 +293,7 @@ const Country* CountryFile::lookup(std::string_view call) const {
 }
 
 const Country* CountryFile::exactOrLongestPrefix(std::string_view call) const {
-  if (const Country* found = exactIndex_.find(call)) return found;
+  if (const Country* found = countryAt(exactIndex_.find(call, keys_))) return found;
   return longestPrefix(call);
 }
 
@@ -240,22 +308,34 @@ bool isKg4UsaCall(std::string_view call) {
   return !twoLetters;
 }
 
-std::vector<std::string_view> csvCells(std::string_view line) {
-  std::vector<std::string_view> cells;
-  std::size_t pos = 0;
-  for (std::size_t comma; (comma = line.find(',', pos)) != std::string_view::npos; pos = comma + 1) {
-    cells.push_back(trimmed(line.substr(pos, comma - pos)));
+// A line of cty.csv: primary prefix (with its '*'), name, DXCC number, continent, ..., prefixes;
+struct CsvEntity {
+  std::string_view prefix;  // without the '*'
+  std::string_view number;
+  bool waeOnly = false;
+};
+
+constexpr std::size_t kCsvCells = 10;
+
+std::optional<CsvEntity> csvEntity(std::string_view line) {
+  std::array<std::string_view, 3> first;
+  std::size_t cells = 0;
+  for (std::size_t pos = 0;; ++cells) {
+    const std::size_t comma = line.find(',', pos);
+    if (cells < first.size()) first[cells] = trimmed(line.substr(pos, comma - pos));
+    if (comma == std::string_view::npos) break;
+    pos = comma + 1;
   }
-  cells.push_back(trimmed(line.substr(pos)));
-  return cells;
+  if (cells + 1 < kCsvCells || first[0].empty() || first[2].empty()) return std::nullopt;
+  const bool star = first[0].front() == '*';
+  return CsvEntity{star ? first[0].substr(1) : first[0], first[2], star};
 }
 
 }  // namespace
 
 std::size_t CountryFile::foldIntoDxcc(std::string_view ctyCsv) {
-  // cty.csv: primary prefix (with its '*'), name, DXCC number, continent, ..., prefixes;
-  std::unordered_map<std::string, std::string> numberOf;     // primary prefix -> DXCC number
-  std::unordered_map<std::string, std::string> dxccPrefix;   // DXCC number -> primary prefix
+  std::vector<CsvEntity> entities;
+  entities.reserve(512);
   std::size_t lineNumber = 0;
   for (std::size_t pos = 0; pos < ctyCsv.size();) {
     const std::size_t end = std::min(ctyCsv.find('\n', pos), ctyCsv.size());
@@ -263,36 +343,40 @@ std::size_t CountryFile::foldIntoDxcc(std::string_view ctyCsv) {
     pos = end + 1;
     ++lineNumber;
     if (line.empty()) continue;
-    const auto cells = csvCells(line);
-    if (cells.size() < 10 || cells[0].empty() || cells[2].empty()) {
+    const std::optional<CsvEntity> entity = csvEntity(line);
+    if (!entity) {
       throw CountryFileError("line " + std::to_string(lineNumber) +
                              ": not a line of cty.csv (prefix, name, DXCC number, continent, ...)");
     }
-    const bool star = cells[0].front() == '*';
-    const std::string prefix(star ? cells[0].substr(1) : cells[0]);
-    numberOf.emplace(prefix, std::string(cells[2]));
-    if (!star) dxccPrefix.emplace(std::string(cells[2]), prefix);
+    entities.push_back(*entity);
   }
-  std::size_t folded = 0;
-  std::unordered_map<std::string, bool> foldedPrefixes;
-  const auto fold = [&](Country& c) {
-    if (!c.waeOnly) return;
-    const auto number = numberOf.find(c.prefix);
-    if (number == numberOf.end()) return;
-    const auto target = dxccPrefix.find(number->second);
-    if (target == dxccPrefix.end()) return;
-    if (foldedPrefixes.emplace(c.prefix, true).second) ++folded;
-    c.prefix = target->second;
-    c.waeOnly = false;
+  // A few hundred lines and a few dozen WAE-only countries: a search of the lines beats a map
+  // made for it. Where a prefix or a number is listed twice, the first line counts.
+  const auto dxccPrefixOf = [&entities](std::string_view waePrefix) -> const std::string_view* {
+    const auto wae = std::find_if(entities.begin(), entities.end(), [&](const CsvEntity& e) { return e.prefix == waePrefix; });
+    if (wae == entities.end()) return nullptr;
+    const auto dxcc = std::find_if(entities.begin(), entities.end(),
+                                   [&](const CsvEntity& e) { return !e.waeOnly && e.number == wae->number; });
+    return dxcc == entities.end() ? nullptr : &dxcc->prefix;
   };
-  for (auto& [key, country] : exactCalls_) fold(country);
-  for (auto& [key, country] : prefixes_) fold(country);
-  return folded;
+  std::vector<std::string> foldedPrefixes;
+  for (std::size_t i = 0; i < countries_.size(); ++i) {
+    Country& c = countries_[i];
+    if (!c.waeOnly || !listed_[i]) continue;
+    const std::string_view* target = dxccPrefixOf(c.prefix);
+    if (!target) continue;
+    if (std::find(foldedPrefixes.begin(), foldedPrefixes.end(), c.prefix) == foldedPrefixes.end()) {
+      foldedPrefixes.push_back(c.prefix);
+    }
+    c.prefix = std::string(*target);
+    c.waeOnly = false;
+  }
+  return foldedPrefixes.size();
 }
 
 std::size_t CountryFile::foldIntoDxccFile(const std::string& path) {
   try {
-    return foldIntoDxcc(readWholeFile(path));
+    return foldIntoDxcc(FileBytes(path).text());
   } catch (const CountryFileError& e) {
     throw CountryFileError(path + ": " + e.what());
   }
@@ -303,7 +387,7 @@ const Country* CountryFile::longestPrefix(std::string_view call) const {
   for (std::size_t length = call.size(); length > 0; --length) {
     const std::string_view prefix = call.substr(0, length);
     if (!prefixIndex_.mayHold(prefix)) continue;
-    if (const Country* found = prefixIndex_.find(prefix)) return found;
+    if (const Country* found = countryAt(prefixIndex_.find(prefix, keys_))) return found;
   }
   return nullptr;
 }

@@ -3,12 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace norvel::host {
@@ -28,12 +26,6 @@ struct CountryFileError : std::runtime_error {
 
 class CountryFile {
  public:
-  CountryFile() = default;
-  CountryFile(const CountryFile& other);
-  CountryFile& operator=(const CountryFile& other);
-  CountryFile(CountryFile&&) noexcept = default;
-  CountryFile& operator=(CountryFile&&) noexcept = default;
-
   static CountryFile parse(std::string_view text);
   static CountryFile load(const std::string& path);
 
@@ -58,46 +50,78 @@ class CountryFile {
  private:
   const Country* exactOrLongestPrefix(std::string_view call) const;
   const Country* longestPrefix(std::string_view call) const;
-  void index();
+  const Country* countryAt(std::uint32_t at) const;
 
-  // Looked up by a part of a call, so without a string made for each length tried.
-  struct KeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
-  };
-  using Entries = std::unordered_map<std::string, Country, KeyHash, std::equal_to<>>;
-  Entries exactCalls_;
-  Entries prefixes_;
+  // The file's twenty thousand keys point at a few hundred countries: each entity, and each
+  // continent one of its entries overrides. Copied or moved, the file needs no re-indexing.
+  std::vector<Country> countries_;
+  // Whether an entry that counts gives the country: an entity whose entries are all listed
+  // earlier under others gives no call a country, and the fold does not count it.
+  std::vector<bool> listed_;
 
-  // The entries once more in flat tables that a look-up of every length of a call walks
-  // without a division or a pointer chase per probe; each slot points at its entry in the
-  // map (whose nodes stay put when the file is moved).
+  // Every key of the file, one after the other, that the tables below point into.
+  std::string keys_;
+
+  // A flat open-addressing table of keys that a look-up of every length of a call walks
+  // without a division or a pointer chase per probe.
   class FlatIndex {
    public:
-    void build(const Entries& entries);
-    const Country* find(std::string_view key) const;
+    static constexpr std::uint32_t kNone = ~0u;
+
+    struct Entry {
+      std::uint32_t keyAt = 0, keyLength = 0, country = kNone;
+      std::uint32_t hash = 0;  // hashOf the key
+    };
+    // Never 0, which marks a free slot. Short keys hash inline, in one pass with a few
+    // multiplications; the last steps spread them over the low bits the table is cut to.
+    static std::uint32_t hashOf(std::string_view key) {
+      std::uint32_t hash = 2166136261u;
+      for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+      hash ^= hash >> 16;
+      hash *= 0x85ebca6bu;
+      hash ^= hash >> 13;
+      hash *= 0xc2b2ae35u;
+      hash ^= hash >> 16;
+      return hash == 0 ? 1 : hash;
+    }
+    // The table of entries, their keys in keys; of a key listed twice, the first counts.
+    // Marks the countries of the entries that count in listed.
+    void build(std::vector<Entry> entries, const std::string& keys, std::vector<bool>& listed);
+    // The country of key, or kNone.
+    std::uint32_t find(std::string_view key, const std::string& keys) const;
 
     // False when no key of this length begins with key's first two characters: most lengths
     // of a call are ruled out so without a probe.
     bool mayHold(std::string_view key) const {
+      if (lengthsByStart_.empty()) return false;
       return key.empty() || key.size() >= 32 || (lengthsByStart_[startOf(key)] >> key.size() & 1u) != 0;
     }
 
    private:
+    // The first two characters, each by its class: a digit, a letter, '/', or any other
+    // (which share one). One-character keys under a zero second.
     static std::size_t startOf(std::string_view key) {
-      const std::size_t first = static_cast<unsigned char>(key[0]);
-      const std::size_t second = key.size() > 1 ? static_cast<unsigned char>(key[1]) : 0u;
-      return first << 8 | second;
+      return std::size_t{classOf(key[0])} << 6 | (key.size() > 1 ? classOf(key[1]) : 0u);
     }
+    static unsigned classOf(char c) {
+      if (c >= '0' && c <= '9') return 1u + static_cast<unsigned>(c - '0');
+      if (c >= 'A' && c <= 'Z') return 11u + static_cast<unsigned>(c - 'A');
+      return c == '/' ? 37u : 38u;
+    }
+
+    static std::string_view keyOf(const Entry& entry, const std::string& keys) {
+      return std::string_view(keys).substr(entry.keyAt, entry.keyLength);
+    }
+
+    // Eight bytes, so that the table of twenty thousand calls takes few pages.
     struct Slot {
-      std::size_t hash = 0;  // 0: free
-      const Entries::value_type* entry = nullptr;
+      std::uint32_t hash = 0;  // 0: free
+      std::uint32_t entry = 0;
     };
-    static std::size_t hashOf(std::string_view key);
+    std::vector<Entry> entries_;
     std::vector<Slot> slots_;
-    // By the first two characters, a bit for each key length below 32 (keys of one character
-    // under their own and a zero).
-    std::vector<std::uint32_t> lengthsByStart_ = std::vector<std::uint32_t>(1 << 16, ~0u);
+    // By the first two characters, a bit for each key length below 32.
+    std::vector<std::uint32_t> lengthsByStart_;
   };
   FlatIndex exactIndex_, prefixIndex_;
 };

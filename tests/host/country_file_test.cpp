@@ -115,6 +115,62 @@ TEST(DxccList, AForeignFileIsRefusedByLine) {
               HasSubstr("line 2: not a line of cty.csv"));
 }
 
+// Entries the fixture has no case of: a key listed twice (the first listing counts), a key in
+// lower case, continent overrides within a WAE-only entity, which the fold must carry over.
+constexpr const char* kOverlappingCty =
+    "Canary Islands: 33: 36: AF: 28.32: 15.85: 0.0: EA8:\n"
+    "    EA8,ea9,=EA8XYZ;\n"
+    "Spain: 14: 37: EU: 40.32: 3.43: -1.0: EA:\n"
+    "    EA,EA8,=EA8XYZ,=EA1ABC{AF};\n"
+    "Sicily: 15: 28: EU: 37.50: -14.00: -1.0: *IT9:\n"
+    "    IT9,IW9{AF},=IT9XYZ(33){AF};\n"
+    "Italy: 15: 28: EU: 42.82: -12.58: -1.0: I:\n"
+    "    I;\n"
+    "Sicily again: 15: 28: EU: 37.50: -14.00: -1.0: *IG9:\n"
+    "    IT9,=IT9XYZ;\n";
+// The last entity's entries are all listed before: no call is in it, and the fold does not count it.
+constexpr const char* kOverlappingCsv =
+    "*IT9,Sicily,248,EU,15,28,37.50,-14.00,-1.0,IT9 IW9;\n"
+    "I,Italy,248,EU,15,28,42.82,-12.58,-1.0,I;\n"
+    "*IG9,Sicily again,248,EU,15,28,37.50,-14.00,-1.0,IT9;\n";
+
+struct OverlapCase {
+  const char* what;
+  const char* call;
+  const char* prefix;
+  const char* continent;
+  const char* dxccPrefix;  // after the fold
+};
+
+class CountryFileOverlap : public ::testing::TestWithParam<OverlapCase> {};
+
+TEST_P(CountryFileOverlap, FirstListingCountsAndOverridesSurviveTheFold) {
+  const OverlapCase& c = GetParam();
+  std::optional<CountryFile> file = CountryFile::parse(kOverlappingCty);
+  // Copies are looked up on their own once the original is gone.
+  const CountryFile plain = *file;
+  CountryFile folded = *file;
+  file.reset();
+  EXPECT_EQ(folded.foldIntoDxcc(kOverlappingCsv), 1u);
+  for (const auto& [country, prefix] : {std::pair{plain.resolve(c.call), c.prefix}, std::pair{folded.resolve(c.call), c.dxccPrefix}}) {
+    ASSERT_TRUE(country.has_value());
+    EXPECT_EQ(country->prefix, prefix);
+    EXPECT_EQ(country->continent, c.continent);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, CountryFileOverlap,
+    ::testing::Values(OverlapCase{"prefix listed twice", "EA8ABC", "EA8", "AF", "EA8"},
+                      OverlapCase{"exact call listed twice", "EA8XYZ", "EA8", "AF", "EA8"},
+                      OverlapCase{"lower-case prefix in the file", "EA9ABC", "EA8", "AF", "EA8"},
+                      OverlapCase{"exact call with a continent", "EA1ABC", "EA", "AF", "EA"},
+                      OverlapCase{"its entity without it", "EA2ABC", "EA", "EU", "EA"},
+                      OverlapCase{"WAE prefix", "IT9ABC", "IT9", "EU", "I"},
+                      OverlapCase{"WAE prefix with a continent", "IW9ABC", "IT9", "AF", "I"},
+                      OverlapCase{"WAE exact call with zone and continent", "IT9XYZ", "IT9", "AF", "I"}),
+    testing::ByWhat());
+
 struct BadFileCase {
   const char* what;
   const char* text;
