@@ -181,7 +181,7 @@ bool CQsoArray::add(const QsoView& qso) {
   const Id mode = modes_.add(qso.mode);
   const Id rcvdReport = reports_.add(qso.rcvdReport);
   const Id sentReport = reports_.add(qso.sentReport);
-  if (placeOf(qso.call, band, hash) != kNoPlace) return false;
+  if (placeOf(qso.call, qso.band, hash) != kNoPlace) return false;
 
   // Everything that may need memory comes before the record is entered, so that a failure
   // leaves no trace but room that is reused.
@@ -217,7 +217,7 @@ bool CQsoArray::add(const QsoView& qso) {
 
 bool CQsoArray::remove(std::string_view call, std::string_view band) {
   const std::uint32_t hash = CallBandIndex::hashOf(call, band);
-  const std::uint32_t at = placeOf(call, bands_.find(band), hash);
+  const std::uint32_t at = placeOf(call, band, hash);
   if (at == kNoPlace) return false;
   Stored& record = places_[at];
 
@@ -272,25 +272,25 @@ QsoView CQsoArray::operator[](std::size_t i) const {
   return *it;
 }
 
-inline bool CQsoArray::hasCall(const Stored& s, std::string_view call) const {
+std::uint32_t CQsoArray::placeOf(std::string_view call, std::string_view band, std::uint32_t hash) const {
+  return byCallBand_.find(places_, hash, [&](const Stored& r) {
+    return hasCall(r, call) && short_text::sameText(bands_.text(r.band), band);
+  });
+}
+
+bool CQsoArray::hasCall(const Stored& s, std::string_view call) const {
   if (s.callBytes != kLongCall) return short_text::sameText({s.call, s.callBytes}, call);
   std::string_view stored;
   CTextArena::read(texts_.bytes(s.texts), stored);
   return short_text::sameText(stored, call);
 }
 
-std::uint32_t CQsoArray::placeOf(std::string_view call, Id band, std::uint32_t hash) const {
-  // Bands are told apart by their numbers: no text read but the call's.
-  if (band == kNone) return kNoPlace;
-  return byCallBand_.find(places_, hash, [&](const Stored& r) { return r.band == band && hasCall(r, call); });
-}
-
 bool CQsoArray::contains(std::string_view call, std::string_view band) const {
-  return placeOf(call, bands_.find(band), CallBandIndex::hashOf(call, band)) != kNoPlace;
+  return placeOf(call, band, CallBandIndex::hashOf(call, band)) != kNoPlace;
 }
 
 CQsoArray::Found CQsoArray::find(std::string_view call, std::string_view band) const {
-  const std::uint32_t at = placeOf(call, bands_.find(band), CallBandIndex::hashOf(call, band));
+  const std::uint32_t at = placeOf(call, band, CallBandIndex::hashOf(call, band));
   return at == kNoPlace ? Found() : Found(viewOf(places_[at]));
 }
 

@@ -241,9 +241,8 @@ class CQsoArray {
     std::size_t used_ = 0;
   };
 
-  // The place of (call, band) whose hash is given, kNoPlace when it is not stored (as for
-  // a band of number kNone, which no QSO brought).
-  std::uint32_t placeOf(std::string_view call, Id band, std::uint32_t hash) const;
+  // The place of (call, band) whose hash is given, kNoPlace when it is not stored.
+  std::uint32_t placeOf(std::string_view call, std::string_view band, std::uint32_t hash) const;
   QsoView viewOf(const Stored& s) const;
   bool hasCall(const Stored& s, std::string_view call) const;
   // What the record's texts take in the arena.
