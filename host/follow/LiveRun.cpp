@@ -7,12 +7,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <optional>
 
 #if defined(_WIN32)
+#include <fcntl.h>
 #include <io.h>
 #else
 #include <unistd.h>
@@ -284,14 +286,21 @@ class LiveSession {
     findings_ = std::move(read.log.findings);
     current_ = true;
     inTimeOrder_ = true;
-    // The QSOs themselves are listed only where lines or figures are made of them.
-    const RunResult run = describe(qsos_, order_, Played(played_), !atStart || liveFigures());
-    liveRates_.rebuild(run.played, run.scores);
-    missing_.clear();
-    for (const Qso& q : run.played) missing_.add(q);
-    header_ = follow::stationHeader(work_);
-
-    if (!atStart) {
+    if (atStart) {
+      // The first summary comes before the figures that only later lines and the page show;
+      // the QSOs themselves are listed only where those are made of them.
+      const RunResult run = describe(qsos_, order_, Played(played_), o_.rates);
+      std::string out = printedRun(o_, run, findings_);
+      if (o_.rates) out += "\n" + rates::rateTable(rateReport(o_, run));
+      output_.out(out);
+      if (liveFigures() && !o_.rates) {
+        keepFigures(describe(qsos_, order_, Played(played_), true));
+      } else {
+        keepFigures(run);
+      }
+    } else {
+      const RunResult run = describe(qsos_, order_, Played(played_), true);
+      keepFigures(run);
       const auto scores = scoresByPlace(run.scores, run.played.size());
       long long previous = 0;
       for (std::size_t i = 0; i < run.played.size(); ++i) {
@@ -300,15 +309,12 @@ class LiveSession {
         if (arrivedAt[i]) output_.out(qsoLine(run.played[i], after, after - previous));
         previous = after;
       }
+      if (scoredBefore) {
+        output_.out("rescored the rewritten log: score " + std::to_string(score_) + " " +
+                    signedChange(score_ - before) + "\n" + liveLines());
+      }
     }
-    if (atStart) {
-      std::string out = printedRun(o_, run, findings_);
-      if (o_.rates) out += "\n" + rates::rateTable(rateReport(o_, run));
-      output_.out(out);
-    } else if (scoredBefore) {
-      output_.out("rescored the rewritten log: score " + std::to_string(score_) + " " + signedChange(score_ - before) +
-                  "\n" + liveLines());
-    }
+    header_ = follow::stationHeader(work_);
     publish(true);
   }
 
@@ -358,6 +364,13 @@ class LiveSession {
       int& most = seen_[key];
       most = std::max(most, count);
     }
+  }
+
+  // The score window's figures from the QSOs as played (none listed: the scores alone).
+  void keepFigures(const RunResult& run) {
+    liveRates_.rebuild(run.played, run.scores);
+    missing_.clear();
+    for (const Qso& q : run.played) missing_.add(q);
   }
 
   // Counts the QSO in the log; true when the log holds it more often than ever before (a
@@ -575,9 +588,12 @@ int followLog(const Options& options, const LiveOutput& unlocked, const follow::
   };
   const LiveOutput output{locked(unlocked.out), locked(unlocked.err)};
   try {
-    LiveSession session(options, output, utf8Path(options.logPath), stop);
     follow::LogFollower follower(log, stop);
-    session.start(follower.current());
+    // The log's first look goes on beside the loading of the country file and the plug-in.
+    std::future<follow::LogUpdate> firstLook =
+        std::async(std::launch::async, [&follower] { return follower.current(); });
+    LiveSession session(options, output, utf8Path(options.logPath), stop);
+    session.start(firstLook.get());
     while (!follower.stopped()) {
       if (const auto update = follower.next()) session.update(*update);
       session.answer(stop.takeLines());
@@ -601,9 +617,21 @@ HostOutput runLive(const Options& options) {
   // the operator's answers, so there Ctrl-C alone ends the run.
   // Each line typed before the end is a call to check.
   if (!(options.report && isTerminal(stdin))) stop.stopAtEndOf(stdin, true);
+#if defined(_WIN32)
+  // Each piece in one call into the system, its line feeds made CR LF beforehand as text
+  // mode makes them: text mode writes a line at a time (under Wine a round trip to its
+  // server each): the first summary took 25 ms so at 100,000 QSOs.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   const auto print = [](std::FILE* stream) {
     return [stream](std::string_view text) {
-      std::fwrite(text.data(), 1, text.size(), stream);
+#if defined(_WIN32)
+      const std::string bytes = ReplaceAll(text, "\n", "\r\n");
+#else
+      const std::string_view bytes = text;
+#endif
+      std::fwrite(bytes.data(), 1, bytes.size(), stream);
       std::fflush(stream);
     };
   };

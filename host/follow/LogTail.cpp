@@ -165,6 +165,17 @@ Decided endsRecord(std::string_view t, std::size_t p) {
   return t[next] == '<' && isNameChar(t[next + 1]) ? Decided::kYes : Decided::kNo;
 }
 
+// Just after the last "<EOR>" followed by the next tag, 0 without one. Every reading of the
+// text ends a record there: read as a tag it is one, and a value that takes it in is a
+// damaged length, read on after its own tag until the "<EOR>" is read as one. Past it the
+// finder is where a fresh one starts.
+std::size_t lastCertainEnd(std::string_view t) {
+  for (std::size_t p = t.rfind('<'); p != kNowhere; p = p == 0 ? kNowhere : t.rfind('<', p - 1)) {
+    if (endsRecord(t, p) == Decided::kYes) return p + 5;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::size_t RecordEnds::scan(std::string_view t) {
@@ -269,7 +280,16 @@ void RecordEnds::dropFront(std::size_t count) {
   if (valueEnd_ != std::numeric_limits<std::size_t>::max()) back(valueEnd_);
 }
 
-std::size_t completeRecordsLength(std::string_view adif) { return withLineEnd(adif, RecordEnds().scan(adif)); }
+std::size_t RecordEnds::startOn(std::string_view text) {
+  *this = RecordEnds();
+  const std::size_t from = lastCertainEnd(text);
+  const std::size_t after = scan(text.substr(from));
+  const std::size_t complete = withLineEnd(text, after == 0 ? from : from + after);
+  dropFront(complete - from);
+  return complete;
+}
+
+std::size_t completeRecordsLength(std::string_view adif) { return RecordEnds().startOn(adif); }
 
 LogChange classifyChange(std::string_view before, std::string_view now) {
   if (now == before) return LogChange::kUnchanged;
@@ -311,10 +331,7 @@ LogChange LogTail::readAll(OpenLog& file) {
   std::string all;
   file.read(0, static_cast<std::size_t>(std::min<std::uint64_t>(stamp_.size, std::numeric_limits<std::size_t>::max())),
             all);
-  RecordEnds ends;
-  const std::size_t complete = withLineEnd(all, ends.scan(all));
-  ends.dropFront(complete);
-  ends_ = ends;
+  const std::size_t complete = ends_.startOn(all);
   pending_ = all.substr(complete);
   all.resize(complete);
   LogChange change = classifyChange(text_, all);

@@ -30,6 +30,11 @@ class RecordEnds {
   std::size_t scan(std::string_view text);
   // The first bytes of the text are dropped: every position moves back by count.
   void dropFront(std::size_t count);
+  // Starts on a text read whole: returns the length of its complete records (the line end
+  // after them included) and is left to read on after them, as scan and dropFront of that
+  // length leave it. What comes before the last place where a record certainly ended (an
+  // end of record followed by the next tag) is not read: a long log costs its last record.
+  std::size_t startOn(std::string_view text);
 
  private:
   enum class At { kText, kTag, kValue };

@@ -61,6 +61,22 @@ TEST_P(CompleteRecords, EndAlikeWhenTheTextGrowsInParts) {
   }
 }
 
+// A text read whole is read from its last certain end of record on: at every length it ends
+// its records where a reading from the start does, and reads on from there alike.
+TEST_P(CompleteRecords, EndAlikeWhenReadWholeFromTheLastCertainEnd) {
+  const std::string_view whole = GetParam().adif;
+  for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+    const std::string_view part = whole.substr(0, cut);
+    const std::size_t fromStart = RecordEnds().scan(part);
+    RecordEnds readOn;
+    const std::size_t complete = readOn.startOn(part);
+    EXPECT_EQ(complete, fromStart == 0 ? 0 : std::min(part.find_first_not_of(" \t\r\n", fromStart), part.size()))
+        << "cut at " << cut;
+    const std::size_t last = readOn.scan(whole.substr(complete));
+    EXPECT_EQ(last == 0 ? fromStart : complete + last, RecordEnds().scan(whole)) << "read on after a cut at " << cut;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Values, CompleteRecords,
     ::testing::Values(CompleteCase{"empty", "", 0}, CompleteCase{"header only", "log\n<EOH>\n", 0},
@@ -79,7 +95,14 @@ INSTANTIATE_TEST_SUITE_P(
                       CompleteCase{"tag opened inside a tag", "<x:<x:<<<x:<EOR>", 16},
                       CompleteCase{"opened tags before a field", "<<<<CALL:1>K<EOR>", 17},
                       CompleteCase{"length too long, nothing after it yet", "<CALL:99999999999999999999999>K<EOR>", 0},
-                      CompleteCase{"length that takes in the next record", "<CALL:99>K<EOR>\n<CALL:1>L<EOR>", 30}),
+                      CompleteCase{"length that takes in the next record", "<CALL:99>K<EOR>\n<CALL:1>L<EOR>", 30},
+                      CompleteCase{"end of record and a tag inside a field, a record after it",
+                                   "<CALL:1>K<COMMENT:30>x <EOR> <CALL:1>L<EOR>\n<CALL:1>M<EOR>\n<CALL:1>N", 59},
+                      CompleteCase{"field that ends where an end of record starts",
+                                   "<CALL:1>K<COMMENT:2><<<EOR>\n<CALL:1>L<eor>\n", 43},
+                      CompleteCase{"end of record followed by no tag",
+                                   "<CALL:1>K<EOR>\n<CALL:1>L<EOR> x <CALL:1>M<EOR>", 46},
+                      CompleteCase{"opened tags before an end of record", "<CALL:1>K<<EOR>\n<CALL:1>L<EOR>", 30}),
     norvel::testing::ByWhat{});
 
 struct ChangeCase {
