@@ -145,6 +145,7 @@ ScoredLog scoreLogFile(const Options& options, std::string& notes, bool withChec
     if (reportFolder) play.afterReset = [&] { inReportFolder.emplace(reportFolder->path()); };
     // What the summary must count, counted beside the plug-in when it is not asked.
     play.ask = withChecks;
+    play.askExchange = options.check || options.json;
     if (!play.ask) distinct = std::async(std::launch::async, [&] { return qsos->distinctCallBands(order); });
     said = playList(library.api(), own, *qsos, order, play);
   }

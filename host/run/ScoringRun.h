@@ -39,6 +39,9 @@ struct PlayOptions {
   // operator logs. Without, the list is played as the host rescores a loaded log, an add
   // each, and the answers say nothing: for a run that shows none of them.
   bool ask = true;
+  // With ask: the exchange check too, where its answers are shown; without, each exchange
+  // counts as accepted.
+  bool askExchange = true;
   // The places (in the order played) after which the score is asked for; each result also
   // saves the claim, so as seldom as the output needs. Not with reportMode, where every
   // result writes the report.
