@@ -1,8 +1,5 @@
 #include "host/run/ScoringRun.h"
 
-#include <algorithm>
-#include <thread>
-
 #include "host/output/Rates.h"
 #include "loader/HostCalls.h"
 
@@ -116,20 +113,10 @@ RunResult describe(const QsoList& qsos, const std::vector<std::uint32_t>& order,
                    std::optional<std::size_t> distinctCallBands) {
   RunResult result;
   if (withQsos) {
-    // A long log's QSOs are listed on a few threads: each only reads the list.
-    result.played.resize(std::min(order.size(), played.answers.size()));
-    const std::size_t n = result.played.size();
-    constexpr std::size_t kLeastPerThread = 16384, kMostThreads = 8;
-    const std::size_t threads = std::clamp<std::size_t>(n / kLeastPerThread, 1, kMostThreads);
-    const auto list = [&](std::size_t part) {
-      for (std::size_t i = n * part / threads; i < n * (part + 1) / threads; ++i) {
-        result.played[i] = playedQso(qsos, order, played, i);
-      }
-    };
-    std::vector<std::thread> helpers;
-    for (std::size_t part = 1; part < threads; ++part) helpers.emplace_back(list, part);
-    list(0);
-    for (std::thread& t : helpers) t.join();
+    result.played.reserve(order.size());
+    for (std::size_t i = 0; i < order.size() && i < played.answers.size(); ++i) {
+      result.played.push_back(playedQso(qsos, order, played, i));
+    }
   }
   result.scores = std::move(played.scores);
   result.summary = std::move(played.summary);

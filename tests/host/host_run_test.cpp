@@ -709,17 +709,21 @@ const char* STATS_CALL countedGetResult(int* status) {
   return realGetResult(status);
 }
 
-TEST(ScoresAsked, OnlyAtEachClockHoursEndForTheRatesAndTheChart) {
-  // Nine QSOs in three clock hours, the last hour's last QSO a duplicate.
+// QSOs on 40 m on one day, each a call and its time.
+QsoList fortyMetreLog(const std::vector<std::pair<const char*, const char*>>& qsos) {
   std::string adif = "<EOH>";
-  const std::vector<std::pair<const char*, const char*>> qsos = {
-      {"DL1ABC", "1200"}, {"DL2ABC", "1210"}, {"DL3ABC", "1259"}, {"EA3XY", "1300"}, {"EA4XY", "1330"},
-      {"DL4ABC", "1500"}, {"DL5ABC", "1530"}, {"EA5XY", "1559"}, {"EA5XY", "1559"}};
   for (const auto& [call, time] : qsos) {
     adif += "<CALL:" + std::to_string(std::string(call).size()) + ">" + call + "<QSO_DATE:8>20240217<TIME_ON:4>" + time +
             "<BAND:3>40m<SRX_STRING:3>001<DXCC:3>230<CONT:2>EU<EOR>\n";
   }
-  const QsoList list = listOf(adif);
+  return listOf(adif);
+}
+
+TEST(ScoresAsked, OnlyAtEachClockHoursEndForTheRatesAndTheChart) {
+  // Nine QSOs in three clock hours, the last hour's last QSO a duplicate.
+  const QsoList list = fortyMetreLog({{"DL1ABC", "1200"}, {"DL2ABC", "1210"}, {"DL3ABC", "1259"}, {"EA3XY", "1300"},
+                                      {"EA4XY", "1330"}, {"DL4ABC", "1500"}, {"DL5ABC", "1530"}, {"EA5XY", "1559"},
+                                      {"EA5XY", "1559"}});
   const std::vector<std::uint32_t> order = list.timeOrder();
   PluginLibrary plugin(testing::pluginPath());
   StatsEntryPoints counted = plugin.api();
@@ -761,12 +765,8 @@ int STATS_CALL countedCheckCall(const char* call, unsigned a, unsigned b, const 
 }
 
 TEST(PlayedWithoutAsking, ScoresAsARescoreAndCountsWhatTheSummaryMustHold) {
-  std::string adif = "<EOH>";
-  for (const char* call : {"DL1ABC", "EA3XY", "DL1ABC", "EA4XY", "EA3XY"}) {
-    adif += "<CALL:" + std::to_string(std::string(call).size()) + ">" + call +
-            "<QSO_DATE:8>20240217<TIME_ON:4>1200<BAND:3>40m<SRX_STRING:3>001<DXCC:3>230<CONT:2>EU<EOR>\n";
-  }
-  const QsoList list = listOf(adif);
+  const QsoList list =
+      fortyMetreLog({{"DL1ABC", "1200"}, {"EA3XY", "1200"}, {"DL1ABC", "1200"}, {"EA4XY", "1200"}, {"EA3XY", "1200"}});
   const std::vector<std::uint32_t> order = list.timeOrder();
   PluginLibrary plugin(testing::pluginPath());
   StatsEntryPoints counted = plugin.api();
@@ -779,7 +779,7 @@ TEST(PlayedWithoutAsking, ScoresAsARescoreAndCountsWhatTheSummaryMustHold) {
     const RunResult run = describe(list, order, playList(counted, own, list, order, {.ask = ask}), false);
     EXPECT_EQ(callsChecked, ask ? 5 : 0);
     EXPECT_EQ(run.mustCount, 3u) << "asked: " << ask;
-    EXPECT_FALSE(lossNote(run)) << *lossNote(run);
+    EXPECT_FALSE(lossNote(run)) << lossNote(run).value_or("");
     summaries[ask] = run.summary;
   }
   EXPECT_EQ(summaries[0], summaries[1]);
