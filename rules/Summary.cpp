@@ -55,10 +55,11 @@ Score summarize(CBandList& bands, const CQsoArray& qsos, const SummaryStation& o
   std::vector<BandTally> tallies(qsos.bandNumbers());
   const CQsoArray::Id ownCountry = qsos.countryNumber(own.country);
   const CQsoArray::Id ownContinent = qsos.continentNumber(own.continent);
-  qsos.forEachScored([&](const CQsoArray::ScoredQso& q) {
-    BandTally& t = tallies[q.band];
-    ++t.qsos;
-    t.points += q.country == ownCountry ? 1 : q.continent == ownContinent ? 2 : 4;
+  qsos.forEachScoredGroup([&](CQsoArray::Id band, CQsoArray::Id country, CQsoArray::Id continent, std::size_t n) {
+    BandTally& t = tallies[band];
+    const int count = static_cast<int>(n);
+    t.qsos += count;
+    t.points += count * (country == ownCountry ? 1 : continent == ownContinent ? 2 : 4);
   });
   qsos.forEachCountryOnBand([&](CQsoArray::Id band, std::size_t withCall) {
     if (withCall > 0) ++tallies[band].multipliers;

@@ -105,42 +105,6 @@ void CQsoArray::CallBandIndex::clear() {
   }
 }
 
-CQsoArray::BandCountries::BandCountries() : slots_(16, Count{kFree, 0, 0}) {}
-
-void CQsoArray::BandCountries::reserveOneMore() {
-  if (2 * (used_ + 1) <= slots_.size()) return;
-  std::vector<Count> grown(2 * slots_.size(), Count{kFree, 0, 0});
-  grown.swap(slots_);
-  for (const Count& c : grown) {
-    if (c.key == kFree) continue;
-    std::size_t i = homeOf(c.key);
-    while (slots_[i].key != kFree) i = (i + 1) & (slots_.size() - 1);
-    slots_[i] = c;
-  }
-}
-
-CQsoArray::BandCountries::Count& CQsoArray::BandCountries::at(std::uint64_t key) {
-  std::size_t i = homeOf(key);
-  while (slots_[i].key != key && slots_[i].key != kFree) i = (i + 1) & (slots_.size() - 1);
-  if (slots_[i].key == kFree) {
-    slots_[i].key = key;
-    ++used_;
-  }
-  return slots_[i];
-}
-
-const CQsoArray::BandCountries::Count* CQsoArray::BandCountries::find(std::uint64_t key) const {
-  for (std::size_t i = homeOf(key);; i = (i + 1) & (slots_.size() - 1)) {
-    if (slots_[i].key == key) return &slots_[i];
-    if (slots_[i].key == kFree) return nullptr;
-  }
-}
-
-void CQsoArray::BandCountries::clear() {
-  std::fill(slots_.begin(), slots_.end(), Count{kFree, 0, 0});
-  used_ = 0;
-}
-
 QsoView CQsoArray::viewOf(const Stored& s) const {
   QsoView q;
   const char* at = texts_.bytes(s.texts);
@@ -191,6 +155,7 @@ bool CQsoArray::add(const QsoView& qso) {
   places_.reserveNext();
   byCallBand_.reserveOneMore(places_, hash);
   countryCounts_.reserveOneMore();
+  otherContinents_.reserveOneMore();
   const CTextArena::Position texts = texts_.reserve(bytes);
 
   char* at = texts_.startRun(texts, bytes);
@@ -208,11 +173,21 @@ bool CQsoArray::add(const QsoView& qso) {
   }
   places_.takeNext();
   byCallBand_.insert(hash, place);
-  BandCountries::Count& count = countryCounts_.at(BandCountries::keyOf(band, country));
-  ++count.records;
-  count.withCall += r.hasCall() ? 1 : 0;
+  OnBand& onBand = countryCounts_.at({band, country});
+  ++onBand.records;
+  if (r.hasCall()) {
+    ++onBand.withCall;
+    ++scoredCount(onBand, band, country, continent);
+  }
   ++live_;
   return true;
+}
+
+std::uint32_t& CQsoArray::scoredCount(OnBand& onBand, Id band, Id country, Id continent) {
+  // The first continent stays the pair's for the run, so that a removal finds its record's
+  // count where the add put it.
+  if (onBand.continent == kNone) onBand.continent = continent;
+  return onBand.continent == continent ? onBand.onContinent : otherContinents_.at({band, country, continent});
 }
 
 bool CQsoArray::remove(std::string_view call, std::string_view band) {
@@ -221,9 +196,12 @@ bool CQsoArray::remove(std::string_view call, std::string_view band) {
   if (at == kNoPlace) return false;
   Stored& record = places_[at];
 
-  BandCountries::Count& count = countryCounts_.at(BandCountries::keyOf(record.band, record.country));
-  --count.records;
-  count.withCall -= record.hasCall() ? 1 : 0;
+  OnBand& onBand = countryCounts_.at({record.band, record.country});
+  --onBand.records;
+  if (record.hasCall()) {
+    --onBand.withCall;
+    --scoredCount(onBand, record.band, record.country, record.continent);
+  }
   byCallBand_.erase(places_, hash, at);
   record.live = false;
   --live_;
@@ -299,13 +277,14 @@ bool CQsoArray::hasCountryOnBand(std::string_view bandText, std::string_view cou
   if (band == kNone) return false;
   const Id country = countries_.find(countryText);
   if (country == kNone) return false;
-  const BandCountries::Count* count = countryCounts_.find(BandCountries::keyOf(band, country));
-  return count && count->records > 0;
+  const OnBand* onBand = countryCounts_.find({band, country});
+  return onBand && onBand->records > 0;
 }
 
 void CQsoArray::clear() {
   byCallBand_.clear();
   countryCounts_.clear();
+  otherContinents_.clear();
   for (CValueTable* table : {&bands_, &countries_, &continents_, &modes_, &reports_}) table->clear();
   texts_.clear();
   places_.setUsed(0);

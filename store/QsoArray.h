@@ -6,13 +6,14 @@
 // came; a removal leaves a hole that iteration steps over, and the holes, with their texts'
 // room, are squeezed out once they are a quarter of the places, so that no removal shifts
 // the log. Two indexes answer the loggers' questions (is this call stored on this band, has
-// this band seen this country) without walking the log.
+// this band seen this country) without walking the log, and counts kept as QSOs come and go
+// give the score its QSOs and points the same way.
 //
 // The log never needs one ever larger block of memory: the record blocks, the text chunks
 // and the shards of the (call, band) index each grow on their own, so that a 32-bit process
 // with a fragmented address space can fill what it has. What still grows as one block stays
-// small: a pointer per 256 records, one per 4 KB of texts, a slot per (band, country) and per
-// distinct value. An add that cannot get memory throws and leaves the array as it was.
+// small: a pointer per 256 records, one per 4 KB of texts, a slot per (band, country), per
+// (band, country, continent) and per distinct value. An add that cannot get memory throws and leaves the array as it was.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/KeyedCounts.h"
 #include "store/QsoRecord.h"
 #include "store/ShortText.h"
 #include "store/TextArena.h"
@@ -69,11 +71,6 @@ class CQsoArray {
     std::uint32_t at_;
   };
 
-  // What the score reads of a stored QSO with a call: the numbers of its texts.
-  struct ScoredQso {
-    Id band, country, continent;
-  };
-
   CQsoArray();
   CQsoArray(const CQsoArray&) = delete;
   CQsoArray& operator=(const CQsoArray&) = delete;
@@ -102,9 +99,10 @@ class CQsoArray {
   Id continentNumber(std::string_view continent) const { return continents_.find(continent); }
   std::size_t bandNumbers() const { return bands_.size(); }
 
-  // Every stored QSO with a call, in order.
+  // f(band, country, continent, count) for how many stored QSOs with a call have each;
+  // counts at zero included, and one (band, country, continent) may come in two parts.
   template <class F>
-  void forEachScored(F&& f) const;
+  void forEachScoredGroup(F&& f) const;
   // Every (band, country) of the stored QSOs, with how many of them have a call.
   template <class F>
   void forEachCountryOnBand(F&& f) const;
@@ -213,33 +211,20 @@ class CQsoArray {
     std::vector<Shard> shards_;
   };
 
-  // How many stored records have each (band, country), and how many of those have a call.
-  // A pair at zero keeps its slot until the run ends: a run has few of them.
-  class BandCountries {
-   public:
-    struct Count {
-      std::uint64_t key;
-      std::uint32_t records, withCall;
-    };
-    static constexpr std::uint64_t kFree = UINT64_MAX;
-    static std::uint64_t keyOf(Id band, Id country) { return std::uint64_t{band} << 32 | country; }
-
-    BandCountries();
-    // Room for a pair not yet counted; may throw, and then nothing changed.
-    void reserveOneMore();
-    // The pair's count, entered at zero when new (into room reserved before).
-    Count& at(std::uint64_t key);
-    const Count* find(std::uint64_t key) const;
-    const std::vector<Count>& slots() const { return slots_; }
-    void clear();
-
-   private:
-    std::size_t homeOf(std::uint64_t key) const {
-      return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
-    }
-    std::vector<Count> slots_;
-    std::size_t used_ = 0;
+  // How many stored records have each (band, country), and how many of those have a call:
+  // whether a band has seen a country, and its multipliers. The score counts them by
+  // continent too: a country's QSOs nearly always name one, the first one named with a
+  // call here, and those that name another are counted by (band, country, continent) on
+  // their own.
+  struct OnBand {
+    std::uint32_t records = 0, withCall = 0;
+    Id continent = kNone;
+    std::uint32_t onContinent = 0;  // of withCall, those naming that continent
   };
+  using BandCountries = KeyedCounts<2, OnBand>;
+  using OtherContinents = KeyedCounts<3, std::uint32_t>;
+  // The count a record with a call of this continent is kept in.
+  std::uint32_t& scoredCount(OnBand& onBand, Id band, Id country, Id continent);
 
   // The place of (call, band) whose hash is given, kNoPlace when it is not stored.
   std::uint32_t placeOf(std::string_view call, std::string_view band, std::uint32_t hash) const;
@@ -253,22 +238,26 @@ class CQsoArray {
   std::size_t live_ = 0;
   CallBandIndex byCallBand_;
   BandCountries countryCounts_;
+  OtherContinents otherContinents_;
   CValueTable bands_, countries_, continents_, modes_, reports_;
   CTextArena texts_;
 };
 
 template <class F>
-void CQsoArray::forEachScored(F&& f) const {
-  places_.forEach([&](const Stored& s) {
-    if (s.live && s.hasCall()) f(ScoredQso{s.band, s.country, s.continent});
+void CQsoArray::forEachScoredGroup(F&& f) const {
+  countryCounts_.forEach([&](const BandCountries::Key& key, const OnBand& c) {
+    if (c.continent != kNone) f(key[0], key[1], c.continent, static_cast<std::size_t>(c.onContinent));
+  });
+  otherContinents_.forEach([&](const OtherContinents::Key& key, std::uint32_t count) {
+    f(key[0], key[1], key[2], static_cast<std::size_t>(count));
   });
 }
 
 template <class F>
 void CQsoArray::forEachCountryOnBand(F&& f) const {
-  for (const BandCountries::Count& c : countryCounts_.slots()) {
-    if (c.key != BandCountries::kFree && c.records > 0) f(static_cast<Id>(c.key >> 32), static_cast<std::size_t>(c.withCall));
-  }
+  countryCounts_.forEach([&](const BandCountries::Key& key, const OnBand& c) {
+    if (c.records > 0) f(key[0], static_cast<std::size_t>(c.withCall));
+  });
 }
 
 }  // namespace norvel

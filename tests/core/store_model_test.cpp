@@ -2,7 +2,9 @@
 // searched front to back) over long random runs of adds, removes and resets. Few distinct
 // keys make index slots collide and removals pull probe runs back; texts around 4, 8 and 16
 // bytes meet every path of hashing and of moving a record's strings into place.
+#include <map>
 #include <random>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -59,12 +61,28 @@ class StoreModel : public ::testing::TestWithParam<ModelRun> {
       }
     }
     ASSERT_EQ(bandList.texts(), model.bands);
+    expectScoredGroupsAsCounted();
+  }
+
+  // What the score reads: the QSOs with a call by (band, country, continent), which the
+  // store keeps as counts rather than walking its records.
+  void expectScoredGroupsAsCounted() {
+    using Group = std::tuple<CQsoArray::Id, CQsoArray::Id, CQsoArray::Id>;
+    std::map<Group, std::size_t> counted, kept;
+    for (const CQsoRecord& r : model.records) {
+      if (!r.call.empty())
+        ++counted[{store.bandNumber(r.band), store.countryNumber(r.country), store.continentNumber(r.continent)}];
+    }
+    store.forEachScoredGroup([&](CQsoArray::Id band, CQsoArray::Id country, CQsoArray::Id continent, std::size_t n) {
+      if (n > 0) kept[{band, country, continent}] += n;
+    });
+    ASSERT_EQ(kept, counted);
   }
 
   CQsoArray store;
   CBandList bandList;
   testing::PlainStore model;
-  std::vector<std::string> calls, bands, countries;
+  std::vector<std::string> calls, bands, countries, continents;
 };
 
 TEST_P(StoreModel, AgreesWithAPlainScanThroughout) {
@@ -72,6 +90,8 @@ TEST_P(StoreModel, AgreesWithAPlainScanThroughout) {
   calls = texts("K", run.calls);
   bands = texts("B", run.bands);
   countries = texts("C", run.countries);
+  // A country's QSOs may name more than one continent.
+  continents = texts("E", 3);
   std::mt19937 random(run.seed);
   const auto pick = [&](const std::vector<std::string>& from) -> const std::string& {
     return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
@@ -90,6 +110,7 @@ TEST_P(StoreModel, AgreesWithAPlainScanThroughout) {
       r.call = call;
       r.band = band;
       r.country = pick(countries);
+      r.continent = pick(continents);
       r.mode = std::to_string(step);  // tells the first record of a key from later ones
       bandList.add(band);
       ASSERT_EQ(store.add(r), model.add(r)) << "step " << step;
