@@ -58,6 +58,10 @@ class QsoList {
   std::size_t offset(std::size_t i) const { return static_cast<std::size_t>(entry(i).offset); }
   // Whether the QSO at i has a call as far as the plug-in reads it (up to a zero byte).
   bool hasCall(std::size_t i) const { return *cText(partOf(i), entry(i), kCall) != '\0'; }
+  std::string_view text(std::size_t i, Text which) const {
+    const Part& part = partOf(i);
+    return text(part, part.entries[i - part.first], which);
+  }
   // The QSO at i with its texts whole, bytes past a zero byte included (the plug-in reads
   // up to it); each text is followed by a zero byte. Valid while the list is not changed.
   Qso at(std::size_t i) const;

@@ -13,7 +13,7 @@ constexpr UtcSeconds kMostEmptyHours = 7 * 24;
 
 }  // namespace
 
-void LiveRates::rebuild(std::span<const Qso> played, std::span<const ScoreAfter> scores) {
+void LiveRates::rebuild(const PlayedList& played, std::span<const ScoreAfter> scores) {
   timed_.clear();
   best60_ = 0;
   offSeconds_ = 0;

@@ -21,7 +21,7 @@ class LiveRates {
   explicit LiveRates(rates::RateOptions options = {}) : options_(options) {}
 
   // The QSOs as played, each taking the score asked at or after it, as computeRates has them.
-  void rebuild(std::span<const Qso> played, std::span<const ScoreAfter> scores);
+  void rebuild(const PlayedList& played, std::span<const ScoreAfter> scores);
   // One more QSO as played, and the score after it.
   void add(const Qso& q, long long scoreAfter);
 

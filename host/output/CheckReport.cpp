@@ -20,7 +20,7 @@ std::string plural(Weight weight) {
 
 }  // namespace
 
-CheckCounts countChecks(std::span<const Qso> checks) {
+CheckCounts countChecks(const PlayedList& checks) {
   CheckCounts n;
   n.qsos = checks.size();
   for (const Qso& c : checks) {
@@ -57,7 +57,7 @@ std::vector<FindingGroup> groupedFindings(const Findings& findings) {
   return groups;
 }
 
-std::string checkReport(const Findings& findings, std::span<const Qso> scored, const CheckPick& pick) {
+std::string checkReport(const Findings& findings, const PlayedList& scored, const CheckPick& pick) {
   const std::vector<FindingGroup> groups = groupedFindings(findings);
   std::string out;
   for (const FindingGroup& g : groups) {

@@ -9,6 +9,7 @@
 
 #include "host/adif/Findings.h"
 #include "host/adif/QsoList.h"
+#include "host/run/PlayedList.h"
 
 namespace norvel::host {
 
@@ -20,7 +21,7 @@ struct CheckCounts {
   std::size_t withoutCountry = 0;
 };
 
-CheckCounts countChecks(std::span<const Qso> checks);
+CheckCounts countChecks(const PlayedList& checks);
 
 // In file order: what the reader passed over and what the QSOs brought; the findings on
 // another file (the report written) after the log's.
@@ -45,7 +46,7 @@ struct CheckPick {
 
 // The groups picked, then the tally of every kind (listed or not) under the number of QSOs
 // of the log and of those scored.
-std::string checkReport(const Findings& findings, std::span<const Qso> scored, const CheckPick& pick);
+std::string checkReport(const Findings& findings, const PlayedList& scored, const CheckPick& pick);
 
 // "2 records skipped, see --check" for standard error; empty when nothing was skipped.
 std::string skippedNote(const Findings& findings);

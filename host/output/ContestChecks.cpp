@@ -23,7 +23,7 @@ struct CallBandHash {
 };
 
 // How often each call was worked, on any band.
-std::unordered_map<std::string_view, std::uint32_t> callCounts(std::span<const Qso> played, const QsoList* log) {
+std::unordered_map<std::string_view, std::uint32_t> callCounts(const PlayedList& played, const QsoList* log) {
   std::unordered_map<std::string_view, std::uint32_t> counts;
   if (log) {
     counts.reserve(log->size());
@@ -65,7 +65,7 @@ std::vector<Outside> outsideContest(const Qso& q, const ContestPeriod& period) {
 
 std::string qsoWords(const Qso& q) { return std::string(q.call) + " on " + std::string(q.band) + ": "; }
 
-Findings qsoFindings(std::span<const Qso> played, const ContestCheckOptions& options) {
+Findings qsoFindings(const PlayedList& played, const ContestCheckOptions& options) {
   Findings out;
   const auto worked = options.checkPartial ? callCounts(played, options.log)
                                            : std::unordered_map<std::string_view, std::uint32_t>();

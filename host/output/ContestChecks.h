@@ -10,6 +10,7 @@
 
 #include "host/adif/Findings.h"
 #include "host/adif/QsoList.h"
+#include "host/run/PlayedList.h"
 #include "host/country/CheckPartial.h"
 
 namespace norvel::host {
@@ -44,7 +45,7 @@ std::string qsoWords(const Qso& q);
 // rejected exchange, no country, a mode that is not PSK, a band outside the contest, a
 // frequency too long for the report, a time outside the period (those three only where
 // such QSOs were played), a call worked once that the check-partial file does not know.
-Findings qsoFindings(std::span<const Qso> played, const ContestCheckOptions& options);
+Findings qsoFindings(const PlayedList& played, const ContestCheckOptions& options);
 
 // The report's mode codes: what it writes as something other than "??".
 bool isReportedMode(std::string_view hostMode);

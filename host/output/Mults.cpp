@@ -23,7 +23,7 @@ bool isContestBand(const std::string& band) {
 
 }  // namespace
 
-MultMatrix multMatrix(std::span<const Qso> played) {
+MultMatrix multMatrix(const PlayedList& played) {
   std::map<std::string, std::set<std::string>, std::less<>> worked;
   std::vector<std::string> otherBands;
   for (const Qso& q : played) {

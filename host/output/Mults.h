@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/adif/QsoList.h"
+#include "host/run/PlayedList.h"
 
 namespace norvel::host::mults {
 
@@ -28,7 +29,7 @@ struct MultMatrix {
 
 // From the QSOs as played, with the plug-in's answers. O(n log n): a live run may call it
 // after each QSO.
-MultMatrix multMatrix(std::span<const Qso> played);
+MultMatrix multMatrix(const PlayedList& played);
 
 // The countries with a band still missing: the most bands missing first, then by country.
 std::vector<const CountryRow*> stillMissing(const MultMatrix& matrix);

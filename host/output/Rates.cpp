@@ -130,7 +130,7 @@ Projection projected(const RateReport& report, const RateOptions& options) {
 
 }  // namespace
 
-RateReport computeRates(std::span<const Qso> played, std::span<const ScoreAfter> scores, const RateOptions& options) {
+RateReport computeRates(const PlayedList& played, std::span<const ScoreAfter> scores, const RateOptions& options) {
   RateReport report;
   report.breakMinutes = options.breakMinutes;
 
@@ -151,15 +151,15 @@ RateReport computeRates(std::span<const Qso> played, std::span<const ScoreAfter>
     std::string_view lastBand;
     std::size_t lastColumn = 0;
     for (std::size_t i = 0; i < played.size(); ++i) {
-      const Qso& q = played[i];
-      if (q.callStatus == kDuplicate) continue;
-      if (columnOf.empty() || q.band != lastBand) {
-        const auto known = std::find(columnOf.begin(), columnOf.end(), q.band);
+      if (played.callStatus(i) == kDuplicate) continue;
+      const std::string_view band = played.band(i);
+      if (columnOf.empty() || band != lastBand) {
+        const auto known = std::find(columnOf.begin(), columnOf.end(), band);
         lastColumn = static_cast<std::size_t>(known - columnOf.begin());
-        if (known == columnOf.end()) columnOf.push_back(q.band);
-        lastBand = q.band;
+        if (known == columnOf.end()) columnOf.push_back(band);
+        lastBand = band;
       }
-      counted.push_back({utcSecondsFromDayCount(q.time.dayCount), lastColumn, after[i]});
+      counted.push_back({utcSecondsFromDayCount(played.time(i).dayCount), lastColumn, after[i]});
     }
   }
   report.bands = bandColumns(columnOf);

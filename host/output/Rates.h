@@ -112,7 +112,7 @@ std::vector<std::string> bandColumns(std::span<const std::string_view> logged);
 // the first QSO's to the last's is a row, empty ones included, unless the log spans more
 // than a week, when only hours with QSOs are rows. O(n log n): a live run may call it after
 // each QSO.
-RateReport computeRates(std::span<const Qso> played, std::span<const ScoreAfter> scores,
+RateReport computeRates(const PlayedList& played, std::span<const ScoreAfter> scores,
                         const RateOptions& options = {});
 
 // The table and the figures below it, fixed width, for a terminal.

@@ -4,16 +4,6 @@
 #include "loader/HostCalls.h"
 
 namespace norvel::host {
-namespace {
-
-// A call status and the exchange rule's answer in one byte.
-constexpr std::uint8_t kExchangeValid = 0x80;
-
-std::uint8_t answerOf(int callStatus, bool exchangeValid) {
-  return static_cast<std::uint8_t>((callStatus & 0x7F) | (exchangeValid ? kExchangeValid : 0));
-}
-
-}  // namespace
 
 void resetPlugin(const StatsEntryPoints& api, const OwnStation& own, bool reportMode) {
   COleDateTime start = own.start, end = own.end;
@@ -42,7 +32,7 @@ void playQsos(const StatsEntryPoints& api, const QsoList& qsos, std::span<const 
       // The host asks while the QSO is being logged, so the answer sees only the QSOs before it.
       const int status = checkCall(api, {q.call, q.country, q.band, q.band});
       const bool valid = !options.askExchange || api.IsValidExchg0(q.rcvdExchange, "", "", "", 0, 0, 0) != 0;
-      played.answers.push_back(answerOf(status, valid));
+      played.answers.push_back(answer::of(status, valid));
     } else {
       played.asked = false;
       played.answers.push_back(0);
@@ -74,8 +64,8 @@ std::function<bool(std::size_t)> hourEnds(const QsoList& qsos, const std::vector
 
 Qso playedQso(const QsoList& qsos, const std::vector<std::uint32_t>& order, const Played& played, std::size_t place) {
   Qso q = qsos.at(order[place]);
-  q.callStatus = played.answers[place] & ~kExchangeValid;
-  q.exchangeValid = (played.answers[place] & kExchangeValid) != 0;
+  q.callStatus = answer::callStatus(played.answers[place]);
+  q.exchangeValid = answer::exchangeValid(played.answers[place]);
   return q;
 }
 
@@ -112,24 +102,19 @@ PlayOptions playOptions(const Options& o, const QsoList& qsos, const std::vector
 RunResult describe(const QsoList& qsos, const std::vector<std::uint32_t>& order, Played&& played, bool withQsos,
                    std::optional<std::size_t> distinctCallBands) {
   RunResult result;
-  if (withQsos) {
-    result.played.reserve(order.size());
-    for (std::size_t i = 0; i < order.size() && i < played.answers.size(); ++i) {
-      result.played.push_back(playedQso(qsos, order, played, i));
-    }
-  }
   result.scores = std::move(played.scores);
   result.summary = std::move(played.summary);
   if (!played.asked) {
     result.mustCount = distinctCallBands ? *distinctCallBands
                                          : qsos.distinctCallBands(std::span(order).first(played.answers.size()));
-    return result;
+  } else {
+    // The call check asked before each add says which QSOs the plug-in held already: each
+    // of the others it must have stored, unless it has no call to store it by.
+    for (std::size_t i = 0; i < played.answers.size() && i < order.size(); ++i) {
+      if (answer::callStatus(played.answers[i]) != kDuplicate && qsos.hasCall(order[i])) ++result.mustCount;
+    }
   }
-  // The call check asked before each add says which QSOs the plug-in held already: each
-  // of the others it must have stored, unless it has no call to store it by.
-  for (std::size_t i = 0; i < played.answers.size() && i < order.size(); ++i) {
-    if ((played.answers[i] & ~kExchangeValid) != kDuplicate && qsos.hasCall(order[i])) ++result.mustCount;
-  }
+  if (withQsos) result.played = PlayedList(qsos, order, std::move(played.answers));
   return result;
 }
 

@@ -16,6 +16,7 @@
 #include "host/adif/Findings.h"
 #include "host/adif/QsoList.h"
 #include "host/output/ContestChecks.h"
+#include "host/run/PlayedList.h"
 #include "host/run/SummaryText.h"
 #include "loader/PluginLibrary.h"
 
@@ -93,7 +94,7 @@ Counted countedQsos(const QsoList& qsos, const std::vector<std::uint32_t>& order
 std::string notScoredNote(const Findings& findings);
 
 struct RunResult {
-  std::vector<Qso> played;  // in the order played, with what the plug-in said; views into the list
+  PlayedList played;  // in the order played, with what the plug-in said; views into the list
   std::vector<ScoreAfter> scores;
   std::string summary;  // as the plug-in returned it
   // What the summary's total must count: the QSOs played, less those the plug-in called
