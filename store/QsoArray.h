@@ -99,8 +99,8 @@ class CQsoArray {
   Id continentNumber(std::string_view continent) const { return continents_.find(continent); }
   std::size_t bandNumbers() const { return bands_.size(); }
 
-  // f(band, country, continent, count) for how many stored QSOs with a call have each;
-  // counts at zero included, and one (band, country, continent) may come in two parts.
+  // f(band, country, continent, count) for how many stored QSOs with a call have each,
+  // each (band, country, continent) once; counts at zero included.
   template <class F>
   void forEachScoredGroup(F&& f) const;
   // Every (band, country) of the stored QSOs, with how many of them have a call.

@@ -343,7 +343,7 @@ class LiveSession {
       order_.push_back(at);
       const bool scored = !played_.scores.empty() && played_.scores.back().place == place;
       const long long after = scored ? played_.scores.back().score : score_;
-      const Qso q = playedQso(qsos_, order_, played_, place);
+      const Qso q = playedQso(qsos_, at, played_.answers[place]);
       const std::string line = qsoLine(q, after, after - score_);
       score_ = after;
       liveRates_.add(q, after);

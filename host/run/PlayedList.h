@@ -26,6 +26,14 @@ inline int callStatus(std::uint8_t a) { return a & ~kExchangeValid; }
 inline bool exchangeValid(std::uint8_t a) { return (a & kExchangeValid) != 0; }
 }  // namespace answer
 
+// The list's QSO at, with what the plug-in said of it.
+inline Qso playedQso(const QsoList& list, std::size_t at, std::uint8_t said) {
+  Qso q = list.at(at);
+  q.callStatus = answer::callStatus(said);
+  q.exchangeValid = answer::exchangeValid(said);
+  return q;
+}
+
 class PlayedList {
  public:
   class const_iterator {
@@ -62,11 +70,7 @@ class PlayedList {
   std::size_t size() const { return list_ ? order_.size() : made_.size(); }
   bool empty() const { return size() == 0; }
   Qso operator[](std::size_t place) const {
-    if (!list_) return made_[place];
-    Qso q = list_->at(order_[place]);
-    q.callStatus = answer::callStatus(answers_[place]);
-    q.exchangeValid = answer::exchangeValid(answers_[place]);
-    return q;
+    return list_ ? playedQso(*list_, order_[place], answers_[place]) : made_[place];
   }
   const_iterator begin() const { return {*this, 0}; }
   const_iterator end() const { return {*this, size()}; }

@@ -62,13 +62,6 @@ std::function<bool(std::size_t)> hourEnds(const QsoList& qsos, const std::vector
   return [&order, hour](std::size_t place) { return place + 1 >= order.size() || hour(place) != hour(place + 1); };
 }
 
-Qso playedQso(const QsoList& qsos, const std::vector<std::uint32_t>& order, const Played& played, std::size_t place) {
-  Qso q = qsos.at(order[place]);
-  q.callStatus = answer::callStatus(played.answers[place]);
-  q.exchangeValid = answer::exchangeValid(played.answers[place]);
-  return q;
-}
-
 Counted countedQsos(const QsoList& qsos, const std::vector<std::uint32_t>& order, const ContestPeriod& period) {
   Counted counted;
   counted.order.reserve(order.size());

@@ -102,9 +102,6 @@ struct RunResult {
   std::size_t mustCount = 0;
 };
 
-// The QSO played at this place, with what the plug-in said of it.
-Qso playedQso(const QsoList& qsos, const std::vector<std::uint32_t>& order, const Played& played, std::size_t place);
-
 // The run's result once the plug-in and its store are gone. Without withQsos the QSOs are
 // not listed (the summary alone needs none of them). Of a run played without asking, what
 // the summary must count is the list's distinct (call, band) pairs: given, when counted
