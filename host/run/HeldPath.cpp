@@ -78,10 +78,33 @@ void removeUnlessHeld(const fs::path& path) {
   }
 }
 
+namespace {
+
+// A refusal that another process's hold on the target explains, and that its end lifts: a
+// second run replacing the same file that moment, or a reader of it. A folder or a
+// read-only file refuses for good.
+bool refusedForNow(DWORD refusal, const fs::path& to) {
+  if (refusal == ERROR_SHARING_VIOLATION || refusal == ERROR_LOCK_VIOLATION) return true;
+  if (refusal != ERROR_ACCESS_DENIED) return false;
+  const DWORD attributes = GetFileAttributesW(to.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
+}
+
+}  // namespace
+
 void replaceByRename(const fs::path& from, const fs::path& to) {
-  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
-  throw fs::filesystem_error("cannot replace", from, to,
-                             std::error_code(static_cast<int>(GetLastError()), std::system_category()));
+  constexpr DWORD kWaitedAtMostMs = 2000;
+  DWORD waited = 0;
+  for (DWORD pause = 1;; pause = pause < 64 ? 2 * pause : pause) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
+    const DWORD refusal = GetLastError();
+    if (waited >= kWaitedAtMostMs || !refusedForNow(refusal, to)) {
+      throw fs::filesystem_error("cannot replace", from, to,
+                                 std::error_code(static_cast<int>(refusal), std::system_category()));
+    }
+    Sleep(pause);
+    waited += pause;
+  }
 }
 
 #else

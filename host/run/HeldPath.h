@@ -28,7 +28,8 @@ class HeldPath {
 // left as it is: no run makes one.
 void removeUnlessHeld(const std::filesystem::path& path);
 
-// Gives from the name to, replacing in one step whatever file or link stands there.
+// Gives from the name to, replacing in one step whatever file or link stands there. On
+// Windows a target another process holds that moment is waited for, up to two seconds.
 // Throws std::filesystem::filesystem_error.
 void replaceByRename(const std::filesystem::path& from, const std::filesystem::path& to);
 

@@ -168,7 +168,7 @@ class SharedStateFolder : public ::testing::Test {
       for (int which = 0; which < kRuns; ++which) {
         const Ending ending = running[which]->wait(300s);
         const std::string name = " run " + std::to_string(which) + ":";
-        if (ending.exitCode != 0) fault += name + " " + ending.describe();
+        if (ending.exitCode != 0) fault += name + " " + ending.describe() + ", saying: " + errors(which);
         if (ending.output != expected[which].summary) fault += name + " not its own summary";
         if (testing::fileBytes(runFolder(which) / "out.cbr") != expected[which].report) fault += name + " not its own report";
       }
