@@ -6,6 +6,8 @@
 #   there as win32.n, run under Wine (the toolchain's emulator) against the real Stats.dll.
 #   SLOW: labelled slow, so that the quick run (ctest -LE slow) leaves it out.
 
+include(${CMAKE_CURRENT_LIST_DIR}/NorvelSkips.cmake)
+
 if(CMAKE_CROSSCOMPILING)
   set(NORVEL_TEST_PREFIX win32.)
 elseif(NORVEL_SANITIZE)
