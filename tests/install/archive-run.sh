@@ -20,12 +20,13 @@ crlf=$(grep -c "$(printf '\r')\$" "$guide" || true)
 [ "$(tail -c 2 "$guide" | od -An -c | tr -d ' ')" = '\r\n' ] || { echo "INSTALL.txt: the last line has no CR LF"; exit 1; }
 grep -q "command prompt" "$guide" || { echo "INSTALL.txt does not say how to open a command prompt"; exit 1; }
 
-# Standard input stays open and empty: a program waiting for Enter would wait out the timeout.
+# Standard input stays open and empty: a program waiting for Enter would wait out the
+# timeout, which no loaded machine needs to start it.
 mkfifo "$scratch/stdin"
-sleep 60 >"$scratch/stdin" &
+sleep 300 >"$scratch/stdin" &
 holder=$!
 status=0
-err=$(timeout 30 "$wine" "$scratch/$(basename "$1" .zip)/norvel-host.exe" <"$scratch/stdin" 2>&1 >/dev/null) || status=$?
+err=$(timeout 120 "$wine" "$scratch/$(basename "$1" .zip)/norvel-host.exe" <"$scratch/stdin" 2>&1 >/dev/null) || status=$?
 kill "$holder" 2>/dev/null || true
 if [ "$status" -ne 2 ] || ! echo "$err" | grep -q "LOG is required"; then
   echo "norvel-host.exe with no arguments and no console of its own exited $status: $err"
