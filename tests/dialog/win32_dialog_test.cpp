@@ -1,7 +1,7 @@
 // The header dialog, the report message and the setup message of the real Stats.dll, used
 // as an operator would: the test plays the host on its main thread, while an operator thread
-// finds each window, reads what it shows, types into it and presses its buttons. The layout is the
-// template's (res/Stats.rc); what is checked here is what no template shows: what the
+// finds each window, reads what it shows, types into it and presses its buttons. The layout
+// is the template's (res/Stats.rc); what is checked here is what no template shows: what the
 // code fills in, where the focus starts and where Tab leads, whose window the dialog is,
 // and what OK and Cancel store.
 #include <windows.h>
@@ -438,6 +438,23 @@ TEST_F(HeaderDialog, AReportThatCannotBeWrittenIsSaidToBeSo) {
   EXPECT_EQ(said.text, "File not produced: UA3XYZ.cbr");
   EXPECT_EQ(said.icon, LoadIconA(nullptr, IDI_ERROR));
   EXPECT_TRUE(fs::is_directory("UA3XYZ.cbr"));
+}
+
+// The host's setup button: a box that says there is nothing to set up, owned by the host,
+// with no icon and one button, under the caption Windows gives a box that names none.
+TEST_F(HeaderDialog, SetupSaysThereIsNothingToSetUp) {
+  Message said;
+  {
+    Operator op("Error", [&](HWND box) {
+      said = readMessage(box);
+      click(box, IDOK);
+    });
+    api().SetupSet0();
+  }
+  EXPECT_EQ(said.text, "No additional setup for this plugin");
+  EXPECT_EQ(said.icon, nullptr);
+  EXPECT_EQ(said.owner, host);
+  EXPECT_EQ(said.buttons, std::vector<std::string>{"OK"});
 }
 
 struct PastedBreak {
