@@ -11,12 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include "host/adif/AdifReader.h"
-#include "host/HostRun.h"
-#include "host/adif/QsoMapping.h"
-#include "host/run/LogRead.h"
-#include "host/run/ScoringRun.h"
-#include "host/run/StateFolder.h"
+#include "host/log/adif/AdifReader.h"
+#include "host/app/HostRun.h"
+#include "host/log/adif/QsoMapping.h"
+#include "host/log/LogRead.h"
+#include "host/play/ScoringRun.h"
+#include "host/os/StateFolder.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/PluginPath.h"
 #include "text/Text.h"

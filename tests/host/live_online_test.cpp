@@ -14,9 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include "host/HostRun.h"
-#include "host/follow/LiveRun.h"
-#include "host/run/SummaryText.h"
+#include "host/app/HostRun.h"
+#include "host/live/LiveRun.h"
+#include "host/play/SummaryText.h"
 #include "tests/host/LoopbackScoreboard.h"
 #include "tests/support/PluginPath.h"
 

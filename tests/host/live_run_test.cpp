@@ -17,7 +17,7 @@
 #include <unistd.h>
 #endif
 
-#include "host/follow/LiveRun.h"
+#include "host/live/LiveRun.h"
 #include "tests/support/PluginPath.h"
 
 namespace norvel::host {
