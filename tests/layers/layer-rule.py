@@ -25,6 +25,8 @@ USES = {
     "plugin": ["api", "text", "store", "rules", "platform", "report", "res"],
     "loader": ["api"],
     "host": ["api", "text", "loader"],
+    # The cross-check's matcher stands on its own until norvel-host is wired to it.
+    "host/cross": ["text"],
     "tools": ["api"],
     "bench": ["api", "text", "store", "loader"],
     "fuzz": ["api", "text", "store", "rules", "platform", "report", "plugin", "loader", "host", "tests"],
