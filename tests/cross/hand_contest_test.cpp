@@ -56,11 +56,17 @@ Expected expected() {
   return e;
 }
 
-TEST(HandContest, EveryQsoHasTheVerdictWorkedOutByHand) {
+// On one thread and on several: the candidates of the duplicates lie in two logs, which
+// different workers gather.
+class HandContestThreads : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(HandContestThreads, EveryQsoHasTheVerdictWorkedOutByHand) {
   const auto logs = handLogs();
   const Expected e = expected();
   ASSERT_EQ(e.qsos.size(), 37u);
-  const CrossResult result = crossCheck(logs, {});
+  CrossOptions options;
+  options.threads = GetParam();
+  const CrossResult result = crossCheck(logs, options);
   ASSERT_EQ(result.error, "");
   std::size_t seen = 0;
   for (std::uint32_t log = 0; log < logs.size(); ++log) {
@@ -86,6 +92,8 @@ TEST(HandContest, EveryQsoHasTheVerdictWorkedOutByHand) {
   }
   EXPECT_EQ(seen, e.qsos.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, HandContestThreads, ::testing::Values(1u, 3u, 0u));
 
 // The notes an operator reads, one of each kind that names the other side.
 TEST(HandContest, NotesSayWhatTheOtherSideLogged) {
