@@ -7,7 +7,7 @@ namespace norvel::cross {
 std::size_t TextIds::shardOf(std::string_view text) {
   // FNV-1a: the same shard on every build, so the ids are too.
   std::uint64_t hash = 14695981039346656037ull;
-  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+  for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
   return static_cast<std::size_t>(hash % kShards);
 }
 
