@@ -44,8 +44,13 @@ std::string IndexedContest::build(std::span<const LogInput> logs, const CrossOpt
   input = logs;
   const std::uint32_t n = static_cast<std::uint32_t>(logs.size());
   start.assign(n + 1, 0);
-  for (std::uint32_t log = 0; log < n; ++log)
-    start[log + 1] = start[log] + static_cast<std::uint32_t>(logs[log].qsos.size());
+  std::uint64_t all = 0;
+  for (std::uint32_t log = 0; log < n; ++log) {
+    all += logs[log].qsos.size();
+    // QSOs are numbered in 32 bits, kNoQso left for none.
+    if (all >= kNoQso) return "more than " + std::to_string(kNoQso - 1) + " QSOs";
+    start[log + 1] = static_cast<std::uint32_t>(all);
+  }
   const std::uint32_t total = start[n];
   ownCall.assign(n, 0);
   workedCall.assign(total, 0);
