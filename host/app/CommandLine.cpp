@@ -116,14 +116,14 @@ void declare(CLI::App& app, Options& o, Texts& t) {
   flag("--report", o.report, "report mode: the plug-in asks for the Cabrillo header and writes CALL.cbr, which is "
                              "copied to the current folder");
   flag("--strict", o.strict, "refuse the log at its first flaw instead of skipping what cannot be a QSO");
-  auto* cty = app.add_option("--cty", o.countryFile, "the country file, in cty.dat format; a cty.csv beside it gives "
+  auto* cty = app.add_option("--cty", o.data.countryFile, "the country file, in cty.dat format; a cty.csv beside it gives "
                                                      "the DXCC numbers")
                   ->type_name("FILE");
-  flag("--no-cty", o.logCountries, "take country and continent from the log's DXCC and CONT fields")->excludes(cty);
-  flag("--wae", o.wae, "count the WAE-only entities (Sicily, Shetland ...) apart from their DXCC entity");
-  auto* scp = app.add_option("--scp", o.scpFile, "the check-partial file (MASTER.SCP) for --check and --json")
+  flag("--no-cty", o.data.logCountries, "take country and continent from the log's DXCC and CONT fields")->excludes(cty);
+  flag("--wae", o.data.wae, "count the WAE-only entities (Sicily, Shetland ...) apart from their DXCC entity");
+  auto* scp = app.add_option("--scp", o.data.scpFile, "the check-partial file (MASTER.SCP) for --check and --json")
                   ->type_name("FILE");
-  flag("--no-scp", o.noScp, "look no call up in a check-partial file")->excludes(scp);
+  flag("--no-scp", o.data.noScp, "look no call up in a check-partial file")->excludes(scp);
   app.add_option("--call", o.call, "own callsign (default: the log's STATION_CALLSIGN or OPERATOR)")->type_name("CALL");
   app.add_option("--country", o.country, "own country, as the country file's prefix (default: resolved from the own "
                                          "callsign)")

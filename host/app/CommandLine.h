@@ -8,17 +8,14 @@
 #include <vector>
 
 #include "api/StatsApi.h"
+#include "host/log/country/DataFiles.h"
 
 namespace norvel::host {
 
 struct Options {
   std::string logPath;
   std::string pluginPath;   // empty: the plug-in beside this program
-  std::string countryFile;  // empty: the default country file
-  bool logCountries = false;  // countries from the log's DXCC and CONT fields
-  bool wae = false;           // keep the WAE-only entities apart from their DXCC entity
-  std::string scpFile;        // empty: the default MASTER.SCP
-  bool noScp = false;
+  DataFileOptions data;
   std::optional<std::string> call, country, continent;
   std::optional<COleDateTime> start, end;
   std::string workdir;       // empty: the state folder

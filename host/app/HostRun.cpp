@@ -82,7 +82,7 @@ ScoredLog scoreLogFile(const Options& options, std::string& notes, bool withChec
   // readable log.
   std::string countryNotes;
   std::future<std::optional<CountryFile>> loading =
-      std::async(std::launch::async, [&options, &countryNotes] { return loadCountryFile(options, countryNotes); });
+      std::async(std::launch::async, [&options, &countryNotes] { return loadCountryFile(options.data, countryNotes); });
   std::optional<CountryFile> countries;
   std::exception_ptr countryError;
   bool loaded = false;
@@ -123,7 +123,8 @@ ScoredLog scoreLogFile(const Options& options, std::string& notes, bool withChec
   }
   const OwnStation own =
       ownStation(options, read.station, qsos->time(order.front()), qsos->time(order.back()), resolver);
-  const std::optional<CheckPartial> scp = loadCheckPartial(options, notes);
+  const std::optional<CheckPartial> scp =
+      options.check || options.json ? loadCheckPartial(options.data, notes) : std::nullopt;
 
   // A report run plays in a folder of its own inside the working folder, entered after the
   // reset: the plug-in keeps its settings file where it found it at the reset, the shared

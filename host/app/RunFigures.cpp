@@ -49,10 +49,10 @@ GoalScores scoreGoal(const Options& o) {
   Options goal;
   goal.logPath = o.goalFile;
   goal.pluginPath = o.pluginPath;
-  goal.countryFile = o.countryFile;
-  goal.logCountries = o.logCountries;
-  goal.wae = o.wae;
-  goal.noScp = true;
+  goal.data.countryFile = o.data.countryFile;
+  goal.data.logCountries = o.data.logCountries;
+  goal.data.wae = o.data.wae;
+  goal.data.noScp = true;
   goal.call = o.call;
   goal.country = o.country;
   goal.continent = o.continent;

@@ -100,7 +100,7 @@ class LiveSession {
   LiveSession(const Options& o, const LiveOutput& output, const fs::path& logName, const follow::StopSignal& stop)
       : o_(o), output_(output), logName_(utf8Text(logName)), work_(workFolder(o)), stop_(stop) {
     std::string notes;
-    countries_ = loadCountryFile(o, notes);
+    countries_ = loadCountryFile(o.data, notes);
     if (!notes.empty()) output_.err(notes);
     WorkingFolder in(work_);
     library_ = std::make_unique<PluginLibrary>(utf8Text(pluginPath(o)));
@@ -516,7 +516,8 @@ class LiveSession {
 
   int printLastScored() {
     std::string notes;
-    const std::optional<CheckPartial> scp = loadCheckPartial(o_, notes);
+    const std::optional<CheckPartial> scp =
+        o_.check || o_.json ? loadCheckPartial(o_.data, notes) : std::nullopt;
     const RunResult run = describe(qsos_, order_, Played(played_), true);
     Findings findings = findings_;
     const Findings answers = qsoFindings(run.played, {scp ? &*scp : nullptr, o_.start, o_.end});

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "host/log/adif/AdifReader.h"
+#include "host/log/LogStation.h"
 #include "host/app/CommandLine.h"
 #include "host/log/country/CountryFile.h"
 #include "host/play/ScoringRun.h"
@@ -15,14 +15,6 @@ struct OwnStationError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// What the log's records say of the own station: the first value (trimmed) of each field
-// in any record, empty where no record has one.
-struct LogStation {
-  std::string stationCallsign, operatorCall, myDxcc;
-  void take(const AdifRecordView& record);
-  // What the records after those taken say, where these said nothing.
-  void takeAfter(const LogStation& later);
-};
 
 // The call from --call or the first STATION_CALLSIGN (or OPERATOR) of the log; country
 // and continent from the options or, as for every QSO, the country file (or MY_DXCC
