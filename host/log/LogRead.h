@@ -13,7 +13,7 @@
 #include "host/log/QsoList.h"
 #include "host/log/cabrillo/CabrilloReader.h"
 #include "host/log/country/CountryFile.h"
-#include "host/play/OwnStation.h"
+#include "host/log/LogStation.h"
 
 namespace norvel::host {
 

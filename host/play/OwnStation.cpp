@@ -3,35 +3,8 @@
 #include "text/Text.h"
 
 namespace norvel::host {
-void LogStation::take(const AdifRecordView& record) {
-  // Every record of a long log comes here: one pass over its fields, told apart by their
-  // length first, and none once all three are known.
-  if (!stationCallsign.empty() && !operatorCall.empty() && !myDxcc.empty()) return;
-  struct Wanted {
-    std::string_view name;
-    std::string* value;
-    bool seen = false;  // the first of each name in the record counts
-  };
-  Wanted station{"STATION_CALLSIGN", &stationCallsign}, op{"OPERATOR", &operatorCall}, dxcc{"MY_DXCC", &myDxcc};
-  for (const AdifFieldView& f : record.fields) {
-    Wanted* w = f.name.size() == station.name.size() ? &station
-                : f.name.size() == op.name.size()    ? &op
-                : f.name.size() == dxcc.name.size()  ? &dxcc
-                                                     : nullptr;
-    if (!w || w->seen || !equalsIgnoringAsciiCase(f.name, w->name)) continue;
-    w->seen = true;
-    if (w->value->empty()) *w->value = trimmed(f.value);
-  }
-}
-
-void LogStation::takeAfter(const LogStation& later) {
-  for (auto field : {&LogStation::stationCallsign, &LogStation::operatorCall, &LogStation::myDxcc}) {
-    if ((this->*field).empty()) this->*field = later.*field;
-  }
-}
-
-OwnStation ownStation(const Options& options, const LogStation& log, COleDateTime earliest, COleDateTime latest,
-                      const CountryFile* countries) {
+OwnStation ownStation(const StationOptions& options, std::optional<COleDateTime> start, const LogStation& log,
+                      COleDateTime earliest, COleDateTime latest, const CountryFile* countries) {
   OwnStation own;
   own.call = options.call ? *options.call : log.stationCallsign;
   if (own.call.empty()) own.call = log.operatorCall;
@@ -57,7 +30,7 @@ OwnStation ownStation(const Options& options, const LogStation& log, COleDateTim
 
   own.start = earliest;
   own.end = latest;
-  if (options.start) own.start = *options.start;
+  if (start) own.start = *start;
   if (own.end.status != kOleDateValid) own.end = own.start;
   return own;
 }

@@ -2,10 +2,11 @@
 // country file say.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
+#include <string>
 
-#include "host/log/adif/AdifReader.h"
-#include "host/app/CommandLine.h"
+#include "host/log/LogStation.h"
 #include "host/log/country/CountryFile.h"
 #include "host/play/ScoringRun.h"
 
@@ -15,19 +16,15 @@ struct OwnStationError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// What the log's records say of the own station: the first value (trimmed) of each field
-// in any record, empty where no record has one.
-struct LogStation {
-  std::string stationCallsign, operatorCall, myDxcc;
-  void take(const AdifRecordView& record);
-  // What the records after those taken say, where these said nothing.
-  void takeAfter(const LogStation& later);
+// What the command line says of the own station; each given one rules.
+struct StationOptions {
+  std::optional<std::string> call, country, continent;
 };
 
 // The call from --call or the first STATION_CALLSIGN (or OPERATOR) of the log; country
 // and continent from the options or, as for every QSO, the country file (or MY_DXCC
 // without one); the start from --start or the earliest QSO, the end from the latest.
-OwnStation ownStation(const Options& options, const LogStation& log, COleDateTime earliest, COleDateTime latest,
-                      const CountryFile* countries);
+OwnStation ownStation(const StationOptions& options, std::optional<COleDateTime> start, const LogStation& log,
+                      COleDateTime earliest, COleDateTime latest, const CountryFile* countries);
 
 }  // namespace norvel::host

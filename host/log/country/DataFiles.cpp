@@ -3,22 +3,16 @@
 #include <filesystem>
 #include <vector>
 
+#include "host/os/DataFolders.h"
 #include "host/os/Utf8Path.h"
-#include "loader/ProgramFolder.h"
 
 namespace norvel::host {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A data file named nowhere is looked for beside the program (as the release archive has
-// it), then where Debian's hamradio-files package puts it.
 std::optional<fs::path> dataFile(const char* name) {
-  std::vector<fs::path> places{programFolder() / name};
-#if !defined(_WIN32)
-  places.push_back(fs::path("/usr/share/hamradio-files") / name);
-#endif
-  for (const fs::path& place : places) {
+  for (const fs::path& place : dataFilePlaces(name)) {
     std::error_code error;
     if (fs::is_regular_file(place, error)) return place;
   }
@@ -26,16 +20,14 @@ std::optional<fs::path> dataFile(const char* name) {
 }
 
 std::string defaultPlaces(const char* name) {
-  std::string places = utf8Text(programFolder() / name);
-#if !defined(_WIN32)
-  places += ", " + utf8Text(fs::path("/usr/share/hamradio-files") / name);
-#endif
+  std::string places;
+  for (const fs::path& place : dataFilePlaces(name)) places += (places.empty() ? "" : ", ") + utf8Text(place);
   return places;
 }
 
 }  // namespace
 
-std::optional<CountryFile> loadCountryFile(const Options& o, std::string& notes) {
+std::optional<CountryFile> loadCountryFile(const DataFileOptions& o, std::string& notes) {
   if (o.logCountries) return std::nullopt;
   std::optional<fs::path> cty = o.countryFile.empty() ? dataFile("cty.dat") : utf8Path(o.countryFile);
   if (!cty) {
@@ -56,8 +48,8 @@ std::optional<CountryFile> loadCountryFile(const Options& o, std::string& notes)
   return file;
 }
 
-std::optional<CheckPartial> loadCheckPartial(const Options& o, std::string& notes) {
-  if (o.noScp || !(o.check || o.json)) return std::nullopt;
+std::optional<CheckPartial> loadCheckPartial(const DataFileOptions& o, std::string& notes) {
+  if (o.noScp) return std::nullopt;
   if (!o.scpFile.empty()) return CheckPartial::load(o.scpFile);
   if (const auto found = dataFile("MASTER.SCP")) return CheckPartial::load(utf8Text(*found));
   notes += "norvel-host: no MASTER.SCP (looked for " + defaultPlaces("MASTER.SCP") + "): calls are not looked up\n";

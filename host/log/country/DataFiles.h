@@ -5,15 +5,23 @@
 #include <optional>
 #include <string>
 
-#include "host/app/CommandLine.h"
 #include "host/log/country/CheckPartial.h"
 #include "host/log/country/CountryFile.h"
 
 namespace norvel::host {
 
+// Which data files the run reads: named, found, or none.
+struct DataFileOptions {
+  std::string countryFile;    // empty: the default country file
+  bool logCountries = false;  // no country file: countries from the log's DXCC and CONT fields
+  bool wae = false;           // keep the WAE-only entities apart from their DXCC entity
+  std::string scpFile;        // empty: the default MASTER.SCP
+  bool noScp = false;
+};
+
 // Nothing with --no-cty, or when none is found (notes then say where it was looked for).
-std::optional<CountryFile> loadCountryFile(const Options& options, std::string& notes);
-// For --check and --json only; nothing with --no-scp or when none is found (notes say so).
-std::optional<CheckPartial> loadCheckPartial(const Options& options, std::string& notes);
+std::optional<CountryFile> loadCountryFile(const DataFileOptions& options, std::string& notes);
+// Nothing with --no-scp or when none is found (notes say so). Asked for by --check and --json alone.
+std::optional<CheckPartial> loadCheckPartial(const DataFileOptions& options, std::string& notes);
 
 }  // namespace norvel::host
