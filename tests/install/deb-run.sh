@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the Debian package of the native tree, checks its name, what it holds and what it
-# depends on, and has lintian look at it: no error.
+# depends on, and has lintian look at it, pedantic and with its information tags: not one tag
+# (the hardening, the strip and the maintainer scripts among them).
 # usage: deb-run.sh CPACK BUILD_DIR VERSION
 set -eu
 cpack=$1 build=$2 version=$3
@@ -25,5 +26,10 @@ for package in hamradio-files libc6 libstdc++6; do
   echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qxF "$package" || { echo "Depends: $depends: no $package"; exit 1; }
 done
 
-lintian --fail-on error "$deb"
-echo "$(basename "$deb"): lintian found no error"
+tags=$(lintian --fail-on none --pedantic --display-info "$deb" 2>"$scratch/lintian.err") || { cat "$scratch/lintian.err"; exit 1; }
+if echo "$tags" | grep -q '^[A-Z]: '; then
+  echo "lintian --pedantic --display-info:"
+  echo "$tags"
+  exit 1
+fi
+echo "$(basename "$deb"): lintian --pedantic --display-info found nothing"
