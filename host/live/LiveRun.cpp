@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <optional>
 
+#include "host/live/LiveLines.h"
 #include "host/live/LiveRates.h"
 #include "host/live/LogFollower.h"
 #include "host/live/StationHeader.h"
@@ -43,45 +44,6 @@ std::string identity(const Qso& q) {
   return std::string(q.call) + '|' + std::string(q.band) + '|' +
          std::to_string(utcSecondsFromDayCount(q.time.dayCount)) + '|' + std::string(q.rcvdExchange) + '|' +
          std::string(q.mode);
-}
-
-std::string signedChange(long long change) { return (change < 0 ? "(" : "(+") + std::to_string(change) + ")"; }
-
-// "14:07 IK2WTV 20: new multiplier, score 961 (+5)"
-std::string qsoLine(const Qso& q, long long score, long long change) {
-  std::string said;
-  const auto say = [&said](const char* what) { said += (said.empty() ? "" : ", ") + std::string(what); };
-  if (q.callStatus == kDuplicate) say("duplicate");
-  if (q.callStatus == kNewMultiplier) say("new multiplier");
-  if (!q.exchangeValid) say("exchange rejected");
-  if (q.country.empty()) say("no country");
-  if (said.empty()) say("ok");
-  return utcTimeMinute(utcSecondsFromDayCount(q.time.dayCount)) + " " + std::string(q.call) + " " +
-         std::string(q.band) + ": " + said + ", score " + std::to_string(score) + " " + signedChange(change) + "\n";
-}
-
-// The score after each place, where it was asked for, as a lookup.
-std::vector<std::optional<int>> scoresByPlace(const std::vector<ScoreAfter>& scores, std::size_t places) {
-  std::vector<std::optional<int>> byPlace(places);
-  for (const ScoreAfter& s : scores) byPlace[s.place] = s.score;
-  return byPlace;
-}
-
-// What CheckCall0's answer means, as the operator reads it.
-std::string_view callStatusText(int status) {
-  switch (status) {
-    case kDuplicate: return "duplicate";
-    case kOrdinaryQso: return "ordinary QSO";
-    case kNewMultiplier: return "new multiplier";
-    case kOtherBand: return "other band";
-    default: return "no answer";
-  }
-}
-
-// "20m" as the summary names the band: "20".
-std::string_view bandOfTyped(std::string_view typed) {
-  const std::size_t unit = typed.find_last_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
-  return typed.substr(0, unit == std::string_view::npos ? 0 : unit + 1);
 }
 
 class LiveSession {
@@ -134,30 +96,10 @@ class LiveSession {
   }
 
   // Each line the operator typed: a call, maybe a band, answered as the logging host asks
-  // while a QSO is typed, on that band or on every contest band. Nothing is stored.
+  // while a QSO is typed. Nothing is stored.
   void answer(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
-      std::string_view rest = trimmed(line, kWhiteSpace);
-      if (rest.empty()) continue;
-      const std::size_t blank = rest.find_first_of(kWhiteSpace);
-      const std::string call = asciiUpper(rest.substr(0, blank));
-      const std::string_view typedBand =
-          blank == std::string_view::npos ? std::string_view() : trimmed(rest.substr(blank), kWhiteSpace);
-      const Country* country = countries_ ? countries_->lookup(call) : nullptr;
-      const std::string prefix = country ? country->prefix : "";
-      std::string said = call + (country ? " is " + country->prefix + ", " + country->continent : " is in no country") + ":";
-      std::vector<std::string_view> bands;
-      if (typedBand.empty()) {
-        bands.assign(std::begin(kContestBands), std::end(kContestBands));
-      } else {
-        bands.push_back(bandOfTyped(typedBand));
-      }
-      for (std::size_t i = 0; i < bands.size(); ++i) {
-        const std::string band(bands[i]);
-        const int status = checkCall(library_->api(), {call.c_str(), prefix.c_str(), band.c_str(), band.c_str()});
-        said += (i == 0 ? " " : ", ") + band + " " + std::string(callStatusText(status));
-      }
-      output_.out(said + "\n");
+      if (const std::string said = typedCallAnswer(library_->api(), countries(), line); !said.empty()) output_.out(said);
     }
   }
 
@@ -277,35 +219,44 @@ class LiveSession {
     current_ = true;
     inTimeOrder_ = true;
     if (atStart) {
-      // The first summary comes before the figures that only later lines and the page show;
-      // the QSOs themselves are listed only where those are made of them.
-      const RunResult run = describe(qsos_, order_, Played(played_), s_.print.rates);
-      const FigureOptions ratesAlone{.rates = s_.print.rates, .breakMinutes = s_.figures.breakMinutes,
-                                     .period = s_.figures.period};
-      output_.out(printedRun(s_.print, run, findings_, runFigures(ratesAlone, run, nullptr)));
-      if (liveFigures() && !s_.print.rates) {
-        keepFigures(describe(qsos_, order_, Played(played_), true));
-      } else {
-        keepFigures(run);
-      }
+      printFirstSummary();
     } else {
-      const RunResult run = describe(qsos_, order_, Played(played_), true);
-      keepFigures(run);
-      const auto scores = scoresByPlace(run.scores, run.played.size());
-      long long previous = 0;
-      for (std::size_t i = 0; i < run.played.size(); ++i) {
-        const long long after = scores[i].value_or(previous);
-        // At its place in time: the score once it was added there, and what it added.
-        if (arrivedAt[i]) output_.out(qsoLine(run.played[i], after, after - previous));
-        previous = after;
-      }
-      if (scoredBefore) {
-        output_.out("rescored the rewritten log: score " + std::to_string(score_) + " " +
-                    signedChange(score_ - before) + "\n" + liveLines());
-      }
+      printArrived(arrivedAt, scoredBefore, before);
     }
     header_ = follow::stationHeader(work_);
     publish(true);
+  }
+
+  // The first summary comes before the figures that only later lines and the page show;
+  // the QSOs themselves are listed only where those are made of them.
+  void printFirstSummary() {
+    const RunResult run = describe(qsos_, order_, Played(played_), s_.print.rates);
+    const FigureOptions ratesAlone{.rates = s_.print.rates, .breakMinutes = s_.figures.breakMinutes,
+                                   .period = s_.figures.period};
+    output_.out(printedRun(s_.print, run, findings_, runFigures(ratesAlone, run, nullptr)));
+    if (liveFigures() && !s_.print.rates) {
+      keepFigures(describe(qsos_, order_, Played(played_), true));
+    } else {
+      keepFigures(run);
+    }
+  }
+
+  // After a rewrite: a line for each QSO that arrived, at its place in time, with the score
+  // once it was added there and what it added.
+  void printArrived(const std::vector<bool>& arrivedAt, bool scoredBefore, long long before) {
+    const RunResult run = describe(qsos_, order_, Played(played_), true);
+    keepFigures(run);
+    const auto scores = scoresByPlace(run.scores, run.played.size());
+    long long previous = 0;
+    for (std::size_t i = 0; i < run.played.size(); ++i) {
+      const long long after = scores[i].value_or(previous);
+      if (arrivedAt[i]) output_.out(qsoLine(run.played[i], after, after - previous));
+      previous = after;
+    }
+    if (scoredBefore) {
+      output_.out("rescored the rewritten log: score " + std::to_string(score_) + " " + signedChange(score_ - before) +
+                  "\n" + liveLines());
+    }
   }
 
   // The records appended to the log, onto the same list, each played on top of what the
