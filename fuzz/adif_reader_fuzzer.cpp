@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "fuzz/Fault.h"
-#include "host/adif/AdifPieces.h"
-#include "host/adif/AdifReader.h"
-#include "host/country/CountryFile.h"
-#include "host/adif/QsoMapping.h"
+#include "host/log/adif/AdifPieces.h"
+#include "host/log/adif/AdifReader.h"
+#include "host/log/country/CountryFile.h"
+#include "host/log/adif/QsoMapping.h"
 #include "text/Text.h"
 
 namespace {

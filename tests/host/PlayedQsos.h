@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "host/output/Rates.h"
+#include "host/show/Rates.h"
 
 namespace norvel::host::testing {
 
 struct Logged {
-  rates::UtcSeconds time = 0;
+  UtcSeconds time = 0;
   std::string band;
   long long score = 0;
   int callStatus = kOrdinaryQso;

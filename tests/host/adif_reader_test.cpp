@@ -5,8 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "host/adif/AdifReader.h"
-#include "host/adif/FindingCap.h"
+#include "host/log/adif/AdifReader.h"
+#include "host/log/FindingCap.h"
 #include "ErrorText.h"
 #include "tests/support/CaseName.h"
 

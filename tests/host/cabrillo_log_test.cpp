@@ -12,10 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "ErrorText.h"
-#include "host/adif/AdifReader.h"
-#include "host/adif/QsoMapping.h"
-#include "host/cabrillo/CabrilloKinds.h"
-#include "host/cabrillo/CabrilloReader.h"
+#include "host/log/adif/AdifReader.h"
+#include "host/log/adif/QsoMapping.h"
+#include "host/log/cabrillo/CabrilloKinds.h"
+#include "host/log/cabrillo/CabrilloReader.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/PluginPath.h"

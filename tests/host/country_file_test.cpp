@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ErrorText.h"
-#include "host/country/CountryFile.h"
+#include "host/log/country/CountryFile.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/PluginPath.h"
 

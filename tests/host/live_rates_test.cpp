@@ -9,15 +9,15 @@
 
 #include <gtest/gtest.h>
 
-#include "host/follow/LiveRates.h"
-#include "host/output/Mults.h"
+#include "host/live/LiveRates.h"
+#include "host/show/Mults.h"
 #include "tests/host/PlayedQsos.h"
 
 namespace norvel::host {
 namespace {
 
 using testing::Logged;
-constexpr rates::UtcSeconds kStart = 1708171200;  // 2024-02-17 12:00
+constexpr UtcSeconds kStart = 1708171200;  // 2024-02-17 12:00
 
 std::vector<std::string> linesOf(const rates::RateReport& r) {
   return {rates::rateLine(r), rates::nowLine(r), rates::projectionLine(r)};
@@ -47,13 +47,13 @@ void expectSameLinesAfterEachQso(const std::vector<Logged>& log, const rates::Ra
 std::vector<Logged> contest(int count, int maxGap, int lateEvery, int dupEvery, unsigned seed) {
   std::mt19937 random(seed);
   std::vector<Logged> log;
-  rates::UtcSeconds t = kStart;
+  UtcSeconds t = kStart;
   long long score = 0;
   const char* bands[] = {"20m", "40m", "15m", "80m", "10m", "160m"};
   for (int i = 0; i < count; ++i) {
-    t += static_cast<rates::UtcSeconds>(random() % static_cast<unsigned>(maxGap + 1));
+    t += static_cast<UtcSeconds>(random() % static_cast<unsigned>(maxGap + 1));
     Logged q{t, bands[random() % 6], 0};
-    if (lateEvery && i % lateEvery == lateEvery - 1) q.time = t - static_cast<rates::UtcSeconds>(random() % 10800);
+    if (lateEvery && i % lateEvery == lateEvery - 1) q.time = t - static_cast<UtcSeconds>(random() % 10800);
     if (dupEvery && i % dupEvery == dupEvery - 1) q.callStatus = kDuplicate;
     score += q.callStatus == kDuplicate ? 0 : 1 + static_cast<long long>(random() % 5);
     q.score = score;

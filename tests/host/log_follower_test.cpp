@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "host/adif/AdifReader.h"
-#include "host/follow/LogFollower.h"
+#include "host/log/adif/AdifReader.h"
+#include "host/live/LogFollower.h"
 #include "tests/support/CaseName.h"
 
 namespace norvel::host::follow {

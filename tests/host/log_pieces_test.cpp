@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "host/adif/AdifPieces.h"
-#include "host/adif/FindingCap.h"
-#include "host/run/LogRead.h"
+#include "host/log/adif/AdifPieces.h"
+#include "host/log/FindingCap.h"
+#include "host/log/LogRead.h"
 
 namespace norvel::host {
 namespace {

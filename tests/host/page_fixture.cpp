@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "host/output/ScoreChart.h"
-#include "host/serve/PageServer.h"
+#include "host/show/ScoreChart.h"
+#include "host/live/serve/PageServer.h"
 #include "tests/host/PlayedQsos.h"
 
 namespace {
@@ -15,7 +15,7 @@ using namespace norvel::host;
 // A contest of score QSOs, one every four minutes, round the bands.
 serve::PageSnapshot snapshotAt(long long score) {
   std::vector<testing::Logged> played;
-  const rates::UtcSeconds start = 1708171200;  // 2024-02-17 12:00
+  const UtcSeconds start = 1708171200;  // 2024-02-17 12:00
   const char* bands[] = {"20", "40", "15", "80", "10", "160"};
   serve::PageSnapshot s;
   s.call = "UA3XYZ";

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/serve/PageServer.h"
+#include "host/live/serve/PageServer.h"
 
 namespace norvel::host::serve {
 namespace {

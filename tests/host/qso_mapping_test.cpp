@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ErrorText.h"
-#include "host/adif/QsoMapping.h"
+#include "host/log/adif/QsoMapping.h"
 #include "tests/support/CaseName.h"
 
 namespace norvel::host {

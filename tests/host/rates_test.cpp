@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "host/output/Rates.h"
-#include "host/output/RatesJson.h"
+#include "host/show/Rates.h"
+#include "host/show/RatesJson.h"
 #include "tests/host/PlayedQsos.h"
 #include "tests/support/CaseName.h"
 

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/output/ScoreChart.h"
+#include "host/show/ScoreChart.h"
 #include "tests/host/PlayedQsos.h"
 #include "tests/support/CaseName.h"
 
@@ -23,9 +23,9 @@ namespace {
 using testing::Logged;
 using testing::ratesOf;
 
-constexpr rates::UtcSeconds kContestDay = 1708128000;  // 2024-02-17 00:00 UTC
+constexpr UtcSeconds kContestDay = 1708128000;  // 2024-02-17 00:00 UTC
 
-rates::UtcSeconds at(int hour, int minute) { return kContestDay + hour * 3600 + minute * 60; }
+UtcSeconds at(int hour, int minute) { return kContestDay + hour * 3600 + minute * 60; }
 
 struct Picture {
   int width = 0, height = 0;
@@ -163,8 +163,8 @@ TEST(ScoreChartOfAnyLog, ManyBandsAndDaysKeepColoursApartAndLabelsClear) {
   const std::vector<std::string> colours = bandColours(report);
   std::set<std::string> contest;
   for (std::size_t i = 0; i < report.bands.size(); ++i) {
-    const bool isContest = std::find(std::begin(rates::kContestBands), std::end(rates::kContestBands),
-                                     report.bands[i]) != std::end(rates::kContestBands);
+    const bool isContest = std::find(std::begin(kContestBands), std::end(kContestBands),
+                                     report.bands[i]) != std::end(kContestBands);
     if (isContest)
       EXPECT_TRUE(contest.insert(colours[i]).second) << report.bands[i] << " shares " << colours[i];
     else

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "LoopbackScoreboard.h"
-#include "host/post/ScorePoster.h"
+#include "host/live/post/ScorePoster.h"
 
 namespace norvel::host::post {
 namespace {

@@ -12,11 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include "host/adif/AdifReader.h"
-#include "host/adif/QsoList.h"
-#include "host/adif/QsoMapping.h"
-#include "host/run/ScoringRun.h"
-#include "host/run/StateFolder.h"
+#include "host/log/adif/AdifReader.h"
+#include "host/log/QsoList.h"
+#include "host/log/adif/QsoMapping.h"
+#include "host/play/ScoringRun.h"
+#include "host/os/StateFolder.h"
 #include "loader/HostCalls.h"
 #include "loader/PluginLibrary.h"
 #include "tests/support/CaseName.h"

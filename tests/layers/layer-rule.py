@@ -2,9 +2,10 @@
 """The layer rule: every include of the source tree, against what its folder may use.
 
 An include names its file from the source folder (the one include root), or a file beside
-the including one by its bare name. A folder's subfolders belong to it (platform/posix/ is
-platform/, host/follow/ is host/). Prints one line per include that breaks the rule, naming
-the rule, and fails if there is any.
+the including one by its bare name. A path belongs to the longest folder the table lists
+that holds it (platform/posix/ is platform/, host/log/adif/ is host/log/), so the floors
+inside host/ are held like the top folders. Prints one line per include that breaks the
+rule, naming the rule, and fails if there is any.
 usage: layer-rule.py SOURCE_DIR
 """
 import os
@@ -23,7 +24,16 @@ USES = {
     "report": ["api", "text", "store", "platform"],
     "plugin": ["api", "text", "store", "rules", "platform", "report", "res"],
     "loader": ["api"],
+    # norvel-host, in floors from the system up: a floor uses those below it.
     "host": ["api", "text", "loader"],
+    "host/os": ["api", "text", "loader"],
+    "host/log": ["api", "text", "loader", "host/os"],
+    "host/play": ["api", "text", "loader", "host/os", "host/log"],
+    "host/show": ["api", "text", "loader", "host/os", "host/log", "host/play"],
+    "host/live": ["api", "text", "loader", "host/os", "host/log", "host/play", "host/show"],
+    "host/app": ["api", "text", "loader", "host/os", "host/log", "host/play", "host/show", "host/live"],
+    # The cross-check's matcher stands on its own until norvel-host is wired to it.
+    "host/cross": ["text"],
     "tools": ["api"],
     "bench": ["api", "text", "store", "loader"],
     "fuzz": ["api", "text", "store", "rules", "platform", "report", "plugin", "loader", "host", "tests"],
@@ -33,6 +43,22 @@ SOURCE_ENDINGS = (".c", ".cpp", ".h", ".hpp", ".rc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 
 
+def folder_of(path):
+    """The longest folder of the table that holds path."""
+    parts = path.split("/")
+    for n in range(len(parts) - 1, 0, -1):
+        folder = "/".join(parts[:n])
+        if folder in USES:
+            return folder
+    return parts[0]
+
+
+def uses(folder, to):
+    """Whether folder may include from to: its own, or one it lists (with what that holds)."""
+    listed = USES[folder]
+    return to == folder or "*" in listed or any(to == u or to.startswith(u + "/") for u in listed)
+
+
 def rule(folder):
     uses = USES[folder]
     return f"{folder}/ uses " + (", ".join(u + "/" for u in uses) if uses else "nothing but itself")
@@ -40,7 +66,7 @@ def rule(folder):
 
 def broken(root, path, included, quoted):
     """What is wrong with one include of path (relative to root), or None."""
-    folder = path.split("/")[0]
+    folder = folder_of(path)
     parts = included.split("/")
     if any(p in (".", "..") for p in parts):
         named = os.path.normpath(os.path.join(os.path.dirname(path), included)).replace(os.sep, "/")
@@ -49,14 +75,12 @@ def broken(root, path, included, quoted):
         if not quoted or os.path.isfile(os.path.join(root, os.path.dirname(path), included)):
             return None
         return f'"{included}" is not beside {os.path.basename(path)}: name it from the source folder'
-    to = parts[0]
-    if to not in USES:
+    if parts[0] not in USES:
         # <CLI/CLI.hpp> and the like; a quoted name must be one of ours.
-        return f'"{included}": no folder {to}/ in the source' if quoted else None
+        return f'"{included}": no folder {parts[0]}/ in the source' if quoted else None
     if not os.path.isfile(os.path.join(root, included)):
         return f'"{included}": no such file in the source'
-    uses = USES[folder]
-    if to == folder or "*" in uses or to in uses:
+    if uses(folder, folder_of(included)):
         return None
     return f"{folder}/ may not include {included} ({rule(folder)})"
 
@@ -80,7 +104,7 @@ def sources(root):
 def main(root):
     faults = []
     for path in sources(root):
-        folder = path.split("/")[0]
+        folder = folder_of(path)
         if folder not in USES:
             faults.append(f"{path}: {folder}/ has no line in the layer rule (tests/layers/layer-rule.py)")
             continue

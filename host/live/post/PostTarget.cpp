@@ -1,0 +1,100 @@
+#include "host/live/post/PostTarget.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+#include "text/Text.h"
+
+namespace norvel::host::post {
+namespace {
+
+std::string withoutLineEnd(std::string line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  return line;
+}
+
+}  // namespace
+
+std::string PostUrl::origin() const {
+  const bool v6 = host.find(':') != std::string::npos;
+  return scheme + "://" + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
+PostUrl parsePostUrl(std::string_view url) {
+  PostUrl parsed;
+  const std::size_t schemeEnd = url.find("://");
+  if (schemeEnd == std::string_view::npos) throw std::invalid_argument("the scoreboard's URL must start with http:// or https://");
+  parsed.scheme = asciiLower(url.substr(0, schemeEnd));
+  if (parsed.scheme != "http" && parsed.scheme != "https")
+    throw std::invalid_argument("the scoreboard's URL must start with http:// or https://");
+  std::string_view rest = url.substr(schemeEnd + 3);
+  const std::size_t pathAt = rest.find_first_of("/?#");
+  std::string_view authority = rest.substr(0, pathAt);
+  parsed.path = pathAt == std::string_view::npos ? "/" : std::string(rest.substr(pathAt));
+  if (const std::size_t fragment = parsed.path.find('#'); fragment != std::string::npos) parsed.path.erase(fragment);
+  if (parsed.path.empty() || parsed.path[0] != '/') parsed.path.insert(0, "/");
+  if (authority.find('@') != std::string_view::npos)
+    throw std::invalid_argument("the scoreboard's URL carries a user or password: give them in a file or in " +
+                                std::string(kUserVariable) + " and " + kPasswordVariable + " instead");
+  std::string_view port;
+  if (authority.starts_with("[")) {
+    const std::size_t close = authority.find(']');
+    if (close == std::string_view::npos) throw std::invalid_argument("the scoreboard's URL has an unclosed [");
+    parsed.host = std::string(authority.substr(1, close - 1));
+    const std::string_view after = authority.substr(close + 1);
+    if (after.starts_with(":")) port = after.substr(1);
+    else if (!after.empty()) throw std::invalid_argument("the scoreboard's URL has text after its address");
+  } else {
+    const std::size_t colon = authority.rfind(':');
+    parsed.host = std::string(authority.substr(0, colon));
+    if (colon != std::string_view::npos) port = authority.substr(colon + 1);
+  }
+  if (parsed.host.empty()) throw std::invalid_argument("the scoreboard's URL names no host");
+  parsed.port = parsed.secure() ? 443 : 80;
+  if (!port.empty()) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), number);
+    if (error != std::errc() || end != port.data() + port.size() || number < 1 || number > 65535)
+      throw std::invalid_argument("the scoreboard's URL has a port that is not a number from 1 to 65535");
+    parsed.port = number;
+  }
+  return parsed;
+}
+
+Login loginFromFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read the login file " + file.string());
+  Login login;
+  std::getline(in, login.user);
+  std::getline(in, login.password);
+  login.user = withoutLineEnd(std::move(login.user));
+  login.password = withoutLineEnd(std::move(login.password));
+  if (login.user.empty()) throw std::runtime_error("the login file " + file.string() + " has no user on its first line");
+  return login;
+}
+
+std::optional<Login> loginFromEnvironment() {
+  const char* user = std::getenv(kUserVariable);
+  if (!user || !*user) return std::nullopt;
+  const char* password = std::getenv(kPasswordVariable);
+  return Login{user, password ? password : ""};
+}
+
+std::string formField(std::string_view name, std::string_view value) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string out(name);
+  out += '=';
+  for (char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+                       byte == '-' || byte == '.' || byte == '_' || byte == '*';
+    if (plain) out += c;
+    else if (byte == ' ') out += '+';
+    else out += {'%', hex[byte >> 4], hex[byte & 0xF]};
+  }
+  return out;
+}
+
+}  // namespace norvel::host::post

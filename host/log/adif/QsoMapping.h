@@ -1,0 +1,74 @@
+// An ADIF record as the host hands it to the plug-in: texts and numbers in the host's
+// forms, with the worked station's country and continent.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/log/adif/AdifReader.h"
+#include "host/log/country/CountryFile.h"
+#include "host/log/Findings.h"
+#include "host/log/UtcTime.h"
+#include "host/log/QsoList.h"
+
+namespace norvel::host {
+
+struct QsoReadOptions {
+  // Refuse a record that cannot become a QSO, or lacks BAND, as a checked file must not.
+  bool strict = false;
+  // Where a band or frequency taken from the other is noted, and (outside strict reading) a
+  // record that cannot become a QSO is listed ("skipped") instead of refused; null refuses.
+  Findings* notes = nullptr;
+};
+
+// A record that cannot become a QSO; the message names the record.
+struct QsoFieldError : AdifError {
+  using AdifError::AdifError;
+};
+
+// Each field name of a record as its place among the fields a QSO is made of (a kind past
+// them for any other), record after record, each name compared with the record before's.
+class QsoFieldKinds {
+ public:
+  void of(const AdifRecordView& record, std::uint8_t* kinds);
+
+ private:
+  // The names of the record before, field by field, with their kinds.
+  struct Spelling {
+    std::string name;
+    std::uint8_t kind = 0;
+  };
+  std::vector<Spelling> before_;
+};
+
+struct QsoMappingBuffers {
+  std::string call, continent;  // folded to capitals
+  QsoFieldKinds kinds;
+};
+
+// FREQ in megahertz as whole hertz; digits below a hertz are dropped. Throws
+// std::invalid_argument for text that is not a frequency or does not fit 32 bits.
+unsigned frequencyHertz(std::string_view megahertz);
+// SUBMODE where given, else MODE; PSK31, PSK63 and PSK125 in the host's names.
+std::string hostMode(std::string_view mode, std::string_view submode);
+// The band without its unit: "20m" is "20", "70cm" is "70".
+std::string hostBand(std::string_view adifBand);
+
+// The record as a QSO, its texts in place: they point into the record's text, the country
+// file, fixed tables or the buffers, valid while those live and the buffers are not reused.
+// With a country file the call is resolved there (an unknown call has empty country and
+// continent); without one, the record's DXCC entity number and CONT are taken. The call
+// is folded to capitals; a missing BAND comes from FREQ, a missing FREQ is the band's
+// lower edge. Throws QsoFieldError for a record that cannot become a QSO.
+Qso mapQso(const AdifRecordView& record, const CountryFile* countries, const QsoReadOptions& options,
+           QsoMappingBuffers& buffers);
+// The record mapped onto the end of qsos. With options.notes (outside strict reading) a
+// record that cannot become a QSO is listed there as skipped and false returned.
+bool addQso(QsoList& qsos, const AdifRecordView& record, const CountryFile* countries, const QsoReadOptions& options,
+            QsoMappingBuffers& buffers);
+
+}  // namespace norvel::host

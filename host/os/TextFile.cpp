@@ -1,0 +1,134 @@
+#include "host/os/TextFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+#include "host/os/Utf8Path.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace norvel::host {
+
+#if defined(_WIN32)
+namespace {
+
+// A read into memory needs room for the whole file as well: past this size, a view that
+// cannot be made means the address space is too small for the log.
+constexpr unsigned long long kReadable = 256ull << 20;
+
+FileError tooLarge(const std::string& path) {
+  if (sizeof(void*) == 4) {
+    return FileError("cannot read " + path + ": the log is too large for the 32-bit program: use the native norvel-host");
+  }
+  return FileError("cannot read " + path + ": the log is too large to map into memory");
+}
+
+// A view of a whole regular file, or null where it has none (a folder, a pipe, an empty
+// file) or the system cannot make one for a small file, which is then read instead.
+const char* mapView(const std::string& path, std::size_t& size) {
+  const std::wstring wide = utf8Path(path).wstring();
+  const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  LARGE_INTEGER bytes{};
+  const char* view = nullptr;
+  if (::GetFileType(file) == FILE_TYPE_DISK && ::GetFileSizeEx(file, &bytes) && bytes.QuadPart > 0) {
+    const auto wanted = static_cast<unsigned long long>(bytes.QuadPart);
+    if (wanted <= std::numeric_limits<std::size_t>::max()) {
+      if (const HANDLE mapping = ::CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr)) {
+        view = static_cast<const char*>(::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+        ::CloseHandle(mapping);  // the view keeps it open
+      }
+    }
+    if (view) {
+      size = static_cast<std::size_t>(wanted);
+    } else if (wanted > kReadable) {
+      ::CloseHandle(file);
+      throw tooLarge(path);
+    }
+  }
+  ::CloseHandle(file);
+  return view;
+}
+
+}  // namespace
+#endif
+
+std::string readWholeFile(const std::string& path) {
+  const std::filesystem::path where = utf8Path(path);
+#if !defined(_WIN32)
+  // Here a folder opens like a file and reads as nothing, which would pass for an empty log.
+  std::error_code ignored;
+  if (std::filesystem::is_directory(where, ignored)) throw FileError("cannot read " + path + ": it is a folder");
+#endif
+  std::ifstream in(where, std::ios::binary);
+  if (!in) throw FileError("cannot open " + path + ": " + std::strerror(errno));
+  // Read straight into a string of the file's size: a log of a million QSOs is 200 MB, and a
+  // copy through a string stream would hold it twice. Whatever has no size (a pipe) is read
+  // as it comes.
+  std::error_code noSize;
+  const auto size = std::filesystem::file_size(where, noSize);
+  std::string bytes;
+  if (!noSize) {
+    bytes.resize(static_cast<std::size_t>(size));
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (!in.eof()) in.peek();  // a file that grew meanwhile: take the rest as well
+    if (in.good()) bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } else {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  if (in.bad()) throw FileError("cannot read " + path + ": " + std::strerror(errno));
+  return bytes;
+}
+
+FileBytes::FileBytes(const std::string& path) {
+#if !defined(_WIN32)
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    size_ = static_cast<std::size_t>(info.st_size);
+    // Its pages come in as the reader reaches them (on a thread of its own for a long log),
+    // not all before the first byte is read.
+    void* at = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (at != MAP_FAILED) {
+      ::madvise(at, size_, MADV_SEQUENTIAL);
+      mapped_ = static_cast<const char*>(at);
+    }
+  }
+  if (fd >= 0) ::close(fd);
+#else
+  mapped_ = mapView(path, size_);
+#endif
+  if (mapped_) return;
+  // A folder, a pipe, an empty file, or no mapping: read, with readWholeFile's errors.
+  read_ = readWholeFile(path);
+}
+
+FileBytes::~FileBytes() {
+#if defined(_WIN32)
+  if (mapped_) ::UnmapViewOfFile(mapped_);
+#else
+  if (mapped_) ::munmap(const_cast<char*>(mapped_), size_);
+#endif
+}
+
+void writeWholeFile(const std::string& path, std::string_view bytes, const std::string& what) {
+  std::ofstream file(utf8Path(path), std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  if (!file) throw FileError("cannot write " + what + " " + path);
+}
+
+}  // namespace norvel::host

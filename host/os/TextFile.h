@@ -1,0 +1,40 @@
+// Whole files read as bytes (the path in UTF-8): the log and the country file are small, and both readers
+// count byte offsets, so no newline translation may happen on Windows.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace norvel::host {
+
+struct FileError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The file's bytes; throws FileError naming the path and the reason.
+std::string readWholeFile(const std::string& path);
+
+// Writes bytes as the file's whole content (the path in UTF-8, relative to the current
+// folder); throws FileError saying what could not be written.
+void writeWholeFile(const std::string& path, std::string_view bytes, const std::string& what);
+
+// A file's bytes for one pass over a log that may run to hundreds of megabytes: mapped where
+// the system can (no copy, no zeroed buffer), else read as readWholeFile reads them. A log
+// the address space cannot hold is a FileError that says so.
+class FileBytes {
+ public:
+  explicit FileBytes(const std::string& path);
+  ~FileBytes();
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+
+  std::string_view text() const { return mapped_ ? std::string_view(mapped_, size_) : std::string_view(read_); }
+
+ private:
+  std::string read_;
+  const char* mapped_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+}  // namespace norvel::host

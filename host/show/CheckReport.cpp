@@ -1,0 +1,95 @@
+#include "host/show/CheckReport.h"
+
+#include <algorithm>
+#include <tuple>
+#include <unordered_map>
+
+namespace norvel::host {
+namespace {
+
+constexpr Weight kWeights[] = {Weight::problem, Weight::hint, Weight::information};
+
+bool picked(const FindingKind& kind, const CheckPick& pick) {
+  if (!pick.kinds.empty()) return std::find(pick.kinds.begin(), pick.kinds.end(), kind.name) != pick.kinds.end();
+  return kind.weight != Weight::information || pick.information;
+}
+
+std::string plural(Weight weight) {
+  return weight == Weight::information ? "information" : std::string(weightName(weight)) + "s";
+}
+
+}  // namespace
+
+CheckCounts countChecks(const PlayedList& checks) {
+  CheckCounts n;
+  n.qsos = checks.size();
+  for (const Qso& c : checks) {
+    n.duplicates += c.callStatus == kDuplicate ? 1 : 0;
+    n.newMultipliers += c.callStatus == kNewMultiplier ? 1 : 0;
+    n.rejectedExchanges += c.exchangeValid ? 0 : 1;
+    n.withoutCountry += c.country.empty() ? 1 : 0;
+  }
+  return n;
+}
+
+std::vector<FindingGroup> groupedFindings(const Findings& findings) {
+  std::vector<FindingGroup> groups;
+  for (const FindingKind& k : findingKinds()) groups.push_back({k, {}});
+  std::unordered_map<std::string_view, std::size_t> place;
+  for (std::size_t i = 0; i < groups.size(); ++i) place.emplace(groups[i].kind.name, i);
+  for (const Finding& f : findings) {
+    auto at = place.find(f.kind);
+    if (at == place.end()) {
+      at = place.emplace(f.kind, groups.size()).first;
+      groups.push_back({findingKind(f.kind), {}});
+    }
+    groups[at->second].findings.push_back(&f);
+    groups[at->second].count += 1 + f.more;
+  }
+  std::erase_if(groups, [](const FindingGroup& g) { return g.findings.empty(); });
+  return groups;
+}
+
+std::string checkReport(const Findings& findings, const PlayedList& scored, const CheckPick& pick) {
+  const std::vector<FindingGroup> groups = groupedFindings(findings);
+  std::string out;
+  for (const FindingGroup& g : groups) {
+    if (!picked(g.kind, pick)) continue;
+    out += counted(g.count, g.kind) + " (" + std::string(weightName(g.kind.weight)) + "):\n";
+    for (const Finding* f : g.findings) out += "  " + findingLine(*f) + "\n";
+  }
+  if (!out.empty()) out += "\n";
+
+  const std::size_t notScored = countKind(findings, "not-scored");
+  const std::size_t qsos = scored.size() + notScored;
+  out += std::to_string(qsos) + (qsos == 1 ? " QSO, " : " QSOs, ") + std::to_string(scored.size()) + " scored\n";
+  for (const Weight weight : kWeights) {
+    std::string counts;
+    bool unlisted = false;
+    for (const FindingGroup& g : groups) {
+      if (g.kind.weight != weight) continue;
+      counts += (counts.empty() ? "" : ", ") + counted(g.count, g.kind);
+      unlisted = unlisted || !picked(g.kind, pick);
+    }
+    if (counts.empty() && weight == Weight::information) continue;
+    out += plural(weight) + ": " + (counts.empty() ? "none" : counts);
+    if (unlisted) out += weight == Weight::information && pick.kinds.empty() ? " (--check=all lists them)" : " (not all listed)";
+    out += "\n";
+  }
+  if (countKind(findings, "no-country") > 0) {
+    out += "QSOs without a country count together as one multiplier on each band, as the plug-in scores them\n";
+  }
+  return out;
+}
+
+std::string skippedNote(const Findings& findings) {
+  // The log's records, not the report's lines.
+  std::size_t skipped = 0;
+  for (const Finding& f : findings) {
+    if (f.file.empty() && (f.kind == "skipped" || f.kind == "unfinished" || f.kind == "bad-line")) skipped += 1 + f.more;
+  }
+  if (skipped == 0) return {};
+  return "norvel-host: " + std::to_string(skipped) + (skipped == 1 ? " record" : " records") + " skipped, see --check\n";
+}
+
+}  // namespace norvel::host

@@ -1,0 +1,44 @@
+#include "host/show/SummaryJson.h"
+
+#include <nlohmann/json.hpp>
+
+namespace norvel::host {
+
+nlohmann::ordered_json summaryJson(const SummaryNumbers& numbers, const CheckCounts& checks, const Findings& findings) {
+  // ordered_json keeps the keys in the order written, which is the order a reader expects.
+  using nlohmann::ordered_json;
+  const auto counted = [](const BandNumbers& b) {
+    return ordered_json{{"qsos", b.qsos}, {"points", b.points}, {"multipliers", b.multipliers}};
+  };
+  ordered_json bands = ordered_json::array();
+  for (const BandNumbers& b : numbers.bands) {
+    ordered_json band{{"band", b.band}};
+    band.update(counted(b));
+    bands.push_back(std::move(band));
+  }
+  ordered_json listed = ordered_json::array();
+  for (const FindingGroup& g : groupedFindings(findings)) {
+    for (const Finding* f : g.findings) {
+      ordered_json one{{"kind", f->kind}, {"weight", weightName(f->weight())}};
+      if (!f->file.empty()) one["file"] = f->file;
+      one.update(ordered_json{{"record", f->record}, {"byte", f->byte}, {"text", f->text}});
+      if (f->more) one["more"] = f->more;  // of its kind after it, not listed
+      if (f->first) one["first"] = {{"record", f->first->record}, {"byte", f->first->byte}, {"time", f->first->time}};
+      listed.push_back(std::move(one));
+    }
+  }
+  return ordered_json{
+      {"bands", std::move(bands)},
+      {"total", counted(numbers.total)},
+      {"score", numbers.score},
+      {"checks",
+       {{"qsos", checks.qsos},
+        {"duplicates", checks.duplicates},
+        {"newMultipliers", checks.newMultipliers},
+        {"rejectedExchanges", checks.rejectedExchanges},
+        {"withoutCountry", checks.withoutCountry},
+        {"notScored", countKind(findings, "not-scored")}}},
+      {"findings", std::move(listed)}};
+}
+
+}  // namespace norvel::host
