@@ -4,14 +4,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "LoopbackScoreboard.h"
+#include "host/live/StationHeader.h"
 #include "host/live/post/ScorePoster.h"
 
 namespace norvel::host::post {
@@ -185,6 +188,40 @@ TEST(ScoreboardTarget, LoginFromAFileOrTheEnvironment) {
   unsetenv(kUserVariable);
 #endif
   EXPECT_FALSE(loginFromEnvironment());
+}
+
+// ASCII text as UTF-16 behind its mark, as Notepad saves "Unicode".
+std::string utf16(std::string_view text, bool big) {
+  std::string out = big ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char c : text) out += big ? std::string{'\0', c} : std::string{c, '\0'};
+  return out;
+}
+
+TEST(ScoreboardStation, OperatorsAndCategoryFromTheSettingsFileInAnyEncoding) {
+  const std::string settings =
+      "[Settings]\r\nName=Ivan\r\nOperators = UA3XYZ, UA3ABC\r\ncategory=SOAB-HP 24\r\n[Other]\r\nOperators=NOBODY\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;  // nothing written when empty
+    const char* operators;
+    const char* category;
+  };
+  const Case cases[] = {
+      {"8-bit", settings, "UA3XYZ, UA3ABC", "SOAB-HP 24"},
+      {"UTF-8 behind its mark", "\xEF\xBB\xBF" + settings, "UA3XYZ, UA3ABC", "SOAB-HP 24"},
+      {"UTF-16 little endian", utf16(settings, false), "UA3XYZ, UA3ABC", "SOAB-HP 24"},
+      {"UTF-16 big endian", utf16(settings, true), "UA3XYZ, UA3ABC", "SOAB-HP 24"},
+      {"UTF-16 of an odd length", utf16(settings, false) + "x", "", ""},
+      {"no settings file", "", "", ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::filesystem::path folder = "station-" + std::to_string(++n);
+    std::filesystem::create_directories(folder / "Plugins");
+    if (!c.bytes.empty()) std::ofstream(folder / "Plugins" / "TOLKA.ini", std::ios::binary) << c.bytes;
+    const follow::StationHeader header = follow::stationHeader(folder);
+    EXPECT_EQ(header.operators + "|" + header.category, std::string(c.operators) + "|" + c.category) << c.what;
+  }
 }
 
 // ---- the poster ----
