@@ -187,7 +187,10 @@ TEST(PageServer, AddressesItListensOn) {
   EXPECT_EQ(any.host + ":" + std::to_string(any.port), "0.0.0.0:8081");
   const ServeAddress v6 = parseServeAddress("[::1]:8082");
   EXPECT_EQ(v6.host + ":" + std::to_string(v6.port), "::1:8082");
-  for (const char* bad : {"", "x", ":80", "127.0.0.1:", "127.0.0.1:70000", "[::1]8080"})
+  const ServeAddress anyPort = parseServeAddress("[2001:db8::1]:0");
+  EXPECT_EQ(anyPort.host + ":" + std::to_string(anyPort.port), "2001:db8::1:0");
+  for (const char* bad : {"", "x", ":80", "127.0.0.1:", "127.0.0.1:70000", "[::1]8080", "[::1]", "[::1:80", "[]:80", "[::1]:",
+                          "-1"})
     EXPECT_THROW(parseServeAddress(bad), std::invalid_argument) << bad;
   PageServer first({"127.0.0.1", 0});
   EXPECT_THROW(PageServer({"127.0.0.1", first.port()}), std::runtime_error);

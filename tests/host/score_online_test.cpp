@@ -150,9 +150,24 @@ TEST(ScoreboardTarget, UrlsAndTheirRefusals) {
   const PostUrl a = parsePostUrl("HTTPS://scores.example.org/post?key=k1#top");
   EXPECT_EQ(a.scheme + " " + a.host + " " + std::to_string(a.port) + " " + a.path, "https scores.example.org 443 /post?key=k1");
   EXPECT_EQ(a.origin(), "https://scores.example.org:443");
-  const PostUrl b = parsePostUrl("http://[::1]:8080");
-  EXPECT_EQ(b.host + " " + std::to_string(b.port) + " " + b.path, "::1 8080 /");
-  for (const char* bad : {"ftp://x/", "scores.example.org", "http://:80/", "http://x:0/", "http://x:99999/", "http://x:8a/"})
+  struct Case {
+    const char* url;
+    const char* expected;  // host, port and path
+  };
+  const Case cases[] = {
+      {"http://[::1]:8080", "::1 8080 /"},
+      {"http://[2001:db8::1]/p", "2001:db8::1 80 /p"},
+      {"https://[::1]:/", "::1 443 /"},
+      {"http://192.0.2.1:8080?k=1", "192.0.2.1 8080 /?k=1"},
+      {"http://x:/", "x 80 /"},
+  };
+  for (const Case& c : cases) {
+    const PostUrl u = parsePostUrl(c.url);
+    EXPECT_EQ(u.host + " " + std::to_string(u.port) + " " + u.path, c.expected) << c.url;
+  }
+  EXPECT_EQ(parsePostUrl("http://[::1]:8080/").origin(), "http://[::1]:8080");
+  for (const char* bad : {"ftp://x/", "scores.example.org", "http://:80/", "http://x:0/", "http://x:99999/", "http://x:8a/",
+                          "http://[::1/", "http://[::1]8080/", "http://[]:80/", "http://x:-1/"})
     EXPECT_THROW(parsePostUrl(bad), std::invalid_argument) << bad;
   try {
     parsePostUrl("http://k1abc:s3cret@scores.example.org/");
