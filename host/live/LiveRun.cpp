@@ -459,9 +459,8 @@ class LiveSession {
       s.call = title->call;
       s.operators = header_.operators.empty() ? title->call : header_.operators;
       s.category = header_.category;
-      for (const BandNumbers& b : numbers->bands) s.bands.push_back({b.band, b.qsos, b.points, b.multipliers});
-      s.total = post::BandScore{numbers->total.band, numbers->total.qsos, numbers->total.points,
-                                numbers->total.multipliers};
+      s.bands = numbers->bands;
+      s.total = numbers->total;
       s.score = numbers->score;
       s.utcSeconds = now;
       poster_->update(std::move(s));
@@ -471,7 +470,8 @@ class LiveSession {
       serve::PageSnapshot page;
       page.call = title->call;
       page.contest = contest;
-      for (const BandNumbers& b : numbers->bands) page.bands.push_back({b.band, b.qsos, b.points, b.multipliers});
+      page.bands = numbers->bands;
+      page.total = numbers->total;
       page.score = numbers->score;
       page.utcSeconds = now;
       page.rateLines = rateLines();

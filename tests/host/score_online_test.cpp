@@ -31,7 +31,7 @@ ScoreSnapshot sampleSnapshot(long long score = 958) {
   s.category = "SOAB-HP 24";
   s.bands = {{"160", 25, 68, 17}, {"80", 59, 161, 38}, {"40", 69, 174, 36},
              {"20", 89, 228, 39}, {"15", 36, 89, 22},  {"10", 27, 67, 19}};
-  s.total = BandScore{"Total", 305, 787, 171};
+  s.total = {"Total", 305, 787, 171};
   s.score = score;
   s.utcSeconds = 1708171679;  // 2024-02-17 12:07:59
   return s;
@@ -65,8 +65,8 @@ TEST(ScoreboardDocument, ReadsBackWithItsTotalsTheSumsOfItsBands) {
   GTEST_SKIP() << "xmllint reads the document in the native tree";
 #else
   ScoreSnapshot s = sampleSnapshot();
-  s.total.reset();
-  s.bands[3].qsos = 90;  // the document's totals follow the bands, whatever a summary said
+  s.bands[3].qsos = 90;  // the summary's Total line counts the 20 m QSO too
+  s.total.qsos = 306;
   const std::string xml = scoreboardXml(s, kSoftware);
   EXPECT_EQ(xpath(xml, "string(/dynamicresults/call)"), "UA3XYZ");
   EXPECT_EQ(xpath(xml, "string(/dynamicresults/timestamp)"), "2024-02-17 12:07:59");
@@ -141,7 +141,7 @@ TEST(ScoreboardDocument, TimestampInUtc) {
 TEST(ScoreboardDocument, TotalsThatDisagreeWithTheBandsAreFound) {
   ScoreSnapshot s = sampleSnapshot();
   EXPECT_FALSE(totalsMismatch(s));
-  s.total->points = 786;
+  s.total.points = 786;
   ASSERT_TRUE(totalsMismatch(s));
   EXPECT_NE(totalsMismatch(s)->find("points: the bands add up to 787, the total says 786"), std::string::npos);
 }
@@ -390,7 +390,7 @@ TEST_F(Poster, AScoreWhoseBandsDoNotAddUpIsNotPosted) {
   test::LoopbackScoreboard board;
   ScorePoster poster(optionsFor(board), noteSink());
   ScoreSnapshot bad = sampleSnapshot();
-  bad.total->qsos = 300;
+  bad.total.qsos = 300;
   poster.update(bad);
   EXPECT_FALSE(poster.finish(2000ms));
   EXPECT_TRUE(board.received().empty());
