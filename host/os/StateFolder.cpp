@@ -9,13 +9,13 @@ namespace norvel::host {
 
 namespace fs = std::filesystem;
 
-fs::path workFolder(const Options& o) {
-  return fs::absolute(o.workdir.empty() ? defaultStateFolder() : utf8Path(o.workdir));
+fs::path workFolder(const std::string& workdir) {
+  return fs::absolute(workdir.empty() ? defaultStateFolder() : utf8Path(workdir));
 }
 
-fs::path pluginPath(const Options& o) {
+fs::path pluginPath(const std::string& plugin) {
   // A bare file name would send the loader through the library search path.
-  if (!o.pluginPath.empty()) return fs::absolute(utf8Path(o.pluginPath));
+  if (!plugin.empty()) return fs::absolute(utf8Path(plugin));
   return utf8Path(pluginBesideProgram());
 }
 

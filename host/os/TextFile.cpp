@@ -124,4 +124,11 @@ FileBytes::~FileBytes() {
 #endif
 }
 
+void writeWholeFile(const std::string& path, std::string_view bytes, const std::string& what) {
+  std::ofstream file(utf8Path(path), std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  if (!file) throw FileError("cannot write " + what + " " + path);
+}
+
 }  // namespace norvel::host

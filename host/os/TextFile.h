@@ -15,6 +15,10 @@ struct FileError : std::runtime_error {
 // The file's bytes; throws FileError naming the path and the reason.
 std::string readWholeFile(const std::string& path);
 
+// Writes bytes as the file's whole content (the path in UTF-8, relative to the current
+// folder); throws FileError saying what could not be written.
+void writeWholeFile(const std::string& path, std::string_view bytes, const std::string& what);
+
 // A file's bytes for one pass over a log that may run to hundreds of megabytes: mapped where
 // the system can (no copy, no zeroed buffer), else read as readWholeFile reads them. A log
 // the address space cannot hold is a FileError that says so.

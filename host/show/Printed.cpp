@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "host/show/CheckReport.h"
+#include "host/show/RatesJson.h"
 #include "host/show/SummaryJson.h"
 
 namespace norvel::host {
@@ -20,16 +20,30 @@ std::string withLineFeeds(const std::string& summary) {
   return out;
 }
 
+std::string printedJson(const RunResult& run, const Findings& findings, const RunFigures& figures, bool withRates) {
+  const auto numbers = readSummary(run.summary);
+  if (!numbers) throw std::runtime_error("the plug-in's summary is not laid out as expected:\n" + run.summary);
+  nlohmann::ordered_json json = summaryJson(*numbers, countChecks(run.played), findings);
+  if (withRates && figures.rates) json["rates"] = rates::toJson(*figures.rates);
+  if (figures.goal) json["goal"] = rates::toJson(*figures.goal);
+  if (figures.mults) json["multipliers"] = mults::toJson(*figures.mults);
+  // Texts from the log need not be UTF-8: replace what is not, rather than refuse the log.
+  return json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
 }  // namespace
 
-std::string printedRun(const Options& o, const RunResult& run, const Findings& findings) {
-  if (o.json) {
-    const auto numbers = readSummary(run.summary);
-    if (!numbers) throw std::runtime_error("the plug-in's summary is not laid out as expected:\n" + run.summary);
-    return summaryJson(*numbers, countChecks(run.played), findings);
-  }
-  std::string out = o.check ? checkReport(findings, run.played, {o.checkInformation, o.checkKinds}) + "\n" : std::string();
-  return out + (o.raw ? run.summary : withLineFeeds(run.summary));
+std::string printedRun(const PrintOptions& o, const RunResult& run, const Findings& findings,
+                       const RunFigures& figures) {
+  // The rate report is made for the chart and the goal too; the table shows with --rates.
+  const bool withRates = o.rates;
+  if (o.json) return printedJson(run, findings, figures, withRates);
+  std::string out = o.check ? checkReport(findings, run.played, o.checks) + "\n" : std::string();
+  out += o.raw ? run.summary : withLineFeeds(run.summary);
+  if (withRates && figures.rates) out += "\n" + rates::rateTable(*figures.rates);
+  if (figures.goal) out += "\n" + rates::goalTable(*figures.goal);
+  if (figures.mults) out += "\n" + mults::multTable(*figures.mults);
+  return out;
 }
 
 }  // namespace norvel::host

@@ -689,7 +689,7 @@ TEST(PlayedQsos, CarryTheScoreAfterEachQso) {
   PluginLibrary plugin(testing::pluginPath());
   OwnStation own{"DL7NRV", "230", "EU", qsos.time(order.front()), qsos.time(order.back())};
   const RunResult played =
-      describe(qsos, order, playList(plugin.api(), own, qsos, order, {.scoreAfter = [](std::size_t) { return true; }, .stopped = {}}),
+      describe(qsos, order, playList(plugin.api(), own, qsos, order, {.scoreAfter = [](std::size_t, const QsoList&, std::span<const std::uint32_t>) { return true; }, .stopped = {}}),
                true);
   ASSERT_EQ(played.played.size(), 2u);
   EXPECT_EQ(played.played[0].call, "DL1ABC");
@@ -738,7 +738,7 @@ TEST(ScoresAsked, OnlyAtEachClockHoursEndForTheRatesAndTheChart) {
   for (const Run& run : {Run{{"log.adi"}, 1}, Run{{"--rates", "log.adi"}, 4}, Run{{"--chart", "c.svg", "log.adi"}, 4},
                          Run{{"--report", "--rates", "log.adi"}, 1}}) {
     resultsAsked = 0;
-    const Played played = playList(counted, own, list, order, playOptions(parseCommandLine(run.args), list, order));
+    const Played played = playList(counted, own, list, order, playOptions(scoreSettings(parseCommandLine(run.args))));
     EXPECT_EQ(resultsAsked, run.results) << run.args.front();
     if (run.results == 1) continue;
     // Each hour's score is the one after its last QSO, the duplicate included.

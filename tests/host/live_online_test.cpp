@@ -98,8 +98,8 @@ class LiveOnline : public ::testing::Test {
     o.logPath = (folder / (name + ".adi")).string();
     o.pluginPath = testing::pluginPath();
     o.workdir = (folder / (name + "-state")).string();
-    o.logCountries = true;
-    o.continent = "EU";
+    o.data.logCountries = true;
+    o.station.continent = "EU";
     o.follow = true;
     o.postInterval = 50ms;
     return o;
@@ -132,7 +132,7 @@ class LiveOnline : public ::testing::Test {
     const auto write = [&](std::size_t qsos) { std::ofstream(o.logPath, std::ios::binary) << logOf(qsos); };
     write(1);
     follow::StopSignal stop;
-    std::thread run([&] { r.exitCode = followLog(o, output, stop); });
+    std::thread run([&] { r.exitCode = followLog(liveSettings(o), output, stop); });
     const auto printed = [&](const std::string& part) {
       for (auto until = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < until;) {
         {
