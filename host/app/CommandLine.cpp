@@ -251,13 +251,21 @@ std::string usageText(const std::string& stateFolder) {
   CLI::App app("", "norvel-host");
   declare(app, o, t);
   const auto paragraph = [](const std::string& text) { return wrapped(text, kHelpWidth) + "\n"; };
+#if defined(_WIN32)
+  const std::string settingsFile = "Plugins\\TOLKA.ini";
+#else
+  const std::string settingsFile = "Plugins/TOLKA.ini";
+#endif
   app.footer(
+      "--check=all lists every finding, the new multipliers among them;\n"
+      "--all scores every QSO, also those off the contest's bands, modes and period.\n"
+      "\n" +
       paragraph("Data files named by no option are looked for beside this program, then (on Linux) in "
                 "/usr/share/hamradio-files: cty.dat (with cty.csv beside it) and MASTER.SCP.") +
       "\n" +
       paragraph("State: the plug-in runs in the state folder, " + stateFolder +
                 ". There it keeps the station data for the Cabrillo "
-                "header and the last claimed score (Plugins/TOLKA.ini), reads the extra header lines "
+                "header and the last claimed score (" + settingsFile + "), reads the extra header lines "
                 "(cabrillo.ini) and writes the report. --workdir DIR names another folder (--workdir . is the "
                 "current one).") +
       "\n"

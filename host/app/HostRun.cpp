@@ -41,8 +41,15 @@ void scoreAndPrint(const Options& options, HostOutput& result) {
 }  // namespace
 
 ScoreSettings scoreSettings(const Options& o) {
-  ScoreSettings s{.logPath = o.logPath, .pluginPath = o.pluginPath, .workdir = o.workdir, .data = o.data,
-                  .station = o.station, .period = o.period, .all = o.all, .strict = o.strict};
+  ScoreSettings s;
+  s.logPath = o.logPath;
+  s.pluginPath = o.pluginPath;
+  s.workdir = o.workdir;
+  s.data = o.data;
+  s.station = o.station;
+  s.period = o.period;
+  s.all = o.all;
+  s.strict = o.strict;
   s.report = o.report;
   s.templateFile = o.templateFile;
   s.outputFile = o.outputFile;
@@ -63,7 +70,10 @@ FigureOptions figureOptions(const Options& o) {
 }
 
 LiveSettings liveSettings(const Options& o) {
-  LiveSettings s{.score = scoreSettings(o), .print = printOptions(o), .figures = figureOptions(o)};
+  LiveSettings s;
+  s.score = scoreSettings(o);
+  s.print = printOptions(o);
+  s.figures = figureOptions(o);
   s.goalFile = o.goalFile;
   s.chartFile = o.chartFile;
   s.post = {.url = o.postUrl, .login = o.postLogin, .contestName = o.contestName, .interval = o.postInterval};
@@ -92,7 +102,10 @@ HostOutput runHost(const std::vector<std::string>& args) {
     if (!result.err.empty()) result.exitCode = kExitFailed;
     return result;
   }
-  if (options.follow) return {runLive(liveSettings(options))};
+  if (options.follow) {
+    result.exitCode = runLive(liveSettings(options));
+    return result;
+  }
   try {
     scoreAndPrint(options, result);
     return result;
