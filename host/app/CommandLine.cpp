@@ -173,6 +173,17 @@ std::optional<COleDateTime> when(const std::string& text, const char* option) {
   }
 }
 
+// An option given an empty value ("--serve ''", a variable not set) would pass for one not
+// given at all.
+void refuseEmptyValues(const CLI::App& app) {
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->get_type_size() == 0 || option->count() == 0) continue;
+    for (const std::string& value : option->results()) {
+      if (value.empty()) throw UsageError(option->get_name(false, true) + ": an empty value");
+    }
+  }
+}
+
 // --check's value: none (CLI11 gives a flag alone "true"), "all", or kinds by the names the
 // JSON gives them.
 void pickChecks(const std::string& value, Options& o) {
@@ -237,6 +248,7 @@ Options parseCommandLine(const std::vector<std::string>& args) {
     throw UsageError(e.what());
   }
   if (o.version) return o;
+  refuseEmptyValues(app);
   if (o.logPath.empty()) throw UsageError("LOG is required");
   pickChecks(t.check, o);
   checkOnline(o);
@@ -251,13 +263,21 @@ std::string usageText(const std::string& stateFolder) {
   CLI::App app("", "norvel-host");
   declare(app, o, t);
   const auto paragraph = [](const std::string& text) { return wrapped(text, kHelpWidth) + "\n"; };
+#if defined(_WIN32)
+  const std::string settingsFile = "Plugins\\TOLKA.ini";
+#else
+  const std::string settingsFile = "Plugins/TOLKA.ini";
+#endif
   app.footer(
+      "--check=all lists every finding, the new multipliers among them;\n"
+      "--all scores every QSO, also those off the contest's bands, modes and period.\n"
+      "\n" +
       paragraph("Data files named by no option are looked for beside this program, then (on Linux) in "
                 "/usr/share/hamradio-files: cty.dat (with cty.csv beside it) and MASTER.SCP.") +
       "\n" +
       paragraph("State: the plug-in runs in the state folder, " + stateFolder +
                 ". There it keeps the station data for the Cabrillo "
-                "header and the last claimed score (Plugins/TOLKA.ini), reads the extra header lines "
+                "header and the last claimed score (" + settingsFile + "), reads the extra header lines "
                 "(cabrillo.ini) and writes the report. --workdir DIR names another folder (--workdir . is the "
                 "current one).") +
       "\n"

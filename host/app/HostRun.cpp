@@ -5,6 +5,7 @@
 #include "host/app/HostRun.h"
 
 #include <exception>
+#include <new>
 
 #include "host/app/PluginVersion.h"
 #include "host/os/StateFolder.h"
@@ -41,8 +42,15 @@ void scoreAndPrint(const Options& options, HostOutput& result) {
 }  // namespace
 
 ScoreSettings scoreSettings(const Options& o) {
-  ScoreSettings s{.logPath = o.logPath, .pluginPath = o.pluginPath, .workdir = o.workdir, .data = o.data,
-                  .station = o.station, .period = o.period, .all = o.all, .strict = o.strict};
+  ScoreSettings s;
+  s.logPath = o.logPath;
+  s.pluginPath = o.pluginPath;
+  s.workdir = o.workdir;
+  s.data = o.data;
+  s.station = o.station;
+  s.period = o.period;
+  s.all = o.all;
+  s.strict = o.strict;
   s.report = o.report;
   s.templateFile = o.templateFile;
   s.outputFile = o.outputFile;
@@ -63,7 +71,10 @@ FigureOptions figureOptions(const Options& o) {
 }
 
 LiveSettings liveSettings(const Options& o) {
-  LiveSettings s{.score = scoreSettings(o), .print = printOptions(o), .figures = figureOptions(o)};
+  LiveSettings s;
+  s.score = scoreSettings(o);
+  s.print = printOptions(o);
+  s.figures = figureOptions(o);
   s.goalFile = o.goalFile;
   s.chartFile = o.chartFile;
   s.post = {.url = o.postUrl, .login = o.postLogin, .contestName = o.contestName, .interval = o.postInterval};
@@ -92,10 +103,15 @@ HostOutput runHost(const std::vector<std::string>& args) {
     if (!result.err.empty()) result.exitCode = kExitFailed;
     return result;
   }
-  if (options.follow) return {runLive(liveSettings(options))};
+  if (options.follow) {
+    result.exitCode = runLive(liveSettings(options));
+    return result;
+  }
   try {
     scoreAndPrint(options, result);
     return result;
+  } catch (const std::bad_alloc&) {
+    result.err += "norvel-host: not enough memory to score " + options.logPath + "\n";
   } catch (const AdifError& e) {  // also a record that cannot become a QSO
     result.err += "norvel-host: " + options.logPath + ": " + e.what() + "\n";
   } catch (const std::exception& e) {

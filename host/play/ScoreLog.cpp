@@ -208,8 +208,12 @@ FigureRuns scoreFigureRuns(const ScoreSettings& run, const std::string& goalFile
     runs.plain = scoreLog(without, notes);
   }
   if (!goalFile.empty()) {
-    ScoreSettings goal{.logPath = goalFile, .pluginPath = run.pluginPath, .data = run.data, .station = run.station};
+    ScoreSettings goal;
+    goal.logPath = goalFile;
+    goal.pluginPath = run.pluginPath;
+    goal.data = run.data;
     goal.data.noScp = true;
+    goal.station = run.station;
     goal.answers = true;
     goal.hourScores = true;
     try {

@@ -32,6 +32,8 @@ USES = {
     "host/show": ["api", "text", "loader", "host/os", "host/log", "host/play"],
     "host/live": ["api", "text", "loader", "host/os", "host/log", "host/play", "host/show"],
     "host/app": ["api", "text", "loader", "host/os", "host/log", "host/play", "host/show", "host/live"],
+    # The cross-check's matcher stands on its own until norvel-host is wired to it.
+    "host/cross": ["text"],
     "tools": ["api"],
     "bench": ["api", "text", "store", "loader"],
     "fuzz": ["api", "text", "store", "rules", "platform", "report", "plugin", "loader", "host", "tests"],
