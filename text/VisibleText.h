@@ -13,11 +13,11 @@ namespace norvel {
 
 inline bool isControl(std::uint32_t code) { return code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F); }
 
-// text with each control character but tab written as \xHH: C0, DEL and C1, the last told as
-// UTF-8 first (U+009B is the bytes C2 9B), so that the letters of other scripts stay letters.
-// A stray byte of 0x80 to 0x9F, which a terminal may take for C1, is shown alike; other bytes
-// that are no UTF-8 (a Latin-1 log) stay as they are.
-inline std::string visibleText(std::string_view text) {
+// text with each control character but tab (and those of kept) written as \xHH: C0, DEL and
+// C1, the last told as UTF-8 first (U+009B is the bytes C2 9B), so that the letters of other
+// scripts stay letters. A stray byte of 0x80 to 0x9F, which a terminal may take for C1, is
+// shown alike; other bytes that are no UTF-8 (a Latin-1 log) stay as they are.
+inline std::string visibleText(std::string_view text, std::string_view kept = {}) {
   std::string out;
   out.reserve(text.size());
   const auto hex = [&out](unsigned value) {
@@ -37,7 +37,7 @@ inline std::string visibleText(std::string_view text) {
           out += raw;
         }
       }
-    } else if (isControl(c.code) && c.code != '\t') {
+    } else if (isControl(c.code) && c.code != '\t' && (c.code >= 0x80 || kept.find(static_cast<char>(c.code)) == kept.npos)) {
       hex(c.code);
     } else {
       out.append(text, at, c.length);

@@ -173,6 +173,17 @@ std::optional<COleDateTime> when(const std::string& text, const char* option) {
   }
 }
 
+// An option given an empty value ("--serve ''", a variable not set) would pass for one not
+// given at all.
+void refuseEmptyValues(const CLI::App& app) {
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->get_type_size() == 0 || option->count() == 0) continue;
+    for (const std::string& value : option->results()) {
+      if (value.empty()) throw UsageError(option->get_name(false, true) + ": an empty value");
+    }
+  }
+}
+
 // --check's value: none (CLI11 gives a flag alone "true"), "all", or kinds by the names the
 // JSON gives them.
 void pickChecks(const std::string& value, Options& o) {
@@ -237,6 +248,7 @@ Options parseCommandLine(const std::vector<std::string>& args) {
     throw UsageError(e.what());
   }
   if (o.version) return o;
+  refuseEmptyValues(app);
   if (o.logPath.empty()) throw UsageError("LOG is required");
   pickChecks(t.check, o);
   checkOnline(o);

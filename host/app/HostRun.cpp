@@ -5,6 +5,7 @@
 #include "host/app/HostRun.h"
 
 #include <exception>
+#include <new>
 
 #include "host/app/PluginVersion.h"
 #include "host/os/StateFolder.h"
@@ -109,6 +110,8 @@ HostOutput runHost(const std::vector<std::string>& args) {
   try {
     scoreAndPrint(options, result);
     return result;
+  } catch (const std::bad_alloc&) {
+    result.err += "norvel-host: not enough memory to score " + options.logPath + "\n";
   } catch (const AdifError& e) {  // also a record that cannot become a QSO
     result.err += "norvel-host: " + options.logPath + ": " + e.what() + "\n";
   } catch (const std::exception& e) {

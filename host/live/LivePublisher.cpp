@@ -1,13 +1,9 @@
 #include "host/live/LivePublisher.h"
 
+#include "host/live/HostPort.h"
 #include "host/os/Utf8Path.h"
 
 namespace norvel::host {
-namespace {
-
-std::string hostForUrl(const std::string& host) { return host.find(':') != std::string::npos ? "[" + host + "]" : host; }
-
-}  // namespace
 
 LivePublisher::LivePublisher(const PostSettings& post, const std::string& serveAddress, const post::NoteSink& note)
     : contestName_(post.contestName) {
@@ -25,7 +21,7 @@ LivePublisher::LivePublisher(const PostSettings& post, const std::string& serveA
   if (!serveAddress.empty()) {
     const serve::ServeAddress address = serve::parseServeAddress(serveAddress);
     server_ = std::make_unique<serve::PageServer>(address);
-    note("norvel-host: the score page is at http://" + hostForUrl(address.host) + ":" +
+    note("norvel-host: the score page is at http://" + urlHost(address.host) + ":" +
          std::to_string(server_->port()) + "/\n");
   }
 }
@@ -45,9 +41,8 @@ void LivePublisher::publish(const std::string& summary, const follow::StationHea
     s.call = title->call;
     s.operators = header.operators.empty() ? title->call : header.operators;
     s.category = header.category;
-    for (const BandNumbers& b : numbers->bands) s.bands.push_back({b.band, b.qsos, b.points, b.multipliers});
-    s.total = post::BandScore{numbers->total.band, numbers->total.qsos, numbers->total.points,
-                              numbers->total.multipliers};
+    s.bands = numbers->bands;
+    s.total = numbers->total;
     s.score = numbers->score;
     s.utcSeconds = now;
     poster_->update(std::move(s));
@@ -56,7 +51,8 @@ void LivePublisher::publish(const std::string& summary, const follow::StationHea
     serve::PageSnapshot page;
     page.call = title->call;
     page.contest = contest;
-    for (const BandNumbers& b : numbers->bands) page.bands.push_back({b.band, b.qsos, b.points, b.multipliers});
+    page.bands = numbers->bands;
+    page.total = numbers->total;
     page.score = numbers->score;
     page.utcSeconds = now;
     page.rateLines = std::move(rateLines);

@@ -53,9 +53,10 @@ class LiveSession {
     std::string notes;
     countries_ = loadCountryFile(s.score.data, notes);
     if (!notes.empty()) output_.err(notes);
+    // The login file is named from the folder the command was given in.
+    publisher_.emplace(s.post, s.serveAddress, output_.err);
     WorkingFolder in(work_);
     library_ = std::make_unique<PluginLibrary>(utf8Text(pluginPath(s.score.pluginPath)));
-    publisher_.emplace(s.post, s.serveAddress, output_.err);
   }
 
   // The log as it stands at the start: its summary, or a note that the run waits.

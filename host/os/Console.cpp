@@ -1,5 +1,7 @@
 #include "host/os/Console.h"
 
+#include "text/VisibleText.h"
+
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
@@ -9,7 +11,9 @@
 
 namespace norvel::host {
 
-bool writeConsole(std::FILE* stream, std::string_view text, [[maybe_unused]] bool binary) {
+bool writeConsole(std::FILE* stream, std::string_view given, bool binary) {
+  const std::string shown = visibleText(given, binary ? "\n\r" : "\n");
+  std::string_view text = shown;
 #if defined(_WIN32)
   _setmode(_fileno(stream), _O_BINARY);
   std::string bytes;

@@ -199,6 +199,23 @@ TEST_F(LiveOnline, EveryPostedDocumentIsThePluginsSummaryOfTheLogAtThatMoment) {
   EXPECT_EQ(board.mostAtOnce(), 1);
 }
 
+// A relative --post-login names a file of the folder the command was given in, not one of
+// the state folder the run works in.
+TEST_F(LiveOnline, TheLoginFileIsTheOneOfTheFolderTheRunStartedIn) {
+  test::LoopbackScoreboard board;
+  Options o = options("login");
+  o.postUrl = board.url();
+  o.postLogin = "login.txt";
+  std::ofstream("login.txt", std::ios::binary) << "here\nsecret\n";
+  fs::create_directories(o.workdir);
+  std::ofstream(fs::path(o.workdir) / "login.txt", std::ios::binary) << "decoy\nother\n";
+  const Run run = follow(o);
+  EXPECT_EQ(run.exitCode, kExitOk) << run.err;
+  const auto posts = board.received();
+  ASSERT_FALSE(posts.empty()) << run.err;
+  for (const test::ReceivedPost& post : posts) EXPECT_EQ(post.authorization, "Basic aGVyZTpzZWNyZXQ=");
+}
+
 TEST_F(LiveOnline, AScoreboardStoppedSlowOrFailingLeavesTheLiveLinesAndTheSummaryAlone) {
   const Run alone = follow(options("alone"));
   ASSERT_EQ(alone.exitCode, kExitOk) << alone.err;
