@@ -98,7 +98,7 @@ class LiveOnline : public ::testing::Test {
     o.logPath = (folder / (name + ".adi")).string();
     o.pluginPath = testing::pluginPath();
     o.workdir = (folder / (name + "-state")).string();
-    o.logCountries = true;
+    o.data.logCountries = true;
     o.continent = "EU";
     o.follow = true;
     o.postInterval = 50ms;

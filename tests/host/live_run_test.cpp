@@ -51,7 +51,7 @@ class LiveRun : public ::testing::Test {
     o.logPath = log.string();
     o.pluginPath = testing::pluginPath();
     o.workdir = (folder / "state").string();
-    o.countryFile = testing::besideExecutable("host-fixture-cty.dat");
+    o.data.countryFile = testing::besideExecutable("host-fixture-cty.dat");
     o.continent = "EU";
     return o;
   }
@@ -75,7 +75,7 @@ TEST_F(LiveRun, WaitsForTheLogThenRescoresARewriteWithLinesForNewQsosOnly) {
   options.logPath = log.string();
   options.pluginPath = testing::pluginPath();
   options.workdir = (folder / "state").string();
-  options.logCountries = true;
+  options.data.logCountries = true;
   options.continent = "EU";
   follow::StopSignal stop;
   int exitCode = -1;
