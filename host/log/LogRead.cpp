@@ -1,7 +1,7 @@
 #include "host/log/LogRead.h"
 
+#include <deque>
 #include <exception>
-#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -98,7 +98,7 @@ LogRead readLog(std::string_view text, const LogReadOptions& o, QsoList& qsos) {
   // A logger writes ADIF as it goes; a Cabrillo log is written whole.
   if (!o.growing && isCabrillo(text)) {
     RecordMapping mapping(qsos, gate, o, text.size());
-    CabrilloLog cabrillo = readCabrillo(text, {.strict = o.strict}, [&](const AdifRecordView& r) { mapping(r); });
+    CabrilloLog cabrillo = readCabrillo(text, {.strict = o.strict}, mapping);
     mapping.rethrowRefusal();
     read.log.findings = std::move(cabrillo.findings);
     cabrillo.findings.clear();
@@ -111,15 +111,12 @@ LogRead readLog(std::string_view text, const LogReadOptions& o, QsoList& qsos) {
     const std::size_t pieces = o.strict ? 1 : o.pieces ? o.pieces : adifPiecesFor(text.size());
     // The first piece's QSOs go straight onto the list, the others' onto lists of their own.
     std::vector<QsoList> later(pieces - 1);
-    std::vector<std::unique_ptr<RecordMapping>> mappings;
-    for (std::size_t k = 0; k < pieces; ++k) {
-      mappings.push_back(std::make_unique<RecordMapping>(k == 0 ? qsos : later[k - 1], gate, o, text.size() / pieces));
-    }
-    AdifPieces read_ = readAdifPieces(text, {.strict = o.strict, .growing = o.growing}, pieces,
-                                      [&](std::size_t k, const AdifRecordView& r) { (*mappings[k])(r); });
+    std::deque<RecordMapping> mappings;
+    for (std::size_t k = 0; k < pieces; ++k) mappings.emplace_back(k == 0 ? qsos : later[k - 1], gate, o, text.size() / pieces);
+    AdifPieces read_ = readAdifPieces(text, {.strict = o.strict, .growing = o.growing}, mappings);
     read.log = std::move(read_.log);
     for (std::size_t k = 0; k < read_.recordsBefore.size(); ++k) {
-      RecordMapping& mapping = *mappings[k];
+      RecordMapping& mapping = mappings[k];
       mapping.rethrowRefusal();
       const std::size_t before = read_.recordsBefore[k];
       if (k > 0) qsos.append(std::move(later[k - 1]), before);

@@ -17,6 +17,7 @@
 
 #include "host/log/adif/AdifReader.h"
 #include "host/live/LogFollower.h"
+#include "tests/support/AdifRecords.h"
 #include "tests/support/CaseName.h"
 
 namespace norvel::host::follow {
@@ -35,7 +36,7 @@ class CompleteRecords : public ::testing::TestWithParam<CompleteCase> {};
 
 // Where the reader itself, reading a growing log, sees the last record end.
 std::size_t readersEnd(std::string_view adif) {
-  const std::size_t end = readAdif(adif, {.growing = true}, [](const AdifRecordView&) {}).recordsEnd;
+  const std::size_t end = testing::readAdif(adif, {.growing = true}, [](const AdifRecordView&) {}).recordsEnd;
   return end == 0 ? 0 : std::min(adif.find_first_not_of(" \t\r\n", end), adif.size());
 }
 

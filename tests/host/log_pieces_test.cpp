@@ -9,6 +9,7 @@
 #include "host/log/adif/AdifPieces.h"
 #include "host/log/FindingCap.h"
 #include "host/log/LogRead.h"
+#include "tests/support/AdifRecords.h"
 
 namespace norvel::host {
 namespace {
@@ -36,20 +37,25 @@ std::string recordText(std::size_t number, const AdifRecordView& r) {
   return out + "\n";
 }
 
+// Each record handed on, as text, with its number within its piece.
+struct RecordTexts {
+  std::vector<std::pair<std::size_t, std::string>> records;
+  void operator()(const AdifRecordView& r) { records.emplace_back(r.number, recordText(0, r)); }
+};
+
 std::string readWhole(const std::string& text, AdifReadOptions options) {
   std::string records;
-  const AdifLog log = readAdif(text, options, [&](const AdifRecordView& r) { records += recordText(r.number, r); });
+  const AdifLog log =
+      testing::readAdif(text, options, [&](const AdifRecordView& r) { records += recordText(r.number, r); });
   return logText(log, records);
 }
 
 std::string readInPieces(const std::string& text, AdifReadOptions options, std::size_t pieces) {
-  std::vector<std::vector<std::pair<std::size_t, std::string>>> byPiece(pieces);
-  AdifPieces read = readAdifPieces(text, options, pieces, [&](std::size_t k, const AdifRecordView& r) {
-    byPiece[k].emplace_back(r.number, recordText(0, r));
-  });
+  std::vector<RecordTexts> byPiece(pieces);
+  AdifPieces read = readAdifPieces(text, options, byPiece);
   std::string records;
   for (std::size_t k = 0; k < read.recordsBefore.size(); ++k) {
-    for (const auto& [number, record] : byPiece[k]) {
+    for (const auto& [number, record] : byPiece[k].records) {
       records += std::to_string(number + read.recordsBefore[k]) + record.substr(record.find('@'));
     }
   }
@@ -104,8 +110,9 @@ TEST(AdifPieces, ReadAsTheWholeDoesWhereverTheyAreCut) {
 
 TEST(AdifPieces, TextWithoutTagsIsNoLogInAnyPieces) {
   const std::string text(100000, 'x');
-  EXPECT_THROW(readAdifPieces(text, {}, 4, [](std::size_t, const AdifRecordView&) {}), AdifError);
-  EXPECT_NO_THROW(readAdifPieces(text, {.growing = true}, 4, [](std::size_t, const AdifRecordView&) {}));
+  std::vector<RecordTexts> pieces(4);
+  EXPECT_THROW(readAdifPieces(text, {}, pieces), AdifError);
+  EXPECT_NO_THROW(readAdifPieces(text, {.growing = true}, pieces));
 }
 
 std::string qsoText(const QsoList& qsos) {

@@ -25,20 +25,43 @@ Finding secondHeader(std::size_t at) {
   return {0, at, "second-header", "a second header (<EOH> after records): read as a header"};
 }
 
-class Parser {
+}  // namespace
+
+class AdifReader::Parser {
  public:
-  Parser(std::string_view text, std::size_t begin, std::size_t end, AdifReadOptions options, const AdifRecordSink& sink)
+  Parser(std::string_view text, std::size_t begin, std::size_t end, AdifReadOptions options)
       : text_(text),
         begin_(begin),
         end_(end),
         options_(options),
-        sink_(sink),
         findings_(piece_.log.findings),
-        tags_(options.growing) {}
+        tags_(options.growing),
+        pos_(begin) {}
 
-  AdifPiece run() {
-    std::size_t pos = begin_;
-    while (pos < end_ && (pos = nextTag(pos)) < end_) pos = tag(pos);
+  const AdifRecordView* next() {
+    if (handedOn_) {
+      handedOn_ = false;
+      clearRecord();
+    }
+    while (pos_ < end_ && (pos_ = nextTag(pos_)) < end_) {
+      pos_ = tag(pos_);
+      if (handedOn_) return &record_;
+    }
+    if (!ended_) endOfText();
+    return nullptr;
+  }
+
+  AdifReadOptions options() const { return options_; }
+
+  AdifPiece piece() {
+    piece_.records = records_;
+    piece_.sawTag = sawTag_;
+    return std::move(piece_);
+  }
+
+ private:
+  void endOfText() {
+    ended_ = true;
     if (recordOpen() && !options_.growing && end_ == text_.size()) {
       if (options_.strict) {
         throw AdifError("record " + std::to_string(nextNumber()) + " (" + where(recordStart_) +
@@ -46,12 +69,8 @@ class Parser {
       }
       skipRecord(recordStart_, "unfinished", "not ended by <EOR> before the end of the file: skipped");
     }
-    piece_.records = records_;
-    piece_.sawTag = sawTag_;
-    return std::move(piece_);
   }
 
- private:
   // The next '<' from pos: in a log it mostly follows a blank or two, so look there before
   // searching.
   std::size_t nextTag(std::size_t pos) const {
@@ -138,10 +157,10 @@ class Parser {
   bool recordOpen() const { return !fields_.empty() || damagedInRecord_; }
 
   void endRecord(std::size_t after) {
-    if (recordOpen()) {  // an empty record carries no QSO
-      sink_(AdifRecordView{nextNumber(), recordStart_, fields_});
+    if (recordOpen()) {  // an empty record carries no QSO; this one's fields are cleared once it is handed on
+      record_ = AdifRecordView{nextNumber(), recordStart_, fields_};
       ++records_;
-      clearRecord();
+      handedOn_ = true;
     }
     piece_.log.complete = after;
     piece_.log.recordsEnd = after;
@@ -218,7 +237,6 @@ class Parser {
   std::string_view text_;
   std::size_t begin_, end_;  // the piece read
   AdifReadOptions options_;
-  const AdifRecordSink& sink_;
   AdifPiece piece_;
   FindingCap findings_;
   std::size_t records_ = 0;
@@ -227,16 +245,10 @@ class Parser {
   bool damagedInRecord_ = false;
   bool sawTag_ = false;
   AdifTags tags_;
+  std::size_t pos_;  // where reading goes on
+  AdifRecordView record_;  // the record handed on last
+  bool handedOn_ = false, ended_ = false;
 };
-
-}  // namespace
-
-const std::string* AdifRecord::find(std::string_view name) const {
-  for (const AdifField& f : fields) {
-    if (f.name == name) return &f.value;
-  }
-  return nullptr;
-}
 
 const std::string_view* AdifRecordView::find(std::string_view name) const {
   for (const AdifFieldView& f : fields) {
@@ -247,9 +259,19 @@ const std::string_view* AdifRecordView::find(std::string_view name) const {
 
 std::size_t recordBoundaryAfter(std::string_view text, std::size_t from) { return certainRecordEndAfter(text, from); }
 
-AdifPiece readAdifPiece(std::string_view text, std::size_t begin, std::size_t end, AdifReadOptions options,
-                        const AdifRecordSink& eachRecord) {
-  return Parser(text, begin, end, options, eachRecord).run();
+AdifReader::AdifReader(std::string_view text, std::size_t begin, std::size_t end, AdifReadOptions options)
+    : parser_(std::make_unique<Parser>(text, begin, end, options)) {}
+
+AdifReader::~AdifReader() = default;
+
+const AdifRecordView* AdifReader::next() { return parser_->next(); }
+
+AdifPiece AdifReader::piece() && { return parser_->piece(); }
+
+AdifLog AdifReader::log() && {
+  std::vector<AdifPiece> whole;
+  whole.push_back(parser_->piece());
+  return joinAdifPieces(whole, parser_->options());
 }
 
 AdifLog joinAdifPieces(std::vector<AdifPiece>& pieces, AdifReadOptions options) {
@@ -283,23 +305,6 @@ AdifLog joinAdifPieces(std::vector<AdifPiece>& pieces, AdifReadOptions options) 
     sawTag = sawTag || piece.sawTag;
   }
   if (!sawTag && !options.growing) throw AdifError("not an ADIF file: it holds no ADIF field tag");
-  return log;
-}
-
-AdifLog readAdif(std::string_view text, AdifReadOptions options, const AdifRecordSink& eachRecord) {
-  std::vector<AdifPiece> whole;
-  whole.push_back(readAdifPiece(text, 0, text.size(), options, eachRecord));
-  return joinAdifPieces(whole, options);
-}
-
-AdifLog readAdif(std::string_view text, AdifReadOptions options) {
-  std::vector<AdifRecord> records;
-  AdifLog log = readAdif(text, options, [&records](const AdifRecordView& r) {
-    AdifRecord& kept = records.emplace_back(AdifRecord{r.number, r.offset, {}});
-    kept.fields.reserve(r.fields.size());
-    for (const AdifFieldView& f : r.fields) kept.fields.push_back({asciiUpper(f.name), std::string(f.value)});
-  });
-  log.records = std::move(records);
   return log;
 }
 
