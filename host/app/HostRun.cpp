@@ -81,33 +81,15 @@ ScoredLog scoreLogFile(const Options& options, std::string& notes, bool withChec
   // place after the log's: a country file that cannot be loaded is reported only for a
   // readable log.
   std::string countryNotes;
-  std::future<std::optional<CountryFile>> loading =
-      std::async(std::launch::async, [&options, &countryNotes] { return loadCountryFile(options.data, countryNotes); });
-  std::optional<CountryFile> countries;
-  std::exception_ptr countryError;
-  bool loaded = false;
-  const auto awaitCountries = [&](const CountryFile*& given, bool& toMap) {
-    if (!loaded) {
-      loaded = true;
-      try {
-        countries = loading.get();
-      } catch (...) {
-        countryError = std::current_exception();
-      }
-    }
-    given = countries ? &*countries : nullptr;
-    toMap = !countryError;
-  };
+  CountriesLoading countries(
+      std::async(std::launch::async, [&options, &countryNotes] { return loadCountryFile(options.data, countryNotes); }));
   auto qsos = std::make_unique<QsoList>();
   LogRead read;
   {
     const FileBytes file(options.logPath);
-    read = readLog(file.text(), {.strict = options.strict, .awaitCountries = awaitCountries}, *qsos);
+    read = readLog(file.text(), {.strict = options.strict, .awaitCountries = &countries}, *qsos);
   }
-  const CountryFile* resolver = nullptr;
-  bool mapped = true;
-  awaitCountries(resolver, mapped);
-  if (countryError) std::rethrow_exception(countryError);
+  const CountryFile* resolver = countries.get();
   notes += countryNotes;
   Findings findings = std::move(read.log.findings);
   if (qsos->empty()) throw noQsos(read, findings);

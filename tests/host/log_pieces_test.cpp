@@ -1,6 +1,8 @@
 // A log read in pieces at once must read exactly as the whole: the same records with the
 // same numbers and offsets, the same header, the same findings (the capped ones with the
 // same counts), the same QSOs and own station, wherever the cuts fall.
+#include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -177,6 +179,44 @@ TEST(LogReadInPieces, MakesTheSameQsosFindingsAndStation) {
     LogReadOptions inPieces = whole;
     inPieces.pieces = pieces;
     EXPECT_EQ(readLogText(text, inPieces), expected) << pieces << " pieces";
+  }
+}
+
+// The country file still loading while the log is read: waited for once, by whichever
+// piece maps a record first, and what it gives holds for every piece, as if it had been
+// there from the start; a loading that failed makes no QSO.
+TEST(LogReadInPieces, WaitForTheCountryFileLoadingBeside) {
+  const std::string germany = "Germany: 14: 28: EU: 51.0: -10.0: -1.0: DL:\n DL;\n";
+  struct Case {
+    const char* what;
+    std::optional<CountryFile> (*load)(const std::string& file);
+    std::string_view country;  // of every QSO
+  };
+  const Case cases[] = {
+      {"a country file", [](const std::string& file) { return std::optional(CountryFile::parse(file)); }, "DL"},
+      {"none: the log's own entities", [](const std::string&) { return std::optional<CountryFile>(); }, "230"},
+      {"a loading that fails",
+       [](const std::string&) -> std::optional<CountryFile> { throw CountryFileError("line 1: no entities"); }, ""},
+  };
+  const std::string text = qsoLog();
+  for (const Case& c : cases) {
+    const bool fails = c.country.empty();
+    const std::optional<CountryFile> loaded = fails ? std::nullopt : c.load(germany);
+    QsoList given;
+    readLog(text, {.countries = loaded ? &*loaded : nullptr, .mapped = !fails, .pieces = 1}, given);
+    ASSERT_EQ(given.empty(), fails) << c.what;
+    for (std::size_t i = 0; i < given.size(); ++i) ASSERT_EQ(given.text(i, QsoList::kCountry), c.country) << c.what;
+    for (const std::size_t pieces : {std::size_t{1}, std::size_t{3}}) {
+      CountriesLoading loading(std::async(std::launch::deferred, c.load, germany));
+      QsoList qsos;
+      const LogRead read = readLog(text, {.awaitCountries = &loading, .pieces = pieces}, qsos);
+      EXPECT_EQ(qsoText(qsos), qsoText(given)) << c.what << ", " << pieces << " pieces";
+      EXPECT_GT(read.records, qsos.size()) << c.what << ", " << pieces << " pieces";
+      EXPECT_EQ(loading.failed(), fails) << c.what << ", " << pieces << " pieces";
+      if (fails) {
+        EXPECT_THROW(loading.get(), CountryFileError) << c.what;
+      }
+    }
   }
 }
 

@@ -1,0 +1,27 @@
+#include "host/log/country/CountriesLoading.h"
+
+namespace norvel::host {
+
+const CountryFile* CountriesLoading::wait() {
+  std::call_once(once_, [this] {
+    try {
+      countries_ = loading_.get();
+    } catch (...) {
+      error_ = std::current_exception();
+    }
+  });
+  return countries_ ? &*countries_ : nullptr;
+}
+
+bool CountriesLoading::failed() {
+  wait();
+  return error_ != nullptr;
+}
+
+const CountryFile* CountriesLoading::get() {
+  const CountryFile* countries = wait();
+  if (error_) std::rethrow_exception(error_);
+  return countries;
+}
+
+}  // namespace norvel::host
