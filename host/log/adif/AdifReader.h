@@ -27,8 +27,8 @@ struct AdifFieldView {
 
 // A record read in place, valid while the text is and until the next record is read.
 struct AdifRecordView {
-  std::size_t number = 0;
-  std::size_t offset = 0;
+  std::size_t number = 0;  // 1-based, in file order
+  std::size_t offset = 0;  // byte offset of its first field
   std::span<const AdifFieldView> fields;
 
   // The value of the field with this upper-case name (in any case in the file), or null.
