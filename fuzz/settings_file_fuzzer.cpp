@@ -12,7 +12,7 @@
 #include "fuzz/HostModel.h"
 #include "platform/SettingsLine.h"
 #include "platform/posix/IniSettings.h"
-#include "platform/posix/SettingsEncoding.h"
+#include "text/IniText.h"
 #include "report/StationSettings.h"
 #include "text/Text.h"
 

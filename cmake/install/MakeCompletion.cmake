@@ -1,6 +1,7 @@
 # Writes the bash completion from the program's own --help, so that it offers exactly the
 # options the program takes: an option whose value is a FILE completes file names, a DIR
-# folders, any other value (CALL, DATE, MINUTES ...) nothing.
+# folders, any other value (CALL, DATE, MINUTES ...) nothing; --check= the kinds of finding
+# the program names when given one it does not know.
 # usage: cmake -DPROGRAM=norvel-host -DTEMPLATE=norvel-host.bash.in -DOUTPUT=norvel-host.bash -P MakeCompletion.cmake
 execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -33,6 +34,12 @@ endforeach()
 if(NOT options)
   message(FATAL_ERROR "no option found in the --help of ${PROGRAM}")
 endif()
+
+execute_process(COMMAND ${PROGRAM} --check=? LOG OUTPUT_QUIET ERROR_VARIABLE refusal)
+if(NOT refusal MATCHES "the kinds: ([a-z, -]+)")
+  message(FATAL_ERROR "${PROGRAM} --check=? named no kinds: ${refusal}")
+endif()
+string(REPLACE ", " " " CHECK_KINDS "${CMAKE_MATCH_1}")
 
 # A pattern of case that matches nothing stands in for an empty class.
 foreach(class options file_options dir_options word_options)

@@ -9,9 +9,8 @@
 #include "host/log/Findings.h"
 #include "host/log/UtcTime.h"
 #include "host/live/post/PostTarget.h"
-#if !defined(_WIN32)
 #include "host/live/serve/PageServer.h"
-#endif
+#include "host/os/Console.h"
 #include "text/Text.h"
 
 namespace norvel::host {
@@ -124,11 +123,11 @@ void declare(CLI::App& app, Options& o, Texts& t) {
   auto* scp = app.add_option("--scp", o.data.scpFile, "the check-partial file (MASTER.SCP) for --check and --json")
                   ->type_name("FILE");
   flag("--no-scp", o.data.noScp, "look no call up in a check-partial file")->excludes(scp);
-  app.add_option("--call", o.call, "own callsign (default: the log's STATION_CALLSIGN or OPERATOR)")->type_name("CALL");
-  app.add_option("--country", o.country, "own country, as the country file's prefix (default: resolved from the own "
+  app.add_option("--call", o.station.call, "own callsign (default: the log's STATION_CALLSIGN or OPERATOR)")->type_name("CALL");
+  app.add_option("--country", o.station.country, "own country, as the country file's prefix (default: resolved from the own "
                                          "callsign)")
       ->type_name("PREFIX");
-  app.add_option("--continent", o.continent, "own continent: AF, AS, EU, NA, OC or SA (default: resolved from the "
+  app.add_option("--continent", o.station.continent, "own continent: AF, AS, EU, NA, OC or SA (default: resolved from the "
                                              "own callsign)")
       ->type_name("CONTINENT");
   app.add_option("--start", t.start, "contest start, YYYY-MM-DD[ HH:MM[:SS]] UTC (default: the first QSO)")
@@ -174,6 +173,17 @@ std::optional<COleDateTime> when(const std::string& text, const char* option) {
   }
 }
 
+// An option given an empty value ("--serve ''", a variable not set) would pass for one not
+// given at all.
+void refuseEmptyValues(const CLI::App& app) {
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->get_type_size() == 0 || option->count() == 0) continue;
+    for (const std::string& value : option->results()) {
+      if (value.empty()) throw UsageError(option->get_name(false, true) + ": an empty value");
+    }
+  }
+}
+
 // --check's value: none (CLI11 gives a flag alone "true"), "all", or kinds by the names the
 // JSON gives them.
 void pickChecks(const std::string& value, Options& o) {
@@ -181,7 +191,7 @@ void pickChecks(const std::string& value, Options& o) {
   o.check = true;
   if (value == "true") return;
   if (value == "all") {
-    o.checkInformation = true;
+    o.checks.information = true;
     return;
   }
   for (std::size_t from = 0; from <= value.size();) {
@@ -193,7 +203,7 @@ void pickChecks(const std::string& value, Options& o) {
       for (const FindingKind& k : kinds) names += (names.empty() ? "" : ", ") + std::string(k.name);
       throw UsageError("--check: \"" + kind + "\" is no kind of finding; the kinds: " + names);
     }
-    o.checkKinds.push_back(kind);
+    o.checks.kinds.push_back(kind);
     from = comma + 1;
   }
 }
@@ -213,15 +223,11 @@ void checkOnline(const Options& o) {
     }
   }
   if (!o.serveAddress.empty()) {
-#if defined(_WIN32)
-    throw UsageError("--serve: the page server is not built for Windows; run norvel-host --serve on Linux");
-#else
     try {
       serve::parseServeAddress(o.serveAddress);
     } catch (const std::invalid_argument& e) {
       throw UsageError(std::string("--serve: ") + e.what());
     }
-#endif
   }
 }
 
@@ -242,11 +248,12 @@ Options parseCommandLine(const std::vector<std::string>& args) {
     throw UsageError(e.what());
   }
   if (o.version) return o;
+  refuseEmptyValues(app);
   if (o.logPath.empty()) throw UsageError("LOG is required");
   pickChecks(t.check, o);
   checkOnline(o);
-  o.start = when(t.start, "--start");
-  o.end = when(t.end, "--end");
+  o.period.start = when(t.start, "--start");
+  o.period.end = when(t.end, "--end");
   return o;
 }
 
@@ -256,13 +263,21 @@ std::string usageText(const std::string& stateFolder) {
   CLI::App app("", "norvel-host");
   declare(app, o, t);
   const auto paragraph = [](const std::string& text) { return wrapped(text, kHelpWidth) + "\n"; };
+#if defined(_WIN32)
+  const std::string settingsFile = "Plugins\\TOLKA.ini";
+#else
+  const std::string settingsFile = "Plugins/TOLKA.ini";
+#endif
   app.footer(
+      "--check=all lists every finding, the new multipliers among them;\n"
+      "--all scores every QSO, also those off the contest's bands, modes and period.\n"
+      "\n" +
       paragraph("Data files named by no option are looked for beside this program, then (on Linux) in "
                 "/usr/share/hamradio-files: cty.dat (with cty.csv beside it) and MASTER.SCP.") +
       "\n" +
       paragraph("State: the plug-in runs in the state folder, " + stateFolder +
                 ". There it keeps the station data for the Cabrillo "
-                "header and the last claimed score (Plugins/TOLKA.ini), reads the extra header lines "
+                "header and the last claimed score (" + settingsFile + "), reads the extra header lines "
                 "(cabrillo.ini) and writes the report. --workdir DIR names another folder (--workdir . is the "
                 "current one).") +
       "\n"

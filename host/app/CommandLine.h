@@ -9,6 +9,9 @@
 
 #include "api/StatsApi.h"
 #include "host/log/country/DataFiles.h"
+#include "host/play/ContestChecks.h"
+#include "host/play/OwnStation.h"
+#include "host/show/CheckReport.h"
 
 namespace norvel::host {
 
@@ -16,13 +19,13 @@ struct Options {
   std::string logPath;
   std::string pluginPath;   // empty: the plug-in beside this program
   DataFileOptions data;
-  std::optional<std::string> call, country, continent;
-  std::optional<COleDateTime> start, end;
+  StationOptions station;  // --call, --country, --continent
+  ContestPeriod period;    // --start, --end
   std::string workdir;       // empty: the state folder
   std::string outputFile;    // empty: the report under its own name in the current folder
   std::string templateFile;  // empty: the state folder's cabrillo.ini
   bool check = false, json = false, report = false, raw = false, strict = false, help = false;
-  bool version = false;  // --version: answered by main() before any run, no LOG needed
+  bool version = false;  // --version: answered before any run, no LOG needed
   bool follow = false;     // keep scoring the log as the logger writes it
   bool rates = false;      // the rate figures after the summary (and per QSO when following)
   int breakMinutes = 30;   // with rates: a gap between QSOs this long is a break
@@ -40,8 +43,7 @@ struct Options {
 
   // What is scored and what the check lists.
   bool all = false;  // play every QSO, not only those the contest counts
-  bool checkInformation = false;        // --check=all: information too, beside problems and hints
-  std::vector<std::string> checkKinds;  // --check=KIND,...: these kinds alone
+  CheckPick checks;  // --check=all: information too; --check=KIND,...: these kinds alone
 };
 
 struct UsageError : std::runtime_error {

@@ -12,9 +12,9 @@
 
 namespace norvel::host {
 
-VersionText versionText(const Options& options) {
+VersionText versionText(const std::string& pluginPath) {
   VersionText text{"norvel-host " NORVEL_VERSION "\n", {}};
-  const std::string plugin = utf8Text(pluginPath(options));
+  const std::string plugin = utf8Text(norvel::host::pluginPath(pluginPath));
   try {
     PluginLibrary library(plugin);
     const StatsEntryPoints& api = library.api();

@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "host/app/CommandLine.h"
-
 namespace norvel::host {
 
 struct VersionText {
@@ -13,6 +11,7 @@ struct VersionText {
   std::string err;  // the plug-in could not be loaded
 };
 
-VersionText versionText(const Options& options);
+// pluginPath: --plugin, empty for the one beside this program.
+VersionText versionText(const std::string& pluginPath);
 
 }  // namespace norvel::host

@@ -13,32 +13,22 @@
 #include <unordered_map>
 #include <optional>
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
-#include "host/log/country/DataFiles.h"
-#include "host/os/Utf8Path.h"
+#include "host/live/LiveLines.h"
 #include "host/live/LiveRates.h"
 #include "host/live/LogFollower.h"
 #include "host/live/StationHeader.h"
-#include "host/show/CheckReport.h"
-#include "host/play/ContestChecks.h"
-#include "host/show/Printed.h"
-#include "host/app/RunFigures.h"
-#include "host/show/ScoreChart.h"
-#include "host/live/post/ScorePoster.h"
 #include "host/log/LogRead.h"
+#include "host/log/country/DataFiles.h"
+#include "host/os/Console.h"
+#include "host/os/StateFolder.h"
+#include "host/os/TextFile.h"
+#include "host/os/Utf8Path.h"
+#include "host/play/ContestChecks.h"
 #include "host/play/OwnStation.h"
 #include "host/play/ScoringRun.h"
-#include "host/os/StateFolder.h"
 #include "host/play/SummaryText.h"
-#if !defined(_WIN32)
-#include "host/live/serve/PageServer.h"
-#endif
+#include "host/show/CheckReport.h"
+#include "host/show/ScoreChart.h"
 #include "loader/HostCalls.h"
 #include "loader/PluginLibrary.h"
 #include "text/Text.h"
@@ -56,55 +46,17 @@ std::string identity(const Qso& q) {
          std::string(q.mode);
 }
 
-std::string signedChange(long long change) { return (change < 0 ? "(" : "(+") + std::to_string(change) + ")"; }
-
-// "14:07 IK2WTV 20: new multiplier, score 961 (+5)"
-std::string qsoLine(const Qso& q, long long score, long long change) {
-  std::string said;
-  const auto say = [&said](const char* what) { said += (said.empty() ? "" : ", ") + std::string(what); };
-  if (q.callStatus == kDuplicate) say("duplicate");
-  if (q.callStatus == kNewMultiplier) say("new multiplier");
-  if (!q.exchangeValid) say("exchange rejected");
-  if (q.country.empty()) say("no country");
-  if (said.empty()) say("ok");
-  return utcTimeMinute(utcSecondsFromDayCount(q.time.dayCount)) + " " + std::string(q.call) + " " +
-         std::string(q.band) + ": " + said + ", score " + std::to_string(score) + " " + signedChange(change) + "\n";
-}
-
-// The score after each place, where it was asked for, as a lookup.
-std::vector<std::optional<int>> scoresByPlace(const std::vector<ScoreAfter>& scores, std::size_t places) {
-  std::vector<std::optional<int>> byPlace(places);
-  for (const ScoreAfter& s : scores) byPlace[s.place] = s.score;
-  return byPlace;
-}
-
-// What CheckCall0's answer means, as the operator reads it.
-std::string_view callStatusText(int status) {
-  switch (status) {
-    case kDuplicate: return "duplicate";
-    case kOrdinaryQso: return "ordinary QSO";
-    case kNewMultiplier: return "new multiplier";
-    case kOtherBand: return "other band";
-    default: return "no answer";
-  }
-}
-
-// "20m" as the summary names the band: "20".
-std::string_view bandOfTyped(std::string_view typed) {
-  const std::size_t unit = typed.find_last_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
-  return typed.substr(0, unit == std::string_view::npos ? 0 : unit + 1);
-}
-
 class LiveSession {
  public:
-  LiveSession(const Options& o, const LiveOutput& output, const fs::path& logName, const follow::StopSignal& stop)
-      : o_(o), output_(output), logName_(utf8Text(logName)), work_(workFolder(o)), stop_(stop) {
+  LiveSession(const LiveSettings& s, const LiveOutput& output, const fs::path& logName, const follow::StopSignal& stop)
+      : s_(s), output_(output), logName_(utf8Text(logName)), work_(workFolder(s.score.workdir)), stop_(stop) {
     std::string notes;
-    countries_ = loadCountryFile(o.data, notes);
+    countries_ = loadCountryFile(s.score.data, notes);
     if (!notes.empty()) output_.err(notes);
+    // The login file is named from the folder the command was given in.
+    publisher_.emplace(s.post, s.serveAddress, output_.err);
     WorkingFolder in(work_);
-    library_ = std::make_unique<PluginLibrary>(utf8Text(pluginPath(o)));
-    startOnline();
+    library_ = std::make_unique<PluginLibrary>(utf8Text(pluginPath(s.score.pluginPath)));
   }
 
   // The log as it stands at the start: its summary, or a note that the run waits.
@@ -145,30 +97,10 @@ class LiveSession {
   }
 
   // Each line the operator typed: a call, maybe a band, answered as the logging host asks
-  // while a QSO is typed, on that band or on every contest band. Nothing is stored.
+  // while a QSO is typed. Nothing is stored.
   void answer(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
-      std::string_view rest = trimmed(line, kWhiteSpace);
-      if (rest.empty()) continue;
-      const std::size_t blank = rest.find_first_of(kWhiteSpace);
-      const std::string call = asciiUpper(rest.substr(0, blank));
-      const std::string_view typedBand =
-          blank == std::string_view::npos ? std::string_view() : trimmed(rest.substr(blank), kWhiteSpace);
-      const Country* country = countries_ ? countries_->lookup(call) : nullptr;
-      const std::string prefix = country ? country->prefix : "";
-      std::string said = call + (country ? " is " + country->prefix + ", " + country->continent : " is in no country") + ":";
-      std::vector<std::string_view> bands;
-      if (typedBand.empty()) {
-        bands.assign(std::begin(kContestBands), std::end(kContestBands));
-      } else {
-        bands.push_back(bandOfTyped(typedBand));
-      }
-      for (std::size_t i = 0; i < bands.size(); ++i) {
-        const std::string band(bands[i]);
-        const int status = checkCall(library_->api(), {call.c_str(), prefix.c_str(), band.c_str(), band.c_str()});
-        said += (i == 0 ? " " : ", ") + band + " " + std::string(callStatusText(status));
-      }
-      output_.out(said + "\n");
+      if (const std::string said = typedCallAnswer(library_->api(), countries(), line); !said.empty()) output_.out(said);
     }
   }
 
@@ -177,11 +109,11 @@ class LiveSession {
   // the summary last scored. Returns the exit code.
   int finish(follow::LogFollower& follower) {
     update(follower.lastLook(), true);
-    const bool reusable = current_ && inTimeOrder_ && !o_.report && o_.chartFile.empty();
+    const bool reusable = current_ && inTimeOrder_ && !s_.score.report && s_.chartFile.empty();
     if (reusable) return printLastScored();
     std::string why;
     if (follower.unreadable()) {
-      why = follower.lastLook().change == follow::LogChange::kMissing || !fs::exists(fs::path(utf8Path(o_.logPath)))
+      why = follower.lastLook().change == follow::LogChange::kMissing || !fs::exists(fs::path(utf8Path(s_.score.logPath)))
                 ? "is gone"
                 : "is not a file";
     } else {
@@ -189,12 +121,12 @@ class LiveSession {
       try {
         // The follower has played every QSO as it came, counted by the contest or not; the
         // final summary scores the same ones.
-        Options whole = o_;
+        ScoreSettings whole = s_.score;
         whole.all = true;
-        const ScoredLog scored = scoreLogFile(whole, notes);
+        whole.answers = true;
+        const ScoredLog scored = scoreLog(whole, notes);
         notes += skippedNote(scored.findings);
-        std::string out = printedRun(o_, scored.played, scored.findings);
-        addRunFigures(o_, scored.played, out);
+        const std::string out = printedWithFigures(scored.played, scored.findings);
         output_.err(notes);
         output_.out(out);
         if (!scored.reportRefused) return kExitOk;
@@ -235,7 +167,7 @@ class LiveSession {
 
   void rescore(std::string_view text, bool atStart, bool toTheEnd) {
     QsoList qsos;
-    LogRead read = readLog(text, {.strict = o_.strict, .growing = true, .countries = countries()}, qsos);
+    LogRead read = readLog(text, {.strict = s_.score.strict, .growing = true, .countries = countries()}, qsos);
     if (const std::string note = skippedNote(read.log.findings); !note.empty()) output_.err(note);
     records_ = read.records;
     // Without a QSO (a log emptied before it is written again) the plug-in keeps what it
@@ -244,7 +176,8 @@ class LiveSession {
     current_ = false;
     if (qsos.empty()) return;
     std::vector<std::uint32_t> order = qsos.timeOrder();
-    const OwnStation own = ownStation(o_, read.station, qsos.time(order.front()), qsos.time(order.back()), countries());
+    const OwnStation own = ownStation(s_.score.station, s_.score.period.start, read.station, qsos.time(order.front()),
+                                      qsos.time(order.back()), countries());
 
     // A line for each QSO the logger added, with the score before and after it; at the
     // start none, and the rates' hour scores when they are shown. Which QSOs are new is
@@ -259,10 +192,10 @@ class LiveSession {
     PlayOptions play;
     if (!toTheEnd) play.stopped = [this] { return stop_.stopRequested(); };
     if (atStart && liveFigures()) {
-      play.scoreAfter = hourEnds(qsos, order);
+      play.scoreAfter = hourEndsAfter;
     } else if (!atStart) {
       // And after the last QSO, for the score window's projection.
-      play.scoreAfter = [&](std::size_t i) {
+      play.scoreAfter = [&](std::size_t i, const QsoList&, std::span<const std::uint32_t>) {
         return arrivedAt[i] || i + 1 == order.size() || arrivedAt[i + 1];
       };
     }
@@ -287,35 +220,44 @@ class LiveSession {
     current_ = true;
     inTimeOrder_ = true;
     if (atStart) {
-      // The first summary comes before the figures that only later lines and the page show;
-      // the QSOs themselves are listed only where those are made of them.
-      const RunResult run = describe(qsos_, order_, Played(played_), o_.rates);
-      std::string out = printedRun(o_, run, findings_);
-      if (o_.rates) out += "\n" + rates::rateTable(rateReport(o_, run));
-      output_.out(out);
-      if (liveFigures() && !o_.rates) {
-        keepFigures(describe(qsos_, order_, Played(played_), true));
-      } else {
-        keepFigures(run);
-      }
+      printFirstSummary();
     } else {
-      const RunResult run = describe(qsos_, order_, Played(played_), true);
-      keepFigures(run);
-      const auto scores = scoresByPlace(run.scores, run.played.size());
-      long long previous = 0;
-      for (std::size_t i = 0; i < run.played.size(); ++i) {
-        const long long after = scores[i].value_or(previous);
-        // At its place in time: the score once it was added there, and what it added.
-        if (arrivedAt[i]) output_.out(qsoLine(run.played[i], after, after - previous));
-        previous = after;
-      }
-      if (scoredBefore) {
-        output_.out("rescored the rewritten log: score " + std::to_string(score_) + " " +
-                    signedChange(score_ - before) + "\n" + liveLines());
-      }
+      printArrived(arrivedAt, scoredBefore, before);
     }
     header_ = follow::stationHeader(work_);
     publish(true);
+  }
+
+  // The first summary comes before the figures that only later lines and the page show;
+  // the QSOs themselves are listed only where those are made of them.
+  void printFirstSummary() {
+    const RunResult run = describe(qsos_, order_, Played(played_), s_.print.rates);
+    const FigureOptions ratesAlone{.rates = s_.print.rates, .breakMinutes = s_.figures.breakMinutes,
+                                   .period = s_.figures.period};
+    output_.out(printedRun(s_.print, run, findings_, runFigures(ratesAlone, run, nullptr)));
+    if (liveFigures() && !s_.print.rates) {
+      keepFigures(describe(qsos_, order_, Played(played_), true));
+    } else {
+      keepFigures(run);
+    }
+  }
+
+  // After a rewrite: a line for each QSO that arrived, at its place in time, with the score
+  // once it was added there and what it added.
+  void printArrived(const std::vector<bool>& arrivedAt, bool scoredBefore, long long before) {
+    const RunResult run = describe(qsos_, order_, Played(played_), true);
+    keepFigures(run);
+    const auto scores = scoresByPlace(run.scores, run.played.size());
+    long long previous = 0;
+    for (std::size_t i = 0; i < run.played.size(); ++i) {
+      const long long after = scores[i].value_or(previous);
+      if (arrivedAt[i]) output_.out(qsoLine(run.played[i], after, after - previous));
+      previous = after;
+    }
+    if (scoredBefore) {
+      output_.out("rescored the rewritten log: score " + std::to_string(score_) + " " + signedChange(score_ - before) +
+                  "\n" + liveLines());
+    }
   }
 
   // The records appended to the log, onto the same list, each played on top of what the
@@ -323,7 +265,7 @@ class LiveSession {
   void append(std::string_view text, std::size_t from) {
     const std::size_t first = qsos_.size();
     LogRead read = readLog(text.substr(from),
-                           {.strict = o_.strict, .growing = true, .countries = countries(),
+                           {.strict = s_.score.strict, .growing = true, .countries = countries(),
                             .recordsBefore = records_, .bytesBefore = from},
                            qsos_);
     records_ += read.records;
@@ -389,10 +331,10 @@ class LiveSession {
   // country lacks.
   std::string liveLines(std::string_view country = {}) const {
     std::string lines;
-    if (o_.mults && !country.empty()) {
+    if (s_.figures.mults && !country.empty()) {
       if (const std::string line = missing_.line(country); !line.empty()) lines += line + "\n";
     }
-    if (o_.rates) {
+    if (s_.print.rates) {
       for (const std::string& line : rateLines()) lines += line + "\n";
     }
     return lines;
@@ -404,134 +346,55 @@ class LiveSession {
   }
 
   // Whether the QSOs as played are kept for figures: the live lines, the page.
-  bool liveFigures() const { return o_.rates || o_.mults || online(); }
+  bool liveFigures() const { return s_.print.rates || s_.figures.mults || publisher_->online(); }
 
-  bool online() const {
-#if defined(_WIN32)
-    return poster_ != nullptr;
-#else
-    return poster_ != nullptr || server_ != nullptr;
-#endif
+  void publish(bool anew) {
+    if (own_) publisher_->publish(played_.summary, header_, rateLines(), anew, chartOfPlayed());
   }
 
-  void startOnline() {
-    if (!o_.postUrl.empty()) {
-      post::PosterOptions posting;
-      posting.url = post::parsePostUrl(o_.postUrl);
-      // Read once, here; never repeated in a note or kept past the poster.
-      posting.login = o_.postLogin.empty() ? post::loginFromEnvironment()
-                                           : std::optional(post::loginFromFile(utf8Path(o_.postLogin)));
-      posting.software = {"norvel-host", NORVEL_VERSION};
-      posting.interval = o_.postInterval;
-      posting.firstRetry = std::min(posting.firstRetry, o_.postInterval);
-      poster_ = std::make_unique<post::ScorePoster>(std::move(posting), output_.err);
-    }
-#if !defined(_WIN32)
-    if (!o_.serveAddress.empty()) {
-      server_ = std::make_unique<serve::PageServer>(serve::parseServeAddress(o_.serveAddress));
-      output_.err("norvel-host: the score page is at http://" + serveHost() + ":" + std::to_string(server_->port()) +
-                  "/\n");
-    }
-#endif
+  // The chart of the QSOs as played, for the page.
+  LivePublisher::ChartSource chartOfPlayed() const {
+    return [this](const SummaryTitle& title) {
+      const RunResult run = describe(qsos_, order_, Played(played_), true);
+      return chart::scoreChartSvg(rates::computeRates(run.played, run.scores, rateOptions(s_.figures)),
+                                  {title.call, title.contest, title.year});
+    };
   }
 
-#if !defined(_WIN32)
-  std::string serveHost() const {
-    const std::string host = serve::parseServeAddress(o_.serveAddress).host;
-    return host.find(':') != std::string::npos ? "[" + host + "]" : host;
-  }
-#endif
-
-  // The score as it stands to the scoreboard and the page: the summary read once, the
-  // chart drawn at most once a second (a fast log pays for it once, not per QSO) unless
-  // the log was played anew.
-  void publish([[maybe_unused]] bool anew) {
-    if (!online() || !own_) return;
-    const std::optional<SummaryNumbers> numbers = readSummary(played_.summary);
-    const std::optional<SummaryTitle> title = summaryTitle(played_.summary);
-    if (!numbers || !title) return;
-    const std::int64_t now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    const std::string contest = o_.contestName.empty() ? title->contest : o_.contestName;
-    if (poster_) {
-      post::ScoreSnapshot s;
-      s.contest = contest;
-      s.call = title->call;
-      s.operators = header_.operators.empty() ? title->call : header_.operators;
-      s.category = header_.category;
-      for (const BandNumbers& b : numbers->bands) s.bands.push_back({b.band, b.qsos, b.points, b.multipliers});
-      s.total = post::BandScore{numbers->total.band, numbers->total.qsos, numbers->total.points,
-                                numbers->total.multipliers};
-      s.score = numbers->score;
-      s.utcSeconds = now;
-      poster_->update(std::move(s));
-    }
-#if !defined(_WIN32)
-    if (server_) {
-      serve::PageSnapshot page;
-      page.call = title->call;
-      page.contest = contest;
-      for (const BandNumbers& b : numbers->bands) page.bands.push_back({b.band, b.qsos, b.points, b.multipliers});
-      page.score = numbers->score;
-      page.utcSeconds = now;
-      page.rateLines = rateLines();
-      const auto clock = std::chrono::steady_clock::now();
-      chartStale_ = true;
-      if (anew || clock - chartDrawn_ >= kChartEvery) drawChart(*title, clock);
-      page.chartSvg = chartSvg_;
-      pageShown_ = page;
-      server_->update(std::move(page));
-    }
-#endif
+  // The figures and the print of a run as the plain run shows them.
+  std::string printedWithFigures(const RunResult& run, const Findings& findings) const {
+    const FigureRuns beside = scoreFigureRuns(s_.score, s_.goalFile);
+    const RunFigures figures =
+        runFigures(s_.figures, beside.of(run), beside.goal ? &beside.goal->played : nullptr);
+    if (!s_.chartFile.empty()) writeWholeFile(s_.chartFile, figures.chartSvg, "the chart");
+    return printedRun(s_.print, run, findings, figures);
   }
 
  public:
   // Between the log's changes: a chart left behind by a fast burst of QSOs is drawn now.
-  void idle() {
-#if !defined(_WIN32)
-    const auto clock = std::chrono::steady_clock::now();
-    if (!server_ || !chartStale_ || clock - chartDrawn_ < kChartEvery || !pageShown_) return;
-    const std::optional<SummaryTitle> title = summaryTitle(played_.summary);
-    if (!title) return;
-    drawChart(*title, clock);
-    pageShown_->chartSvg = chartSvg_;
-    server_->update(*pageShown_);
-#endif
-  }
+  void idle() { publisher_->idle(played_.summary, chartOfPlayed()); }
 
   // The last score to the scoreboard once more, waited for at most a few seconds.
-  void finishOnline() {
-    if (poster_) poster_->finish(kFinalPostWait);
-  }
+  void finishOnline() { publisher_->finish(); }
 
  private:
-#if !defined(_WIN32)
-  void drawChart(const SummaryTitle& title, std::chrono::steady_clock::time_point clock) {
-    const RunResult run = describe(qsos_, order_, Played(played_), true);
-    chartSvg_ = chart::scoreChartSvg(rateReport(o_, run), {title.call, title.contest, title.year});
-    chartDrawn_ = clock;
-    chartStale_ = false;
-  }
-#endif
-
   int printLastScored() {
     std::string notes;
     const std::optional<CheckPartial> scp =
-        o_.check || o_.json ? loadCheckPartial(o_.data, notes) : std::nullopt;
+        s_.score.findings ? loadCheckPartial(s_.score.data, notes) : std::nullopt;
     const RunResult run = describe(qsos_, order_, Played(played_), true);
     Findings findings = findings_;
-    const Findings answers = qsoFindings(run.played, {scp ? &*scp : nullptr, o_.start, o_.end});
+    const Findings answers = qsoFindings(run.played, {scp ? &*scp : nullptr, s_.score.period});
     findings.insert(findings.end(), answers.begin(), answers.end());
     findings = inFileOrder(std::move(findings));
     notes += skippedNote(findings);
-    std::string out = printedRun(o_, run, findings);
-    addRunFigures(o_, run, out);
+    const std::string out = printedWithFigures(run, findings);
     output_.err(notes);
     output_.out(out);
     return kExitOk;
   }
 
-  const Options& o_;
+  const LiveSettings& s_;
   const LiveOutput& output_;
   std::string logName_;
   fs::path work_;
@@ -552,33 +415,16 @@ class LiveSession {
   std::size_t records_ = 0;  // in the log's complete text so far
 
   // The score window kept up as QSOs come, and the score on the net and on a screen.
-  follow::LiveRates liveRates_{rateOptions(o_)};
+  follow::LiveRates liveRates_{rateOptions(s_.figures)};
   follow::MissingBands missing_;
   follow::StationHeader header_;
-  std::unique_ptr<post::ScorePoster> poster_;
-  static constexpr std::chrono::seconds kFinalPostWait{10};
-#if !defined(_WIN32)
-  std::unique_ptr<serve::PageServer> server_;
-  static constexpr std::chrono::seconds kChartEvery{1};
-  std::chrono::steady_clock::time_point chartDrawn_{};
-  bool chartStale_ = false;
-  std::string chartSvg_;
-  std::optional<serve::PageSnapshot> pageShown_;
-#endif
+  std::optional<LivePublisher> publisher_;
 };
-
-bool isTerminal(std::FILE* file) {
-#if defined(_WIN32)
-  return _isatty(_fileno(file)) != 0;
-#else
-  return ::isatty(fileno(file)) != 0;
-#endif
-}
 
 }  // namespace
 
-int followLog(const Options& options, const LiveOutput& unlocked, const follow::StopSignal& stop) {
-  const fs::path log = fs::absolute(utf8Path(options.logPath));
+int followLog(const LiveSettings& settings, const LiveOutput& unlocked, const follow::StopSignal& stop) {
+  const fs::path log = fs::absolute(utf8Path(settings.score.logPath));
   // The poster's notes come from its own thread: one writer at a time keeps lines whole.
   std::mutex writing;
   const auto locked = [&writing](const std::function<void(std::string_view)>& write) {
@@ -593,7 +439,7 @@ int followLog(const Options& options, const LiveOutput& unlocked, const follow::
     // The log's first look goes on beside the loading of the country file and the plug-in.
     std::future<follow::LogUpdate> firstLook =
         std::async(std::launch::async, [&follower] { return follower.current(); });
-    LiveSession session(options, output, utf8Path(options.logPath), stop);
+    LiveSession session(settings, output, utf8Path(settings.score.logPath), stop);
     session.start(firstLook.get());
     while (!follower.stopped()) {
       if (const auto update = follower.next()) session.update(*update);
@@ -611,34 +457,15 @@ int followLog(const Options& options, const LiveOutput& unlocked, const follow::
   }
 }
 
-HostOutput runLive(const Options& options) {
+int runLive(const LiveSettings& settings) {
   follow::StopSignal stop;
   stop.catchInterrupt();
   // The header form of --report reads the terminal: a reader of standard input would take
   // the operator's answers, so there Ctrl-C alone ends the run.
   // Each line typed before the end is a call to check.
-  if (!(options.report && isTerminal(stdin))) stop.stopAtEndOf(stdin, true);
-#if defined(_WIN32)
-  // Each piece in one call into the system, its line feeds made CR LF beforehand as text
-  // mode makes them: text mode writes a line at a time (under Wine a round trip to its
-  // server each): the first summary took 25 ms so at 100,000 QSOs.
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-#endif
-  const auto print = [](std::FILE* stream) {
-    return [stream](std::string_view text) {
-#if defined(_WIN32)
-      const std::string bytes = ReplaceAll(text, "\n", "\r\n");
-#else
-      const std::string_view bytes = text;
-#endif
-      std::fwrite(bytes.data(), 1, bytes.size(), stream);
-      std::fflush(stream);
-    };
-  };
-  HostOutput result;
-  result.exitCode = followLog(options, {print(stdout), print(stderr)}, stop);
-  return result;
+  if (!(settings.score.report && isTerminal(stdin))) stop.stopAtEndOf(stdin, true);
+  const auto print = [](std::FILE* stream) { return [stream](std::string_view text) { writeConsole(stream, text); }; };
+  return followLog(settings, {print(stdout), print(stderr)}, stop);
 }
 
 }  // namespace norvel::host

@@ -1,6 +1,7 @@
 #include "host/log/Findings.h"
 
 #include <algorithm>
+#include <tuple>
 #include <array>
 
 namespace norvel::host {
@@ -85,6 +86,13 @@ std::size_t countKind(const Findings& findings, const std::string& kind) {
   std::size_t n = 0;
   for (const Finding& f : findings) n += f.kind == kind ? 1 + f.more : 0;
   return n;
+}
+
+Findings inFileOrder(Findings findings) {
+  std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
+    return std::tie(a.file, a.byte) < std::tie(b.file, b.byte);
+  });
+  return findings;
 }
 
 }  // namespace norvel::host

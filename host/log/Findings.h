@@ -68,4 +68,8 @@ std::string findingLine(const Finding& f);
 // How many findings of this kind, those not listed included.
 std::size_t countKind(const Findings& findings, const std::string& kind);
 
+// In file order: what the reader passed over and what the QSOs brought; the findings on
+// another file (the report written) after the log's.
+Findings inFileOrder(Findings findings);
+
 }  // namespace norvel::host

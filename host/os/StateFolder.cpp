@@ -1,6 +1,12 @@
 #include "host/os/StateFolder.h"
 
 #include <cstdlib>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "host/os/Utf8Path.h"
 #include "loader/ProgramFolder.h"
@@ -9,13 +15,39 @@ namespace norvel::host {
 
 namespace fs = std::filesystem;
 
-fs::path workFolder(const Options& o) {
-  return fs::absolute(o.workdir.empty() ? defaultStateFolder() : utf8Path(o.workdir));
+namespace {
+
+// The state folder holds the operator's name, address and e-mail: it and every parent made
+// for it are the user's alone, and one an earlier version left open to others is closed.
+void makePrivate([[maybe_unused]] const fs::path& folder) {
+#if !defined(_WIN32)
+  std::vector<fs::path> missing;
+  std::error_code error;
+  for (fs::path at = folder; !at.empty() && !fs::exists(at, error); at = at.parent_path()) {
+    missing.push_back(at);
+    if (at == at.parent_path()) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) ::mkdir(it->c_str(), 0700);
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
+      (info.st_mode & 077) != 0) {
+    ::chmod(folder.c_str(), info.st_mode & 0700);
+  }
+#endif
 }
 
-fs::path pluginPath(const Options& o) {
+}  // namespace
+
+fs::path workFolder(const std::string& workdir) {
+  if (!workdir.empty()) return fs::absolute(utf8Path(workdir));
+  const fs::path state = fs::absolute(defaultStateFolder());
+  makePrivate(state);
+  return state;
+}
+
+fs::path pluginPath(const std::string& plugin) {
   // A bare file name would send the loader through the library search path.
-  if (!o.pluginPath.empty()) return fs::absolute(utf8Path(o.pluginPath));
+  if (!plugin.empty()) return fs::absolute(utf8Path(plugin));
   return utf8Path(pluginBesideProgram());
 }
 

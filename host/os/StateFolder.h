@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/app/CommandLine.h"
 
 namespace norvel::host {
 
@@ -20,9 +19,9 @@ struct StateFolderError : std::runtime_error {
 std::filesystem::path defaultStateFolder();
 
 // The plug-in's folder for a run: --workdir, else the state folder.
-std::filesystem::path workFolder(const Options& options);
+std::filesystem::path workFolder(const std::string& workdir);
 // The plug-in the run loads: --plugin, else the one beside this program.
-std::filesystem::path pluginPath(const Options& options);
+std::filesystem::path pluginPath(const std::string& plugin);
 
 // For --help: the rule and, where the environment says, the folder it gives now.
 std::string stateFolderNote();

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
+#include <new>
 
 #include "host/os/Utf8Path.h"
 
@@ -65,32 +67,77 @@ const char* mapView(const std::string& path, std::size_t& size) {
 }  // namespace
 #endif
 
-std::string readWholeFile(const std::string& path) {
-  const std::filesystem::path where = utf8Path(path);
-#if !defined(_WIN32)
-  // Here a folder opens like a file and reads as nothing, which would pass for an empty log.
-  std::error_code ignored;
-  if (std::filesystem::is_directory(where, ignored)) throw FileError("cannot read " + path + ": it is a folder");
+namespace {
+
+// Why the path names nothing a run can read as a file, or nothing. A pipe is read: that is
+// how a compressed log comes in.
+std::optional<std::string> notAFile(const std::filesystem::path& where) {
+#if defined(_WIN32)
+  // NUL, CON and the like have no status of their own here.
+  const HANDLE file = ::CreateFileW(where.wstring().c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    const DWORD type = ::GetFileType(file);
+    ::CloseHandle(file);
+    if (type == FILE_TYPE_CHAR) return "it is a device, not a file";
+  }
 #endif
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(where, error);
+  if (error) return std::nullopt;  // opening it says what is wrong
+  switch (status.type()) {
+    case std::filesystem::file_type::directory: return "it is a folder";
+    case std::filesystem::file_type::character:
+    case std::filesystem::file_type::block: return "it is a device, not a file";
+    case std::filesystem::file_type::socket: return "it is a socket, not a file";
+    default: return std::nullopt;
+  }
+}
+
+std::string readBounded(std::ifstream& in, const std::string& path, std::size_t most) {
+  std::string bytes;
+  char chunk[1 << 16];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (bytes.size() + got > most) {
+      throw FileError("cannot read " + path + ": it brings more than " + std::to_string(most >> 20) +
+                      " MB, more than a log of this program can be");
+    }
+    bytes.append(chunk, got);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::string readWholeFile(const std::string& path, std::size_t most) {
+  const std::filesystem::path where = utf8Path(path);
+  if (const auto why = notAFile(where)) throw FileError("cannot read " + path + ": " + *why);
   std::ifstream in(where, std::ios::binary);
   if (!in) throw FileError("cannot open " + path + ": " + std::strerror(errno));
-  // Read straight into a string of the file's size: a log of a million QSOs is 200 MB, and a
-  // copy through a string stream would hold it twice. Whatever has no size (a pipe) is read
-  // as it comes.
-  std::error_code noSize;
-  const auto size = std::filesystem::file_size(where, noSize);
-  std::string bytes;
-  if (!noSize) {
-    bytes.resize(static_cast<std::size_t>(size));
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (!in.eof()) in.peek();  // a file that grew meanwhile: take the rest as well
-    if (in.good()) bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } else {
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  try {
+    // Read straight into a string of the file's size: a log of a million QSOs is 200 MB, and
+    // a copy through a string stream would hold it twice. Whatever has no size (a pipe) is
+    // read as it comes, up to most.
+    std::error_code noSize;
+    const auto size = std::filesystem::file_size(where, noSize);
+    std::string bytes;
+    if (!noSize) {
+      bytes.resize(static_cast<std::size_t>(size));
+      in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      bytes.resize(static_cast<std::size_t>(in.gcount()));
+      if (!in.eof()) in.peek();  // a file that grew meanwhile: take the rest as well
+      if (in.good()) bytes += readBounded(in, path, most);
+    } else {
+      bytes = readBounded(in, path, most);
+    }
+    if (in.bad()) throw FileError("cannot read " + path + ": " + std::strerror(errno));
+    return bytes;
+  } catch (const std::bad_alloc&) {
+    throw FileError("not enough memory to read " + path);
+  } catch (const std::length_error&) {
+    throw FileError("not enough memory to read " + path);
   }
-  if (in.bad()) throw FileError("cannot read " + path + ": " + std::strerror(errno));
-  return bytes;
 }
 
 FileBytes::FileBytes(const std::string& path) {
@@ -122,6 +169,13 @@ FileBytes::~FileBytes() {
 #else
   if (mapped_) ::munmap(const_cast<char*>(mapped_), size_);
 #endif
+}
+
+void writeWholeFile(const std::string& path, std::string_view bytes, const std::string& what) {
+  std::ofstream file(utf8Path(path), std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  if (!file) throw FileError("cannot write " + what + " " + path);
 }
 
 }  // namespace norvel::host

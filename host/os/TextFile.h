@@ -12,8 +12,16 @@ struct FileError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The file's bytes; throws FileError naming the path and the reason.
-std::string readWholeFile(const std::string& path);
+// What a pipe may bring at the most: a log read through <(zcat log.gz) and the like.
+inline constexpr std::size_t kMostPipeBytes = sizeof(void*) == 4 ? std::size_t{256} << 20 : std::size_t{1} << 30;
+
+// The file's bytes; throws FileError naming the path and the reason: a folder or a device is
+// no file to read, a pipe is read up to most bytes, and memory running out is said as such.
+std::string readWholeFile(const std::string& path, std::size_t most = kMostPipeBytes);
+
+// Writes bytes as the file's whole content (the path in UTF-8, relative to the current
+// folder); throws FileError saying what could not be written.
+void writeWholeFile(const std::string& path, std::string_view bytes, const std::string& what);
 
 // A file's bytes for one pass over a log that may run to hundreds of megabytes: mapped where
 // the system can (no copy, no zeroed buffer), else read as readWholeFile reads them. A log

@@ -3,8 +3,8 @@
 #include "text/Text.h"
 
 namespace norvel::host {
-OwnStation ownStation(const Options& options, const LogStation& log, COleDateTime earliest, COleDateTime latest,
-                      const CountryFile* countries) {
+OwnStation ownStation(const StationOptions& options, std::optional<COleDateTime> start, const LogStation& log,
+                      COleDateTime earliest, COleDateTime latest, const CountryFile* countries) {
   OwnStation own;
   own.call = options.call ? *options.call : log.stationCallsign;
   if (own.call.empty()) own.call = log.operatorCall;
@@ -30,7 +30,7 @@ OwnStation ownStation(const Options& options, const LogStation& log, COleDateTim
 
   own.start = earliest;
   own.end = latest;
-  if (options.start) own.start = *options.start;
+  if (start) own.start = *start;
   if (own.end.status != kOleDateValid) own.end = own.start;
   return own;
 }

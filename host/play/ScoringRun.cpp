@@ -38,7 +38,7 @@ void playQsos(const StatsEntryPoints& api, const QsoList& qsos, std::span<const 
       played.answers.push_back(0);
     }
     addData(api, q);
-    if (scores && options.scoreAfter(place)) {
+    if (scores && options.scoreAfter(place, qsos, positions)) {
       if (const auto score = summaryScore(getResult(api))) played.scores.push_back({place, *score});
     }
   }
@@ -55,11 +55,9 @@ Played playList(const StatsEntryPoints& api, const OwnStation& own, const QsoLis
   return played;
 }
 
-std::function<bool(std::size_t)> hourEnds(const QsoList& qsos, const std::vector<std::uint32_t>& order) {
-  const auto hour = [&qsos, &order](std::size_t place) {
-    return hourOf(utcSecondsFromDayCount(qsos.time(order[place]).dayCount));
-  };
-  return [&order, hour](std::size_t place) { return place + 1 >= order.size() || hour(place) != hour(place + 1); };
+bool hourEndsAfter(std::size_t place, const QsoList& qsos, std::span<const std::uint32_t> order) {
+  const auto hour = [&](std::size_t at) { return hourOf(utcSecondsFromDayCount(qsos.time(order[at]).dayCount)); };
+  return place + 1 >= order.size() || hour(place) != hour(place + 1);
 }
 
 Counted countedQsos(const QsoList& qsos, const std::vector<std::uint32_t>& order, const ContestPeriod& period) {
@@ -84,12 +82,6 @@ std::string notScoredNote(const Findings& findings) {
   if (n == 0) return {};
   return "norvel-host: " + std::to_string(n) + (n == 1 ? " QSO" : " QSOs") +
          " outside the contest not scored, see --check\n";
-}
-
-PlayOptions playOptions(const Options& o, const QsoList& qsos, const std::vector<std::uint32_t>& order) {
-  PlayOptions play{.reportMode = o.report};
-  if (o.rates || !o.chartFile.empty() || !o.goalFile.empty()) play.scoreAfter = hourEnds(qsos, order);
-  return play;
 }
 
 RunResult describe(const QsoList& qsos, const std::vector<std::uint32_t>& order, Played&& played, bool withQsos,

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "host/app/CommandLine.h"
 #include "host/log/UtcTime.h"
 #include "host/log/Findings.h"
 #include "host/log/QsoList.h"
@@ -43,10 +42,10 @@ struct PlayOptions {
   // With ask: the exchange check too, where its answers are shown; without, each exchange
   // counts as accepted.
   bool askExchange = true;
-  // The places (in the order played) after which the score is asked for; each result also
-  // saves the claim, so as seldom as the output needs. Not with reportMode, where every
-  // result writes the report.
-  std::function<bool(std::size_t place)> scoreAfter = {};
+  // The places (in the order played) after which the score is asked for, told from the
+  // list and the order played; each result also saves the claim, so as seldom as the
+  // output needs. Not with reportMode, where every result writes the report.
+  std::function<bool(std::size_t place, const QsoList& qsos, std::span<const std::uint32_t> order)> scoreAfter = {};
   // Asked between QSOs: once true, the rest is not played.
   std::function<bool()> stopped = {};
   // Called once the reset is made, before the first QSO: the plug-in has found its settings
@@ -74,12 +73,8 @@ void playQsos(const StatsEntryPoints& api, const QsoList& qsos, std::span<const 
 Played playList(const StatsEntryPoints& api, const OwnStation& own, const QsoList& qsos,
                 const std::vector<std::uint32_t>& order, const PlayOptions& options);
 
-// What a run of these options asks the plug-in for: the score only at each clock hour's
-// end, and only where the rates or the chart show it.
-PlayOptions playOptions(const Options& options, const QsoList& qsos, const std::vector<std::uint32_t>& order);
-
-// The places of order after which a clock hour ends: its last QSO, and the last of all.
-std::function<bool(std::size_t place)> hourEnds(const QsoList& qsos, const std::vector<std::uint32_t>& order);
+// Whether a clock hour ends after this place of order: its last QSO, and the last of all.
+bool hourEndsAfter(std::size_t place, const QsoList& qsos, std::span<const std::uint32_t> order);
 
 // The QSOs of order the contest counts, in that order, and a not-scored finding for each
 // of the others. --all plays them all.

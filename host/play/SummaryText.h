@@ -9,9 +9,12 @@
 
 namespace norvel::host {
 
+// One row of the summary's table: a band as the summary names it ("160", "20m"), or its
+// "Total" line. What the scoreboard's document and page show is these rows as they come.
 struct BandNumbers {
   std::string band;
   int qsos = 0, points = 0, multipliers = 0;
+  friend bool operator==(const BandNumbers&, const BandNumbers&) = default;
 };
 
 struct SummaryNumbers {

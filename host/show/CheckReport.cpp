@@ -32,13 +32,6 @@ CheckCounts countChecks(const PlayedList& checks) {
   return n;
 }
 
-Findings inFileOrder(Findings findings) {
-  std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
-    return std::tie(a.file, a.byte) < std::tie(b.file, b.byte);
-  });
-  return findings;
-}
-
 std::vector<FindingGroup> groupedFindings(const Findings& findings) {
   std::vector<FindingGroup> groups;
   for (const FindingKind& k : findingKinds()) groups.push_back({k, {}});

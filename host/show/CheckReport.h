@@ -23,10 +23,6 @@ struct CheckCounts {
 
 CheckCounts countChecks(const PlayedList& checks);
 
-// In file order: what the reader passed over and what the QSOs brought; the findings on
-// another file (the report written) after the log's.
-Findings inFileOrder(Findings findings);
-
 // The findings of one kind, in the order given.
 struct FindingGroup {
   FindingKind kind;

@@ -1,15 +1,23 @@
 // A run as norvel-host prints it: the plug-in's summary (with --check the check report
-// before it), or the JSON of its numbers.
+// before it) followed by the figures asked for, or the JSON of its numbers with the figures
+// as its last members.
 #pragma once
 
 #include <string>
 
-#include "host/app/CommandLine.h"
 #include "host/log/Findings.h"
 #include "host/play/ScoringRun.h"
+#include "host/show/CheckReport.h"
+#include "host/show/RunFigures.h"
 
 namespace norvel::host {
 
-std::string printedRun(const Options& options, const RunResult& run, const Findings& findings);
+struct PrintOptions {
+  bool json = false, check = false, raw = false, rates = false;
+  CheckPick checks;  // which findings --check lists
+};
+
+std::string printedRun(const PrintOptions& options, const RunResult& run, const Findings& findings,
+                       const RunFigures& figures);
 
 }  // namespace norvel::host

@@ -102,58 +102,47 @@ Projection projected(const RateReport& report, const RateOptions& options) {
   return p;
 }
 
-}  // namespace
-
-RateReport computeRates(const PlayedList& played, std::span<const ScoreAfter> scores, const RateOptions& options) {
-  RateReport report;
-  report.breakMinutes = options.breakMinutes;
-
-  // Each QSO's score, from the last asked back: the one asked at or after it.
+// Each QSO that counts, with the score asked at or after it and its column of bands, the
+// table's columns going to bands.
+std::vector<Counted> countedQsos(const PlayedList& played, std::span<const ScoreAfter> scores,
+                                 std::vector<std::string>& bands) {
   std::vector<Counted> counted;
   counted.reserve(played.size());
   std::vector<std::string_view> columnOf;  // distinct band texts as logged, by first sight
-  std::vector<std::size_t> columnIndex;
-  {
-    long long score = 0;
-    auto asked = scores.rbegin();
-    std::vector<long long> after(played.size());
-    for (std::size_t i = played.size(); i-- > 0;) {
-      for (; asked != scores.rend() && asked->place >= i; ++asked)
-        if (asked->place == i) score = asked->score;
-      after[i] = score;
-    }
-    std::string_view lastBand;
-    std::size_t lastColumn = 0;
-    for (std::size_t i = 0; i < played.size(); ++i) {
-      if (played.callStatus(i) == kDuplicate) continue;
-      const std::string_view band = played.band(i);
-      if (columnOf.empty() || band != lastBand) {
-        const auto known = std::find(columnOf.begin(), columnOf.end(), band);
-        lastColumn = static_cast<std::size_t>(known - columnOf.begin());
-        if (known == columnOf.end()) columnOf.push_back(band);
-        lastBand = band;
-      }
-      counted.push_back({utcSecondsFromDayCount(played.time(i).dayCount), lastColumn, after[i]});
-    }
+  // Each QSO's score, from the last asked back: the one asked at or after it.
+  long long score = 0;
+  auto asked = scores.rbegin();
+  std::vector<long long> after(played.size());
+  for (std::size_t i = played.size(); i-- > 0;) {
+    for (; asked != scores.rend() && asked->place >= i; ++asked)
+      if (asked->place == i) score = asked->score;
+    after[i] = score;
   }
-  report.bands = bandColumns(columnOf);
+  std::string_view lastBand;
+  std::size_t lastColumn = 0;
+  for (std::size_t i = 0; i < played.size(); ++i) {
+    if (played.callStatus(i) == kDuplicate) continue;
+    const std::string_view band = played.band(i);
+    if (columnOf.empty() || band != lastBand) {
+      const auto known = std::find(columnOf.begin(), columnOf.end(), band);
+      lastColumn = static_cast<std::size_t>(known - columnOf.begin());
+      if (known == columnOf.end()) columnOf.push_back(band);
+      lastBand = band;
+    }
+    counted.push_back({utcSecondsFromDayCount(played.time(i).dayCount), lastColumn, after[i]});
+  }
+  bands = bandColumns(columnOf);
+  std::vector<std::size_t> columnIndex;
   for (std::string_view band : columnOf)
-    columnIndex.push_back(static_cast<std::size_t>(
-        std::find(report.bands.begin(), report.bands.end(), bandColumn(band)) - report.bands.begin()));
+    columnIndex.push_back(
+        static_cast<std::size_t>(std::find(bands.begin(), bands.end(), bandColumn(band)) - bands.begin()));
   for (Counted& c : counted) c.column = columnIndex[c.column];
-  report.bandTotals.assign(report.bands.size(), 0);
-  report.qsos = static_cast<int>(counted.size());
-  if (counted.empty()) return report;
-  report.finalScore = counted.back().score;
+  return counted;
+}
 
-  std::stable_sort(counted.begin(), counted.end(), [](const Counted& a, const Counted& b) { return a.time < b.time; });
-  std::vector<UtcSeconds> times;
-  times.reserve(counted.size());
-  for (const Counted& c : counted) times.push_back(c.time);
-  report.first = times.front();
-  report.last = times.back();
-
-  const UtcSeconds firstHour = hourOf(times.front()), lastHour = hourOf(times.back());
+// The clock hours' rows of QSOs in time order.
+void addHours(RateReport& report, const std::vector<Counted>& counted) {
+  const UtcSeconds firstHour = hourOf(counted.front().time), lastHour = hourOf(counted.back().time);
   const bool everyHour = (lastHour - firstHour) / kHour <= kMostEmptyHours;
   const auto newRow = [&](UtcSeconds hour) {
     HourRow row;
@@ -172,10 +161,12 @@ RateReport computeRates(const PlayedList& played, std::span<const ScoreAfter> sc
     ++row.qsos;
     row.scoreAtEnd = c.score;
   }
+}
 
+// The best stretches and the rates up to now, of the QSOs' sorted times.
+void addRecentRates(RateReport& report, const std::vector<UtcSeconds>& times) {
   report.best60 = bestWindow(times, 60 * 60);
   report.best10 = bestWindow(times, 10 * 60);
-  report.now = options.now.value_or(times.back());
   const auto since = [&](UtcSeconds from) {
     return static_cast<int>(std::count_if(times.begin(), times.end(),
                                           [&](UtcSeconds t) { return t >= from && t <= report.now; }));
@@ -189,16 +180,42 @@ RateReport computeRates(const PlayedList& played, std::span<const ScoreAfter> sc
   report.last10Minutes.perHour = report.last10Minutes.qsos * 6.0;
   report.last10 = recentRate(times, 10);
   report.last100 = recentRate(times, 100);
+}
 
+// The breaks between the QSOs' sorted times, and the time on the air without them.
+void addBreaks(RateReport& report, const std::vector<UtcSeconds>& times, int breakMinutes) {
   report.operatingSeconds = times.back() - times.front();
   // A break of no minutes would make every pair of QSOs a break.
-  const UtcSeconds breakLength = static_cast<UtcSeconds>(std::max(options.breakMinutes, 1)) * 60;
+  const UtcSeconds breakLength = static_cast<UtcSeconds>(std::max(breakMinutes, 1)) * 60;
   for (std::size_t i = 1; i < times.size(); ++i)
     if (times[i] - times[i - 1] >= breakLength) {
       report.breaks.push_back({times[i - 1], times[i]});
       report.offSeconds += times[i] - times[i - 1];
     }
   report.operatingSeconds -= report.offSeconds;
+}
+
+}  // namespace
+
+RateReport computeRates(const PlayedList& played, std::span<const ScoreAfter> scores, const RateOptions& options) {
+  RateReport report;
+  report.breakMinutes = options.breakMinutes;
+  std::vector<Counted> counted = countedQsos(played, scores, report.bands);
+  report.bandTotals.assign(report.bands.size(), 0);
+  report.qsos = static_cast<int>(counted.size());
+  if (counted.empty()) return report;
+  report.finalScore = counted.back().score;
+
+  std::stable_sort(counted.begin(), counted.end(), [](const Counted& a, const Counted& b) { return a.time < b.time; });
+  std::vector<UtcSeconds> times;
+  times.reserve(counted.size());
+  for (const Counted& c : counted) times.push_back(c.time);
+  report.first = times.front();
+  report.last = times.back();
+  addHours(report, counted);
+  report.now = options.now.value_or(times.back());
+  addRecentRates(report, times);
+  addBreaks(report, times, options.breakMinutes);
   report.projection = projected(report, options);
   return report;
 }

@@ -131,25 +131,10 @@ std::string scorePoints(const ChartLayout& at, const std::vector<std::pair<doubl
   return text;
 }
 
-}  // namespace
-
-std::string scoreChartSvg(const rates::RateReport& report, const ChartTitle& title,
-                          const std::vector<ScorePoint>& goal) {
-  long long goalHighest = 0;
-  for (const ScorePoint& p : goal) goalHighest = std::max(goalHighest, p.score);
-  const ChartLayout at = chartLayout(report, goalHighest);
-  const std::vector<std::string> colours = bandColours(report);
-  const double plotHeight = at.plotBottom - at.plotTop;
-  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(at.width) +
-                    "\" height=\"" + std::to_string(at.height) + "\" viewBox=\"0 0 " + std::to_string(at.width) + " " +
-                    std::to_string(at.height) + "\" " + std::string(kFont) + ">\n";
-  const std::string heading = titleText(report, title);
-  svg += "<title>" + xmlText(heading) + "</title>\n";
-  svg += rect(0, 0, at.width, at.height, "#FFFFFF");
-  svg += text(at.width / 2.0, 30, "middle", 18, heading, "font-weight=\"bold\" fill=\"#222222\"");
-
-  // The legend: the contest bands that have QSOs, the other bands as one, then the lines.
+// The legend: the contest bands that have QSOs, the other bands as one, then the lines.
+std::string legendSvg(const rates::RateReport& report, const ChartLayout& at, const std::vector<std::string>& colours,
+                      bool withGoal) {
+  std::string svg;
   double legendX = at.plotLeft;
   const auto legendBox = [&](std::string_view fill, const std::string& label, std::string_view extra) {
     svg += rect(legendX, 48, 14, 14, fill, extra);
@@ -169,27 +154,36 @@ std::string scoreChartSvg(const rates::RateReport& report, const ChartTitle& tit
   if (!report.breaks.empty()) legendBox(kBreakShade, "break", "fill-opacity=\"" + std::string(kBreakOpacity) + "\"");
   svg += line(legendX, 55, legendX + 22, 55, kScoreLineColour, 2.5);
   svg += text(legendX + 28, 60, "start", 13, "score", "fill=\"#222222\"");
-  if (!goal.empty()) {
+  if (withGoal) {
     legendX += 28 + labelWidth("score", 13) + 18;
     svg += "<line x1=\"" + number(legendX) + "\" y1=\"55\" x2=\"" + number(legendX + 22) + "\" y2=\"55\" stroke=\"" +
            std::string(kGoalLineColour) + "\" stroke-width=\"2\" stroke-dasharray=\"6 4\"/>\n";
     svg += text(legendX + 28, 60, "start", 13, "goal", "fill=\"#222222\"");
   }
+  return svg;
+}
 
-  // The breaks, shaded across the plot behind everything else in it.
+// The breaks, shaded across the plot behind everything else in it.
+std::string breaksSvg(const rates::RateReport& report, const ChartLayout& at) {
+  std::string svg;
   for (const rates::Break& pause : report.breaks) {
     const double from = xOf(at, report, pause.from), to = xOf(at, report, pause.to);
-    svg += rect(from, at.plotTop, std::max(to - from, 1.0), plotHeight, kBreakShade,
+    svg += rect(from, at.plotTop, std::max(to - from, 1.0), at.plotBottom - at.plotTop, kBreakShade,
                 "fill-opacity=\"" + std::string(kBreakOpacity) + "\" class=\"break\"");
   }
+  return svg;
+}
 
-  // Grid and the left axis, in QSOs per hour.
+// Grid and the left axis, in QSOs per hour; the right axis, in score.
+std::string axesSvg(const ChartLayout& at) {
+  std::string svg;
   const long long qsoStep = axisStep(at.qsoAxisMax);
   for (long long tick = 0; tick <= at.qsoAxisMax; tick += qsoStep) {
     const double y = at.qsoY(static_cast<double>(tick));
     svg += line(at.plotLeft, y, at.plotRight, y, tick == 0 ? "#555555" : "#DDDDDD", 1);
     svg += text(at.plotLeft - 8, y + 4, "end", 12, std::to_string(tick), "fill=\"#444444\"");
   }
+  const double plotHeight = at.plotBottom - at.plotTop;
   const long long scoreStep = axisStep(at.scoreAxisMax);
   for (long long tick = 0; tick <= at.scoreAxisMax; tick += scoreStep) {
     const double y = at.plotBottom - plotHeight * static_cast<double>(tick) / static_cast<double>(at.scoreAxisMax);
@@ -200,9 +194,13 @@ std::string scoreChartSvg(const rates::RateReport& report, const ChartTitle& tit
               "fill=\"#222222\" transform=\"rotate(-90 18 " + number(middle) + ")\"");
   svg += text(at.width - 14, middle, "middle", 13, "Score",
               "fill=\"#222222\" transform=\"rotate(90 " + number(at.width - 14) + " " + number(middle) + ")\"");
+  return svg;
+}
 
-  // The bars, 160 m at the bottom and the other bands together on top, with a thin white
-  // seam between segments.
+// The bars, 160 m at the bottom and the other bands together on top, with a thin white
+// seam between segments.
+std::string barsSvg(const rates::RateReport& report, const ChartLayout& at, const std::vector<std::string>& colours) {
+  std::string svg;
   const double slot = at.slotWidth();
   const double barWidth = std::max(slot * 0.72, 1.0);
   for (std::size_t hour = 0; hour < report.hours.size(); ++hour) {
@@ -224,15 +222,19 @@ std::string scoreChartSvg(const rates::RateReport& report, const ChartTitle& tit
     }
     segment(other, kOtherBandsColour);
   }
+  return svg;
+}
 
-  // Hours along the bottom, every so many that labels do not touch, where that many
-  // divides the day (so midnight is one of them); a date under each midnight and under the
-  // first hour. A label that would still run into the one before (the hours of a long log
-  // are not evenly spaced) is left out.
+// Hours along the bottom, every so many that labels do not touch, where that many divides
+// the day (so midnight is one of them); a date under each midnight and under the first
+// hour. A label that would still run into the one before (the hours of a long log are not
+// evenly spaced) is left out.
+std::string hourLabelsSvg(const rates::RateReport& report, const ChartLayout& at) {
+  std::string svg;
   int every = 1;
   for (int divisor : {1, 2, 3, 4, 6, 8, 12, 24}) {
     every = divisor;
-    if (slot * divisor >= labelWidth("00", kHourLabelSize) + kLabelGap) break;
+    if (at.slotWidth() * divisor >= labelWidth("00", kHourLabelSize) + kLabelGap) break;
   }
   LabelRow hours, dates;
   for (std::size_t hour = 0; hour < report.hours.size(); ++hour) {
@@ -250,28 +252,55 @@ std::string scoreChartSvg(const rates::RateReport& report, const ChartTitle& tit
     }
   }
   svg += text((at.plotLeft + at.plotRight) / 2, at.height - 10, "middle", 13, "Hour (UTC)", "fill=\"#222222\"");
+  return svg;
+}
 
-  // The goal's score, dashed, under this run's.
-  if (!goal.empty() && !report.hours.empty()) {
+// The goal's score, dashed, under this run's: the score at the end of each hour, from
+// nothing at the start of the first.
+std::string scoreLinesSvg(const rates::RateReport& report, const ChartLayout& at, const std::vector<ScorePoint>& goal) {
+  if (report.hours.empty())
+    return text((at.plotLeft + at.plotRight) / 2, (at.plotTop + at.plotBottom) / 2, "middle", 16, "No QSOs",
+                "fill=\"#444444\"");
+  std::string svg;
+  if (!goal.empty()) {
     std::vector<std::pair<double, long long>> points;
     for (const ScorePoint& p : goal) points.emplace_back(xOf(at, report, p.time), p.score);
     svg += "<polyline points=\"" + scorePoints(at, points) + "\" fill=\"none\" stroke=\"" +
            std::string(kGoalLineColour) + "\" stroke-width=\"2\" stroke-dasharray=\"6 4\" class=\"goal\"/>\n";
   }
+  std::vector<std::pair<double, long long>> points{{at.plotLeft, 0}};
+  for (std::size_t hour = 0; hour < report.hours.size(); ++hour)
+    points.emplace_back(at.plotLeft + at.slotWidth() * static_cast<double>(hour + 1), report.hours[hour].scoreAtEnd);
+  const std::string line = scorePoints(at, points);
+  svg += "<polyline points=\"" + line + "\" fill=\"none\" stroke=\"#FFFFFF\" stroke-width=\"5\" "
+         "stroke-linejoin=\"round\"/>\n";
+  svg += "<polyline points=\"" + line + "\" fill=\"none\" stroke=\"" + std::string(kScoreLineColour) +
+         "\" stroke-width=\"2.5\" stroke-linejoin=\"round\"/>\n";
+  return svg;
+}
 
-  // The score at the end of each hour, from nothing at the start of the first.
-  if (!report.hours.empty()) {
-    std::vector<std::pair<double, long long>> points{{at.plotLeft, 0}};
-    for (std::size_t hour = 0; hour < report.hours.size(); ++hour)
-      points.emplace_back(at.plotLeft + slot * static_cast<double>(hour + 1), report.hours[hour].scoreAtEnd);
-    const std::string line = scorePoints(at, points);
-    svg += "<polyline points=\"" + line + "\" fill=\"none\" stroke=\"#FFFFFF\" stroke-width=\"5\" "
-           "stroke-linejoin=\"round\"/>\n";
-    svg += "<polyline points=\"" + line + "\" fill=\"none\" stroke=\"" + std::string(kScoreLineColour) +
-           "\" stroke-width=\"2.5\" stroke-linejoin=\"round\"/>\n";
-  } else {
-    svg += text((at.plotLeft + at.plotRight) / 2, middle, "middle", 16, "No QSOs", "fill=\"#444444\"");
-  }
+}  // namespace
+
+std::string scoreChartSvg(const rates::RateReport& report, const ChartTitle& title,
+                          const std::vector<ScorePoint>& goal) {
+  long long goalHighest = 0;
+  for (const ScorePoint& p : goal) goalHighest = std::max(goalHighest, p.score);
+  const ChartLayout at = chartLayout(report, goalHighest);
+  const std::vector<std::string> colours = bandColours(report);
+  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(at.width) +
+                    "\" height=\"" + std::to_string(at.height) + "\" viewBox=\"0 0 " + std::to_string(at.width) + " " +
+                    std::to_string(at.height) + "\" " + std::string(kFont) + ">\n";
+  const std::string heading = titleText(report, title);
+  svg += "<title>" + xmlText(heading) + "</title>\n";
+  svg += rect(0, 0, at.width, at.height, "#FFFFFF");
+  svg += text(at.width / 2.0, 30, "middle", 18, heading, "font-weight=\"bold\" fill=\"#222222\"");
+  svg += legendSvg(report, at, colours, !goal.empty());
+  svg += breaksSvg(report, at);
+  svg += axesSvg(at);
+  svg += barsSvg(report, at, colours);
+  svg += hourLabelsSvg(report, at);
+  svg += scoreLinesSvg(report, at, goal);
   svg += line(at.plotLeft, at.plotTop, at.plotLeft, at.plotBottom, "#555555", 1);
   svg += line(at.plotRight, at.plotTop, at.plotRight, at.plotBottom, "#555555", 1);
   return svg + "</svg>\n";

@@ -10,8 +10,9 @@ using norvel::xmlText;
 
 std::string cell(const std::string& tag, const std::string& text) { return "<" + tag + ">" + text + "</" + tag + ">"; }
 
-std::string bandRow(const PageBand& b, const std::string& tag) {
-  return "<tr>" + cell(tag, xmlText(b.band)) + cell("td", std::to_string(b.qsos)) + cell("td", std::to_string(b.points)) +
+// A row of the table: opened by open, the band's name cell first, then its numbers.
+std::string bandRow(const std::string& open, const std::string& nameCell, const BandNumbers& b) {
+  return open + nameCell + cell("td", std::to_string(b.qsos)) + cell("td", std::to_string(b.points)) +
          cell("td", std::to_string(b.multipliers)) + "</tr>\n";
 }
 
@@ -48,20 +49,13 @@ events.onerror = () => { state.textContent = 'connection lost: trying again'; };
 }  // namespace
 
 std::string scoreSection(const PageSnapshot& s) {
-  PageBand total{"Total"};
-  for (const PageBand& b : s.bands) {
-    total.qsos += b.qsos;
-    total.points += b.points;
-    total.multipliers += b.multipliers;
-  }
   std::string html = "<h1>" + xmlText(s.call) + (s.call.empty() || s.contest.empty() ? "" : " \u2013 ") +
                      xmlText(s.contest) + "</h1>\n";
   html += "<p class=\"score\">Score <strong id=\"total-score\">" + std::to_string(s.score) + "</strong> \u00b7 " +
-          std::to_string(total.qsos) + " QSOs \u00b7 " + post::utcTimestamp(s.utcSeconds).substr(0, 16) + " UTC</p>\n";
+          std::to_string(s.total.qsos) + " QSOs \u00b7 " + post::utcTimestamp(s.utcSeconds).substr(0, 16) + " UTC</p>\n";
   html += "<table>\n<thead><tr><th>Band</th><th>QSOs</th><th>Points</th><th>Mult</th></tr></thead>\n<tbody>\n";
-  for (const PageBand& b : s.bands) html += bandRow(b, "td");
-  html += "<tr class=\"total\">" + cell("th", "Total") + cell("td", std::to_string(total.qsos)) +
-          cell("td", std::to_string(total.points)) + cell("td", std::to_string(total.multipliers)) + "</tr>\n";
+  for (const BandNumbers& b : s.bands) html += bandRow("<tr>", cell("td", xmlText(b.band)), b);
+  html += bandRow("<tr class=\"total\">", cell("th", "Total"), s.total);
   html += "</tbody>\n</table>\n";
   if (!s.rateLines.empty()) {
     html += "<pre class=\"rates\">";

@@ -7,17 +7,15 @@
 #include <string>
 #include <vector>
 
-namespace norvel::host::serve {
+#include "host/play/SummaryText.h"
 
-struct PageBand {
-  std::string band;
-  int qsos = 0, points = 0, multipliers = 0;
-};
+namespace norvel::host::serve {
 
 // What the page shows at one moment of a live run.
 struct PageSnapshot {
   std::string call, contest;
-  std::vector<PageBand> bands;   // the summary's band lines, in its order
+  std::vector<BandNumbers> bands;  // the summary's band lines, in its order
+  BandNumbers total;               // the summary's Total line
   long long score = 0;
   std::int64_t utcSeconds = 0;   // the moment, in seconds since 1970 UTC
   std::vector<std::string> rateLines;  // as the live run prints them

@@ -50,9 +50,9 @@ std::vector<std::string> operatorList(std::string_view operators) {
   return calls;
 }
 
-BandScore sumOf(const std::vector<BandScore>& bands) {
-  BandScore total{"total"};
-  for (const BandScore& b : bands) {
+BandNumbers sumOf(const std::vector<BandNumbers>& bands) {
+  BandNumbers total;
+  for (const BandNumbers& b : bands) {
     total.qsos += b.qsos;
     total.points += b.points;
     total.multipliers += b.multipliers;
@@ -60,7 +60,7 @@ BandScore sumOf(const std::vector<BandScore>& bands) {
   return total;
 }
 
-std::string breakdownLines(const BandScore& b, std::string_view band, std::string_view mode) {
+std::string breakdownLines(const BandNumbers& b, std::string_view band, std::string_view mode) {
   const std::string at = " band=\"" + xmlText(band) + "\" mode=\"" + std::string(mode) + "\"";
   return "    <qso" + at + ">" + std::to_string(b.qsos) + "</qso>\n" +
          "    <point" + at + ">" + std::to_string(b.points) + "</point>\n" +
@@ -95,9 +95,8 @@ CabrilloClass cabrilloClass(std::string_view entryCategory) {
 std::string utcTimestamp(std::int64_t utcSeconds) { return utcDateSecond(utcSeconds); }
 
 std::optional<std::string> totalsMismatch(const ScoreSnapshot& snapshot) {
-  if (!snapshot.total) return std::nullopt;
-  const BandScore sum = sumOf(snapshot.bands);
-  const BandScore& said = *snapshot.total;
+  const BandNumbers sum = sumOf(snapshot.bands);
+  const BandNumbers& said = snapshot.total;
   const auto differ = [](const char* what, int bands, int total) {
     return std::string(what) + ": the bands add up to " + std::to_string(bands) + ", the total says " + std::to_string(total);
   };
@@ -108,16 +107,8 @@ std::optional<std::string> totalsMismatch(const ScoreSnapshot& snapshot) {
 }
 
 bool sameScore(const ScoreSnapshot& a, const ScoreSnapshot& b) {
-  const auto sameBands = [](const std::vector<BandScore>& x, const std::vector<BandScore>& y) {
-    if (x.size() != y.size()) return false;
-    for (std::size_t i = 0; i < x.size(); ++i)
-      if (x[i].band != y[i].band || x[i].qsos != y[i].qsos || x[i].points != y[i].points ||
-          x[i].multipliers != y[i].multipliers)
-        return false;
-    return true;
-  };
   return a.contest == b.contest && a.call == b.call && a.operators == b.operators && a.category == b.category &&
-         a.score == b.score && sameBands(a.bands, b.bands);
+         a.score == b.score && a.bands == b.bands && a.total == b.total;
 }
 
 std::string scoreboardXml(const ScoreSnapshot& s, const Software& software) {
@@ -130,8 +121,8 @@ std::string scoreboardXml(const ScoreSnapshot& s, const Software& software) {
          "\" transmitter=\"" + c.transmitter + "\" assisted=\"" + c.assisted + "\"/>\n";
   xml += "  <soft>" + xmlText(software.name) + "</soft>\n";
   xml += "  <version>" + xmlText(software.version) + "</version>\n";
-  xml += "  <breakdown>\n" + breakdownLines(sumOf(s.bands), "total", "ALL");
-  for (const BandScore& b : s.bands) xml += breakdownLines(b, scoreboardBand(b.band), "DIG");
+  xml += "  <breakdown>\n" + breakdownLines(s.total, "total", "ALL");
+  for (const BandNumbers& b : s.bands) xml += breakdownLines(b, scoreboardBand(b.band), "DIG");
   xml += "  </breakdown>\n";
   xml += "  <score>" + std::to_string(s.score) + "</score>\n";
   xml += "  <timestamp>" + utcTimestamp(s.utcSeconds) + "</timestamp>\n";

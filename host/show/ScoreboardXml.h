@@ -7,12 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace norvel::host::post {
+#include "host/play/SummaryText.h"
 
-struct BandScore {
-  std::string band;  // as the plug-in's summary names it: "160", "20m"
-  int qsos = 0, points = 0, multipliers = 0;
-};
+namespace norvel::host::post {
 
 // What a scoreboard is told at one moment of a live run.
 struct ScoreSnapshot {
@@ -20,8 +17,8 @@ struct ScoreSnapshot {
   std::string call;       // the own station
   std::string operators;  // the settings' Operators: calls apart by blanks or commas
   std::string category;   // the settings' Category: "SOAB-HP 24", "SO-LP 20", "MO"
-  std::vector<BandScore> bands;     // the summary's band lines, in its order
-  std::optional<BandScore> total;   // the summary's total line, to check the bands against
+  std::vector<BandNumbers> bands;   // the summary's band lines, in its order
+  BandNumbers total;                // the summary's Total line
   long long score = 0;
   std::int64_t utcSeconds = 0;      // the moment, in seconds since 1970 UTC
 };
@@ -39,8 +36,7 @@ CabrilloClass cabrilloClass(std::string_view entryCategory);
 // "2024-02-17 12:07:59".
 std::string utcTimestamp(std::int64_t utcSeconds);
 
-// What makes the bands' sums disagree with the summary's total line; nothing when they
-// agree or the snapshot has no total line.
+// What makes the bands' sums disagree with the summary's Total line; nothing when they agree.
 std::optional<std::string> totalsMismatch(const ScoreSnapshot& snapshot);
 
 // Whether two snapshots tell a scoreboard the same, whatever their moments.
@@ -50,7 +46,8 @@ struct Software {
   std::string name, version;
 };
 
-// The document. Its totals are the sums of its band lines, so the two always agree.
+// The document. Its totals are the summary's Total line; the poster sends none whose bands
+// disagree with it (totalsMismatch).
 std::string scoreboardXml(const ScoreSnapshot& snapshot, const Software& software);
 
 }  // namespace norvel::host::post

@@ -4,7 +4,7 @@
 
 namespace norvel::host {
 
-std::string summaryJson(const SummaryNumbers& numbers, const CheckCounts& checks, const Findings& findings) {
+nlohmann::ordered_json summaryJson(const SummaryNumbers& numbers, const CheckCounts& checks, const Findings& findings) {
   // ordered_json keeps the keys in the order written, which is the order a reader expects.
   using nlohmann::ordered_json;
   const auto counted = [](const BandNumbers& b) {
@@ -27,7 +27,7 @@ std::string summaryJson(const SummaryNumbers& numbers, const CheckCounts& checks
       listed.push_back(std::move(one));
     }
   }
-  const ordered_json out{
+  return ordered_json{
       {"bands", std::move(bands)},
       {"total", counted(numbers.total)},
       {"score", numbers.score},
@@ -39,8 +39,6 @@ std::string summaryJson(const SummaryNumbers& numbers, const CheckCounts& checks
         {"withoutCountry", checks.withoutCountry},
         {"notScored", countKind(findings, "not-scored")}}},
       {"findings", std::move(listed)}};
-  // Texts from the log need not be UTF-8: replace what is not, rather than refuse the log.
-  return out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace norvel::host

@@ -16,49 +16,6 @@ namespace norvel {
 namespace ini {
 namespace {
 
-// The blanks a line of the file may carry around its names and values.
-std::string_view trimBlanks(std::string_view s) { return trimmed(s, settings_line::kBlanks); }
-
-struct Line {
-  std::size_t begin;  // first byte of the line
-  std::size_t end;    // end of its content, before its line end
-  std::size_t next;   // first byte of the following line
-};
-
-// A line ends at LF, CR LF or a CR alone, as the Windows profile service reads it: a bare CR
-// inside a value must not carry what follows it into the value.
-std::vector<Line> splitLines(std::string_view text) {
-  std::vector<Line> lines;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
-    std::size_t next = end == text.size() ? end : end + 1;
-    if (end < text.size() && text[end] == '\r' && next < text.size() && text[next] == '\n') ++next;
-    lines.push_back({at, end, next});
-    at = next;
-  }
-  return lines;
-}
-
-enum class Kind { Other, Heading, Entry };
-
-struct Parsed {
-  Kind kind = Kind::Other;
-  std::string_view name;
-  std::string_view value;
-};
-
-Parsed parse(std::string_view line) {
-  const std::string_view t = trimBlanks(line);
-  if (t.empty() || t.front() == ';' || t.front() == '#') return {};
-  if (t.front() == '[') {
-    const std::size_t close = t.find(']');
-    return {Kind::Heading, trimBlanks(t.substr(1, close == std::string_view::npos ? close : close - 1)), {}};
-  }
-  const std::size_t eq = t.find('=');
-  if (eq == std::string_view::npos) return {};
-  return {Kind::Entry, trimBlanks(t.substr(0, eq)), trimBlanks(t.substr(eq + 1))};
-}
-
 // New lines follow the file's own line ends; a new file gets CR LF, as the Windows build's does.
 std::string_view lineEndOf(std::string_view text) {
   const std::size_t end = text.find_first_of("\r\n");
@@ -69,20 +26,6 @@ std::string_view lineEndOf(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::string> findValue(std::string_view text, std::string_view section, std::string_view key) {
-  bool inSection = false;
-  for (const Line& line : splitLines(text)) {
-    const Parsed p = parse(text.substr(line.begin, line.end - line.begin));
-    if (p.kind == Kind::Heading) {
-      // Only the first of two sections of the name counts, as on Windows.
-      if (inSection) return std::nullopt;
-      inSection = equalsIgnoringAsciiCase(p.name, section);
-    }
-    if (p.kind == Kind::Entry && inSection && equalsIgnoringAsciiCase(p.name, key)) return std::string(p.value);
-  }
-  return std::nullopt;
-}
-
 std::string withValue(std::string_view text, std::string_view section, std::string_view key,
                       std::string_view value) {
   const std::string_view eol = lineEndOf(text);
@@ -91,14 +34,13 @@ std::string withValue(std::string_view text, std::string_view section, std::stri
 
   bool inSection = false;
   std::optional<std::size_t> insertAt;  // after the first matching section's last entry
-  for (const Line& line : splitLines(text)) {
-    const Parsed p = parse(text.substr(line.begin, line.end - line.begin));
-    if (p.kind == Kind::Heading) {
+  for (const Line& line : lines(text)) {
+    if (line.kind == LineKind::Heading) {
       if (inSection) break;  // the end of the first section of the name: the one a read sees
-      inSection = equalsIgnoringAsciiCase(p.name, section);
+      inSection = equalsIgnoringAsciiCase(line.name, section);
       if (inSection) insertAt = line.next;
-    } else if (p.kind == Kind::Entry && inSection) {
-      if (equalsIgnoringAsciiCase(p.name, key)) {
+    } else if (line.kind == LineKind::Entry && inSection) {
+      if (equalsIgnoringAsciiCase(line.name, key)) {
         return std::string(text.substr(0, line.begin)).append(entry).append(text.substr(line.end));
       }
       insertAt = line.next;

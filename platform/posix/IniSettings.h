@@ -13,16 +13,11 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "platform/posix/SettingsEncoding.h"
+#include "text/IniText.h"
 
 namespace norvel {
 
 namespace ini {
-
-// The value of key in section, blanks around it dropped; names match whatever their ASCII
-// case. Only the first section of the name counts, and in it the first matching entry.
-// Lines end at LF, CR LF or CR. Nothing when there is no such entry.
-std::optional<std::string> findValue(std::string_view text, std::string_view section, std::string_view key);
 
 // text with key set to value: the entry findValue would read is rewritten in place, else the
 // entry goes after the first section's last entry, else a new section is appended. Every other

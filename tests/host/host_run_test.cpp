@@ -7,9 +7,14 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 #include "host/log/adif/AdifReader.h"
 #include "host/app/HostRun.h"
@@ -17,6 +22,7 @@
 #include "host/log/LogRead.h"
 #include "host/play/ScoringRun.h"
 #include "host/os/StateFolder.h"
+#include "host/os/TextFile.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/PluginPath.h"
 #include "text/Text.h"
@@ -626,6 +632,56 @@ TEST_F(HostRun, StateIsKeptInTheStateFolderNotHere) {
   EXPECT_FALSE(fs::exists("Plugins"));
 }
 
+#if !defined(_WIN32)
+// The state folder keeps the operator's name, address and e-mail: nobody else may read it,
+// whether this run makes it (and its parents) or an earlier version left it open.
+TEST_F(HostRun, StateFolderIsTheUsersAlone) {
+  const char* earlier = std::getenv("XDG_DATA_HOME");
+  const std::string kept = earlier ? earlier : "";
+  fs::remove_all("private");
+  setenv("XDG_DATA_HOME", (fs::current_path() / "private" / "data").c_str(), 1);
+  const auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+  const std::vector<std::string> args{"--plugin", testing::pluginPath(), "--cty", "cty.dat", "log.adi"};
+  const HostOutput made = runHost(args);
+  const fs::path state = fs::current_path() / "private" / "data" / "norvel-host";
+  EXPECT_EQ(made.exitCode, kExitOk) << made.err;
+  for (const fs::path& folder : {state, state.parent_path(), state.parent_path().parent_path()}) {
+    EXPECT_EQ(mode(folder), fs::perms::owner_all) << folder;
+  }
+  fs::permissions(state, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+  const HostOutput again = runHost(args);
+  EXPECT_EQ(again.exitCode, kExitOk) << again.err;
+  EXPECT_EQ(mode(state), fs::perms::owner_all);
+  // A folder of the user's own choosing is left as it is.
+  fs::create_directories("open");
+  fs::permissions("open", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  run({"--workdir", "open", "--cty", "cty.dat", "log.adi"});
+  EXPECT_NE(mode("open") & fs::perms::others_read, fs::perms::none);
+  earlier ? setenv("XDG_DATA_HOME", kept.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+}
+
+// A log through a pipe (<(zcat log.gz)) is read up to a bound, not until memory runs out.
+TEST(PipedLog, IsReadUpToItsBound) {
+  fs::remove("pipe");
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  std::thread writer([] {
+    std::ofstream out("pipe", std::ios::binary);
+    out << std::string(3000, 'a');
+  });
+  try {
+    readWholeFile("pipe", 2048);
+    ADD_FAILURE() << "a pipe past the bound was read";
+  } catch (const FileError& e) {
+    EXPECT_TRUE(contains(e.what(), "pipe: it brings more than")) << e.what();
+  }
+  writer.join();
+  std::thread small([] { std::ofstream("pipe", std::ios::binary) << "<EOH>"; });
+  EXPECT_EQ(readWholeFile("pipe", 2048), "<EOH>");
+  small.join();
+}
+#endif
+
 TEST_F(HostRun, HelpSaysWhereTheStateIs) {
   const HostOutput help = runHost({"--help"});
   ASSERT_EQ(help.exitCode, kExitOk);
@@ -689,7 +745,7 @@ TEST(PlayedQsos, CarryTheScoreAfterEachQso) {
   PluginLibrary plugin(testing::pluginPath());
   OwnStation own{"DL7NRV", "230", "EU", qsos.time(order.front()), qsos.time(order.back())};
   const RunResult played =
-      describe(qsos, order, playList(plugin.api(), own, qsos, order, {.scoreAfter = [](std::size_t) { return true; }, .stopped = {}}),
+      describe(qsos, order, playList(plugin.api(), own, qsos, order, {.scoreAfter = [](std::size_t, const QsoList&, std::span<const std::uint32_t>) { return true; }, .stopped = {}}),
                true);
   ASSERT_EQ(played.played.size(), 2u);
   EXPECT_EQ(played.played[0].call, "DL1ABC");
@@ -738,7 +794,7 @@ TEST(ScoresAsked, OnlyAtEachClockHoursEndForTheRatesAndTheChart) {
   for (const Run& run : {Run{{"log.adi"}, 1}, Run{{"--rates", "log.adi"}, 4}, Run{{"--chart", "c.svg", "log.adi"}, 4},
                          Run{{"--report", "--rates", "log.adi"}, 1}}) {
     resultsAsked = 0;
-    const Played played = playList(counted, own, list, order, playOptions(parseCommandLine(run.args), list, order));
+    const Played played = playList(counted, own, list, order, playOptions(scoreSettings(parseCommandLine(run.args))));
     EXPECT_EQ(resultsAsked, run.results) << run.args.front();
     if (run.results == 1) continue;
     // Each hour's score is the one after its last QSO, the duplicate included.
@@ -784,6 +840,13 @@ TEST(PlayedWithoutAsking, ScoresAsARescoreAndCountsWhatTheSummaryMustHold) {
   }
   EXPECT_EQ(summaries[0], summaries[1]);
 }
+
+// A device that reads without end: the run must refuse it, not read it.
+#if defined(_WIN32)
+const char* const kDevice = "NUL";
+#else
+const char* const kDevice = "/dev/zero";
+#endif
 
 struct FailCase {
   const char* what;
@@ -846,6 +909,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "no-such-plugin"},
         FailCase{"follow with json", {"--follow", "--json", "log.adi"}, kExitUsage, "--json excludes --follow"},
         FailCase{"a break of no minutes", {"--rates", "--break", "0", "log.adi"}, kExitUsage, "--break: Value 0 not in range"},
+        FailCase{"log is a device", {"--cty", "cty.dat", kDevice}, kExitFailed, "it is a device, not a file"},
+        FailCase{"goal is a device", {"--goal", kDevice, "--cty", "cty.dat", "log.adi"}, kExitFailed,
+                 "it is a device, not a file"},
+        FailCase{"goal is a folder", {"--goal", "folder", "--cty", "cty.dat", "log.adi"}, kExitFailed, "folder"},
+        FailCase{"country file is a device", {"--cty", kDevice, "log.adi"}, kExitFailed, "it is a device, not a file"},
+        FailCase{"check-partial file is a device", {"--check", "--scp", kDevice, "--cty", "cty.dat", "log.adi"},
+                 kExitFailed, "it is a device, not a file"},
+        FailCase{"template is a device", {"--report", "--template", kDevice, "--cty", "cty.dat", "log.adi"},
+                 kExitFailed, "it is a device, not a file"},
+        FailCase{"an empty value", {"--cty", "", "log.adi"}, kExitUsage, "--cty: an empty value"},
+        FailCase{"an empty date", {"--start", "", "log.adi"}, kExitUsage, "--start: an empty value"},
         // The chart is written before the score is printed: a chart that cannot be written leaves no score.
         FailCase{"chart in a folder's place", {"--chart", "folder", "--cty", "cty.dat", "log.adi"}, kExitFailed,
                  "cannot write the chart folder"}),

@@ -99,7 +99,7 @@ class LiveOnline : public ::testing::Test {
     o.pluginPath = testing::pluginPath();
     o.workdir = (folder / (name + "-state")).string();
     o.data.logCountries = true;
-    o.continent = "EU";
+    o.station.continent = "EU";
     o.follow = true;
     o.postInterval = 50ms;
     return o;
@@ -132,7 +132,7 @@ class LiveOnline : public ::testing::Test {
     const auto write = [&](std::size_t qsos) { std::ofstream(o.logPath, std::ios::binary) << logOf(qsos); };
     write(1);
     follow::StopSignal stop;
-    std::thread run([&] { r.exitCode = followLog(o, output, stop); });
+    std::thread run([&] { r.exitCode = followLog(liveSettings(o), output, stop); });
     const auto printed = [&](const std::string& part) {
       for (auto until = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < until;) {
         {
@@ -197,6 +197,23 @@ TEST_F(LiveOnline, EveryPostedDocumentIsThePluginsSummaryOfTheLogAtThatMoment) {
   }
   EXPECT_EQ(step, std::size(kQsos)) << "the last document is not the final log's";
   EXPECT_EQ(board.mostAtOnce(), 1);
+}
+
+// A relative --post-login names a file of the folder the command was given in, not one of
+// the state folder the run works in.
+TEST_F(LiveOnline, TheLoginFileIsTheOneOfTheFolderTheRunStartedIn) {
+  test::LoopbackScoreboard board;
+  Options o = options("login");
+  o.postUrl = board.url();
+  o.postLogin = "login.txt";
+  std::ofstream("login.txt", std::ios::binary) << "here\nsecret\n";
+  fs::create_directories(o.workdir);
+  std::ofstream(fs::path(o.workdir) / "login.txt", std::ios::binary) << "decoy\nother\n";
+  const Run run = follow(o);
+  EXPECT_EQ(run.exitCode, kExitOk) << run.err;
+  const auto posts = board.received();
+  ASSERT_FALSE(posts.empty()) << run.err;
+  for (const test::ReceivedPost& post : posts) EXPECT_EQ(post.authorization, "Basic aGVyZTpzZWNyZXQ=");
 }
 
 TEST_F(LiveOnline, AScoreboardStoppedSlowOrFailingLeavesTheLiveLinesAndTheSummaryAlone) {

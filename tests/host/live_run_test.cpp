@@ -17,6 +17,7 @@
 #include <unistd.h>
 #endif
 
+#include "host/app/HostRun.h"
 #include "host/live/LiveRun.h"
 #include "tests/support/PluginPath.h"
 
@@ -52,7 +53,7 @@ class LiveRun : public ::testing::Test {
     o.pluginPath = testing::pluginPath();
     o.workdir = (folder / "state").string();
     o.data.countryFile = testing::besideExecutable("host-fixture-cty.dat");
-    o.continent = "EU";
+    o.station.continent = "EU";
     return o;
   }
   // Standard output once it holds the part, or as it is after the patience.
@@ -76,10 +77,10 @@ TEST_F(LiveRun, WaitsForTheLogThenRescoresARewriteWithLinesForNewQsosOnly) {
   options.pluginPath = testing::pluginPath();
   options.workdir = (folder / "state").string();
   options.data.logCountries = true;
-  options.continent = "EU";
+  options.station.continent = "EU";
   follow::StopSignal stop;
   int exitCode = -1;
-  std::thread run([&] { exitCode = followLog(options, output, stop); });
+  std::thread run([&] { exitCode = followLog(liveSettings(options), output, stop); });
 
   // Germany at home (1 point, a multiplier), then Spain in Europe (2 points, a multiplier).
   const std::string first = "<EOH>\n" + qso("DL1ABC", "1200", "40m", "230");
@@ -150,7 +151,7 @@ TEST_F(LiveRun, AnswersATypedCallOnEachBandWithoutStoringIt) {
   follow::StopSignal stop;
   stop.stopAtEndOf(input.file(), true);
   int exitCode = -1;
-  std::thread run([&] { exitCode = followLog(options(), output, stop); });
+  std::thread run([&] { exitCode = followLog(liveSettings(options()), output, stop); });
   ASSERT_NE(outputWith("Score = ").find("Score = "), std::string::npos) << err;
 
   input.type("dl1abc 40m\n\n  \nDL1ABC\nEA3XY 20\n");
@@ -185,7 +186,7 @@ TEST_F(LiveRun, EndsOnTheSummaryLastScoredWhenTheLogCannotBeRead) {
     write("<EOH>\n" + qso("DL1ABC", "1200", "40m", "230") + qso("EA3XY", "1300", "40m", "281"));
     follow::StopSignal stop;
     int exitCode = -1;
-    std::thread run([&] { exitCode = followLog(options(), output, stop); });
+    std::thread run([&] { exitCode = followLog(liveSettings(options()), output, stop); });
     ASSERT_NE(outputWith("Score = ").find("Score = "), std::string::npos) << err;
     fs::remove(log);
     if (folderInstead) fs::create_directory(log);

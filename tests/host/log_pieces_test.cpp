@@ -1,7 +1,7 @@
 // A log read in pieces at once must read exactly as the whole: the same records with the
 // same numbers and offsets, the same header, the same findings (the capped ones with the
 // same counts), the same QSOs and own station, wherever the cuts fall.
-#include <future>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,7 +11,9 @@
 #include "host/log/adif/AdifPieces.h"
 #include "host/log/FindingCap.h"
 #include "host/log/LogRead.h"
+#include "host/log/country/DataFiles.h"
 #include "tests/support/AdifRecords.h"
+#include "tests/support/PluginPath.h"
 
 namespace norvel::host {
 namespace {
@@ -182,39 +184,45 @@ TEST(LogReadInPieces, MakesTheSameQsosFindingsAndStation) {
   }
 }
 
-// The country file still loading while the log is read: waited for once, by whichever
-// piece maps a record first, and what it gives holds for every piece, as if it had been
-// there from the start; a loading that failed makes no QSO.
+// The country file loading while the log is read: waited for once, by whichever piece
+// maps a record first, and what it gives holds for every piece, as if it had been there
+// from the start; a loading that failed makes no QSO, and says why once asked.
 TEST(LogReadInPieces, WaitForTheCountryFileLoadingBeside) {
-  const std::string germany = "Germany: 14: 28: EU: 51.0: -10.0: -1.0: DL:\n DL;\n";
+  std::ofstream("unreadable-cty.dat") << "no entity line\n";
   struct Case {
     const char* what;
-    std::optional<CountryFile> (*load)(const std::string& file);
-    std::string_view country;  // of every QSO
+    std::string countryFile;  // empty: the log's own countries
+    bool fails;
   };
   const Case cases[] = {
-      {"a country file", [](const std::string& file) { return std::optional(CountryFile::parse(file)); }, "DL"},
-      {"none: the log's own entities", [](const std::string&) { return std::optional<CountryFile>(); }, "230"},
-      {"a loading that fails",
-       [](const std::string&) -> std::optional<CountryFile> { throw CountryFileError("line 1: no entities"); }, ""},
+      {"a country file", testing::besideExecutable("host-fixture-cty.dat"), false},
+      {"the log's own countries", "", false},
+      {"a country file that cannot be read", "unreadable-cty.dat", true},
   };
   const std::string text = qsoLog();
   for (const Case& c : cases) {
-    const bool fails = c.country.empty();
-    const std::optional<CountryFile> loaded = fails ? std::nullopt : c.load(germany);
+    DataFileOptions data;
+    data.countryFile = c.countryFile;
+    data.logCountries = c.countryFile.empty();
+    data.wae = true;
+    std::string notes;
+    std::optional<CountryFile> loaded;
+    if (!c.fails) loaded = loadCountryFile(data, notes);
     QsoList given;
-    readLog(text, {.countries = loaded ? &*loaded : nullptr, .mapped = !fails, .pieces = 1}, given);
-    ASSERT_EQ(given.empty(), fails) << c.what;
-    for (std::size_t i = 0; i < given.size(); ++i) ASSERT_EQ(given.text(i, QsoList::kCountry), c.country) << c.what;
+    readLog(text, {.countries = loaded ? &*loaded : nullptr, .mapped = !c.fails, .pieces = 1}, given);
+    ASSERT_EQ(given.empty(), c.fails) << c.what;
+    if (!c.fails) {
+      EXPECT_EQ(given.text(0, QsoList::kCountry) != "230", !c.countryFile.empty()) << c.what;
+    }
     for (const std::size_t pieces : {std::size_t{1}, std::size_t{3}}) {
-      CountriesLoading loading(std::async(std::launch::deferred, c.load, germany));
+      CountriesLoading loading(data);
       QsoList qsos;
       const LogRead read = readLog(text, {.awaitCountries = &loading, .pieces = pieces}, qsos);
       EXPECT_EQ(qsoText(qsos), qsoText(given)) << c.what << ", " << pieces << " pieces";
       EXPECT_GT(read.records, qsos.size()) << c.what << ", " << pieces << " pieces";
-      EXPECT_EQ(loading.failed(), fails) << c.what << ", " << pieces << " pieces";
-      if (fails) {
-        EXPECT_THROW(loading.get(), CountryFileError) << c.what;
+      EXPECT_EQ(loading.failed(), c.fails) << c.what << ", " << pieces << " pieces";
+      if (c.fails) {
+        EXPECT_THROW(loading.countries(notes), CountryFileError) << c.what;
       }
     }
   }

@@ -26,8 +26,9 @@ cp "$sample" "$scratch/Łódź/dziennik.adi"
 sample="$scratch/Łódź/dziennik.adi"
 top=$(basename "$archive" .zip)
 contents=$(cd "$unpacked" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
-wanted="./$top/INSTALL.txt ./$top/MASTER.SCP ./$top/Stats.dll ./$top/cabrillo.ini ./$top/cty-LICENSE.txt"
-wanted="$wanted ./$top/cty.csv ./$top/cty.dat ./$top/norvel-host.exe "
+wanted="./$top/COPYRIGHT.txt ./$top/INSTALL.txt ./$top/LICENSE.txt ./$top/MASTER.SCP ./$top/Stats.dll"
+wanted="$wanted ./$top/cabrillo.ini ./$top/cty-LICENSE.txt ./$top/cty.csv ./$top/cty.dat"
+wanted="$wanted ./$top/mingw-w64-LICENSE.txt ./$top/norvel-host.exe "
 if [ "$contents" != "$wanted" ]; then
   echo "the archive holds: $contents"
   echo "instead of:        $wanted"

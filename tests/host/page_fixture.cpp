@@ -21,15 +21,19 @@ serve::PageSnapshot snapshotAt(long long score) {
   s.call = "UA3XYZ";
   s.contest = "NORVEL WW DX <b>&amp;</b>";  // markup in a text must show as text
   s.bands = {{"160", 0, 0, 0}, {"80", 0, 0, 0}, {"40", 0, 0, 0}, {"20", 0, 0, 0}, {"15", 0, 0, 0}, {"10", 0, 0, 0}};
+  s.total = {"Total", 0, 0, 0};
   for (long long i = 0; i < score; ++i) {
     const std::size_t band = static_cast<std::size_t>(i % 6);
     played.push_back({start + i * 240, bands[band], i + 1});
-    for (serve::PageBand& b : s.bands)
+    for (BandNumbers& b : s.bands)
       if (b.band == bands[band]) {
         ++b.qsos;
         b.points += 2;
         if (i % 3 == 0) ++b.multipliers;
       }
+    ++s.total.qsos;
+    s.total.points += 2;
+    if (i % 3 == 0) ++s.total.multipliers;
   }
   s.score = score;
   s.utcSeconds = played.empty() ? start : played.back().time;

@@ -28,6 +28,7 @@ PageSnapshot snapshotWith(long long score, std::string call = "UA3XYZ") {
   s.call = std::move(call);
   s.contest = "NORVEL WW DX CONTEST";
   s.bands = {{"160", 2, 5, 2}, {"80", 3, 7, 3}, {"20", 10, 28, 9}};
+  s.total = {"Total", 15, 40, 14};
   s.score = score;
   s.utcSeconds = 1708171679;
   s.rateLines = {"rate: last hour 15, last 10 41/h"};
@@ -129,6 +130,18 @@ TEST(PageServer, ServesThePageAndItsEventsAndNothingElse) {
   }
 }
 
+// The page repeats what the summary says, its Total line included, and adds up nothing itself.
+TEST(ScorePage, TheTotalRowIsTheSummarysTotalLine) {
+  PageSnapshot s = snapshotWith(61);
+  s.total = {"Total", 16, 41, 15};
+  const std::string section = scoreSection(s);
+  EXPECT_NE(section.find("</strong> \u00b7 16 QSOs \u00b7 2024-02-17 12:07 UTC</p>"), std::string::npos) << section;
+  EXPECT_NE(section.find("<tr><td>20</td><td>10</td><td>28</td><td>9</td></tr>\n"
+                         "<tr class=\"total\"><th>Total</th><td>16</td><td>41</td><td>15</td></tr>\n</tbody>"),
+            std::string::npos)
+      << section;
+}
+
 TEST(PageServer, AViewerGetsTheCurrentScoreThenEachNewOne) {
   PageServer server({"127.0.0.1", 0});
   auto viewer = following(server.port());
@@ -187,7 +200,10 @@ TEST(PageServer, AddressesItListensOn) {
   EXPECT_EQ(any.host + ":" + std::to_string(any.port), "0.0.0.0:8081");
   const ServeAddress v6 = parseServeAddress("[::1]:8082");
   EXPECT_EQ(v6.host + ":" + std::to_string(v6.port), "::1:8082");
-  for (const char* bad : {"", "x", ":80", "127.0.0.1:", "127.0.0.1:70000", "[::1]8080"})
+  const ServeAddress anyPort = parseServeAddress("[2001:db8::1]:0");
+  EXPECT_EQ(anyPort.host + ":" + std::to_string(anyPort.port), "2001:db8::1:0");
+  for (const char* bad : {"", "x", ":80", "127.0.0.1:", "127.0.0.1:70000", "[::1]8080", "[::1]", "[::1:80", "[]:80", "[::1]:",
+                          "-1"})
     EXPECT_THROW(parseServeAddress(bad), std::invalid_argument) << bad;
   PageServer first({"127.0.0.1", 0});
   EXPECT_THROW(PageServer({"127.0.0.1", first.port()}), std::runtime_error);

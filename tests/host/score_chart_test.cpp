@@ -152,7 +152,7 @@ TEST(ScoreChartOfAnyLog, ManyBandsAndDaysKeepColoursApartAndLabelsClear) {
   for (int day = 0; day < 10; ++day)
     for (int hour = 0; hour < 24; hour += (day % 3) + 1)
       for (int i = 0; i < 9; ++i)
-        logged.push_back({at(day * 24 + hour, i * 6), bands[(day + hour + i) % std::size(bands)], score += 3});
+        logged.push_back({at(day * 24 + hour, i * 6), bands[static_cast<std::size_t>(day + hour + i) % std::size(bands)], score += 3});
   const rates::RateReport report = ratesOf(logged);
   ASSERT_GT(report.hours.size(), 100u);
   std::vector<ScorePoint> goal;

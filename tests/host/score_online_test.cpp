@@ -4,14 +4,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "LoopbackScoreboard.h"
+#include "host/live/StationHeader.h"
 #include "host/live/post/ScorePoster.h"
 
 namespace norvel::host::post {
@@ -28,7 +31,7 @@ ScoreSnapshot sampleSnapshot(long long score = 958) {
   s.category = "SOAB-HP 24";
   s.bands = {{"160", 25, 68, 17}, {"80", 59, 161, 38}, {"40", 69, 174, 36},
              {"20", 89, 228, 39}, {"15", 36, 89, 22},  {"10", 27, 67, 19}};
-  s.total = BandScore{"Total", 305, 787, 171};
+  s.total = {"Total", 305, 787, 171};
   s.score = score;
   s.utcSeconds = 1708171679;  // 2024-02-17 12:07:59
   return s;
@@ -62,8 +65,8 @@ TEST(ScoreboardDocument, ReadsBackWithItsTotalsTheSumsOfItsBands) {
   GTEST_SKIP() << "xmllint reads the document in the native tree";
 #else
   ScoreSnapshot s = sampleSnapshot();
-  s.total.reset();
-  s.bands[3].qsos = 90;  // the document's totals follow the bands, whatever a summary said
+  s.bands[3].qsos = 90;  // the summary's Total line counts the 20 m QSO too
+  s.total.qsos = 306;
   const std::string xml = scoreboardXml(s, kSoftware);
   EXPECT_EQ(xpath(xml, "string(/dynamicresults/call)"), "UA3XYZ");
   EXPECT_EQ(xpath(xml, "string(/dynamicresults/timestamp)"), "2024-02-17 12:07:59");
@@ -138,7 +141,7 @@ TEST(ScoreboardDocument, TimestampInUtc) {
 TEST(ScoreboardDocument, TotalsThatDisagreeWithTheBandsAreFound) {
   ScoreSnapshot s = sampleSnapshot();
   EXPECT_FALSE(totalsMismatch(s));
-  s.total->points = 786;
+  s.total.points = 786;
   ASSERT_TRUE(totalsMismatch(s));
   EXPECT_NE(totalsMismatch(s)->find("points: the bands add up to 787, the total says 786"), std::string::npos);
 }
@@ -147,9 +150,24 @@ TEST(ScoreboardTarget, UrlsAndTheirRefusals) {
   const PostUrl a = parsePostUrl("HTTPS://scores.example.org/post?key=k1#top");
   EXPECT_EQ(a.scheme + " " + a.host + " " + std::to_string(a.port) + " " + a.path, "https scores.example.org 443 /post?key=k1");
   EXPECT_EQ(a.origin(), "https://scores.example.org:443");
-  const PostUrl b = parsePostUrl("http://[::1]:8080");
-  EXPECT_EQ(b.host + " " + std::to_string(b.port) + " " + b.path, "::1 8080 /");
-  for (const char* bad : {"ftp://x/", "scores.example.org", "http://:80/", "http://x:0/", "http://x:99999/", "http://x:8a/"})
+  struct Case {
+    const char* url;
+    const char* expected;  // host, port and path
+  };
+  const Case cases[] = {
+      {"http://[::1]:8080", "::1 8080 /"},
+      {"http://[2001:db8::1]/p", "2001:db8::1 80 /p"},
+      {"https://[::1]:/", "::1 443 /"},
+      {"http://192.0.2.1:8080?k=1", "192.0.2.1 8080 /?k=1"},
+      {"http://x:/", "x 80 /"},
+  };
+  for (const Case& c : cases) {
+    const PostUrl u = parsePostUrl(c.url);
+    EXPECT_EQ(u.host + " " + std::to_string(u.port) + " " + u.path, c.expected) << c.url;
+  }
+  EXPECT_EQ(parsePostUrl("http://[::1]:8080/").origin(), "http://[::1]:8080");
+  for (const char* bad : {"ftp://x/", "scores.example.org", "http://:80/", "http://x:0/", "http://x:99999/", "http://x:8a/",
+                          "http://[::1/", "http://[::1]8080/", "http://[]:80/", "http://x:-1/"})
     EXPECT_THROW(parsePostUrl(bad), std::invalid_argument) << bad;
   try {
     parsePostUrl("http://k1abc:s3cret@scores.example.org/");
@@ -185,6 +203,40 @@ TEST(ScoreboardTarget, LoginFromAFileOrTheEnvironment) {
   unsetenv(kUserVariable);
 #endif
   EXPECT_FALSE(loginFromEnvironment());
+}
+
+// ASCII text as UTF-16 behind its mark, as Notepad saves "Unicode".
+std::string utf16(std::string_view text, bool big) {
+  std::string out = big ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char c : text) out += big ? std::string{'\0', c} : std::string{c, '\0'};
+  return out;
+}
+
+TEST(ScoreboardStation, OperatorsAndCategoryFromTheSettingsFileInAnyEncoding) {
+  const std::string settings =
+      "[Settings]\r\nName=Ivan\r\nOperators = UA3XYZ, UA3ABC\r\ncategory=SOAB-HP 24\r\n[Other]\r\nOperators=NOBODY\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;  // nothing written when empty
+    const char* operators;
+    const char* category;
+  };
+  const Case cases[] = {
+      {"8-bit", settings, "UA3XYZ, UA3ABC", "SOAB-HP 24"},
+      {"UTF-8 behind its mark", "\xEF\xBB\xBF" + settings, "UA3XYZ, UA3ABC", "SOAB-HP 24"},
+      {"UTF-16 little endian", utf16(settings, false), "UA3XYZ, UA3ABC", "SOAB-HP 24"},
+      {"UTF-16 big endian", utf16(settings, true), "UA3XYZ, UA3ABC", "SOAB-HP 24"},
+      {"UTF-16 of an odd length", utf16(settings, false) + "x", "", ""},
+      {"no settings file", "", "", ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::filesystem::path folder = "station-" + std::to_string(++n);
+    std::filesystem::create_directories(folder / "Plugins");
+    if (!c.bytes.empty()) std::ofstream(folder / "Plugins" / "TOLKA.ini", std::ios::binary) << c.bytes;
+    const follow::StationHeader header = follow::stationHeader(folder);
+    EXPECT_EQ(header.operators + "|" + header.category, std::string(c.operators) + "|" + c.category) << c.what;
+  }
 }
 
 // ---- the poster ----
@@ -338,7 +390,7 @@ TEST_F(Poster, AScoreWhoseBandsDoNotAddUpIsNotPosted) {
   test::LoopbackScoreboard board;
   ScorePoster poster(optionsFor(board), noteSink());
   ScoreSnapshot bad = sampleSnapshot();
-  bad.total->qsos = 300;
+  bad.total.qsos = 300;
   poster.update(bad);
   EXPECT_FALSE(poster.finish(2000ms));
   EXPECT_TRUE(board.received().empty());

@@ -1,6 +1,6 @@
 #!/bin/sh
-# --help fits a terminal and ends with the exit codes; --version names the program's version
-# and the plug-in's rule set, and exits 0.
+# --help fits a terminal, says --check=all and --all apart in a line each and ends with the
+# exit codes; --version names the program's version and the plug-in's rule set, and exits 0.
 # usage: help-run.sh PROGRAM
 set -eu
 program=$1
@@ -8,6 +8,9 @@ help=$("$program" --help)
 failed=0
 wide=$(echo "$help" | awk 'length($0) > 80')
 [ -z "$wide" ] || { echo "past 80 columns:"; echo "$wide"; failed=1; }
+for alike in --check=all --all; do
+  echo "$help" | grep -q -- "^$alike [a-z]" || { echo "no line of its own says what $alike does"; failed=1; }
+done
 tail=$(echo "$help" | tail -4)
 expected="Exit status:
   0  the log was scored

@@ -24,7 +24,16 @@ USES = {
     "report": ["api", "text", "store", "platform"],
     "plugin": ["api", "text", "store", "rules", "platform", "report", "res"],
     "loader": ["api"],
+    # norvel-host, in floors from the system up: a floor uses those below it.
     "host": ["api", "text", "loader"],
+    "host/os": ["api", "text", "loader"],
+    "host/log": ["api", "text", "loader", "host/os"],
+    "host/play": ["api", "text", "loader", "host/os", "host/log"],
+    "host/show": ["api", "text", "loader", "host/os", "host/log", "host/play"],
+    "host/live": ["api", "text", "loader", "host/os", "host/log", "host/play", "host/show"],
+    "host/app": ["api", "text", "loader", "host/os", "host/log", "host/play", "host/show", "host/live"],
+    # The cross-check's matcher stands on its own until norvel-host is wired to it.
+    "host/cross": ["text"],
     "tools": ["api"],
     "bench": ["api", "text", "store", "loader"],
     "fuzz": ["api", "text", "store", "rules", "platform", "report", "plugin", "loader", "host", "tests"],

@@ -8,6 +8,7 @@
 
 #include "SettingsFiles.h"
 #include "platform/posix/IniSettings.h"
+#include "text/IniText.h"
 #include "report/StationSettings.h"
 #include "tests/support/CaseName.h"
 #include "text/Text.h"

@@ -39,7 +39,7 @@ class HeldLock {
       const WriterLock lock(lockFile, 0ms);
       const char held = lock.held() ? 'y' : 'n';
       char go = 0;
-      if (::write(toParent[1], &held, 1) == 1) (void)::read(toChild[0], &go, 1);
+      if (::write(toParent[1], &held, 1) == 1 && ::read(toChild[0], &go, 1) < 0) go = 0;  // either way it ends
       ::_exit(0);
     }
     ::close(toParent[1]);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/posix/IniSettings.h"
+#include "text/IniText.h"
 #include "tests/support/CaseName.h"
 
 namespace norvel {

@@ -1,10 +1,10 @@
 #include "host/live/post/PostTarget.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
+#include "host/live/HostPort.h"
 #include "text/Text.h"
 
 namespace norvel::host::post {
@@ -18,8 +18,7 @@ std::string withoutLineEnd(std::string line) {
 }  // namespace
 
 std::string PostUrl::origin() const {
-  const bool v6 = host.find(':') != std::string::npos;
-  return scheme + "://" + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+  return scheme + "://" + urlHost(host) + ":" + std::to_string(port);
 }
 
 PostUrl parsePostUrl(std::string_view url) {
@@ -38,27 +37,18 @@ PostUrl parsePostUrl(std::string_view url) {
   if (authority.find('@') != std::string_view::npos)
     throw std::invalid_argument("the scoreboard's URL carries a user or password: give them in a file or in " +
                                 std::string(kUserVariable) + " and " + kPasswordVariable + " instead");
-  std::string_view port;
-  if (authority.starts_with("[")) {
-    const std::size_t close = authority.find(']');
-    if (close == std::string_view::npos) throw std::invalid_argument("the scoreboard's URL has an unclosed [");
-    parsed.host = std::string(authority.substr(1, close - 1));
-    const std::string_view after = authority.substr(close + 1);
-    if (after.starts_with(":")) port = after.substr(1);
-    else if (!after.empty()) throw std::invalid_argument("the scoreboard's URL has text after its address");
-  } else {
-    const std::size_t colon = authority.rfind(':');
-    parsed.host = std::string(authority.substr(0, colon));
-    if (colon != std::string_view::npos) port = authority.substr(colon + 1);
-  }
+  const HostPortText parts = splitHostPort(authority);
+  if (parts.fault == HostPortFault::UnclosedBracket) throw std::invalid_argument("the scoreboard's URL has an unclosed [");
+  if (parts.fault == HostPortFault::TextAfterBracket)
+    throw std::invalid_argument("the scoreboard's URL has text after its address");
+  parsed.host = std::string(parts.host);
   if (parsed.host.empty()) throw std::invalid_argument("the scoreboard's URL names no host");
   parsed.port = parsed.secure() ? 443 : 80;
-  if (!port.empty()) {
-    int number = 0;
-    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), number);
-    if (error != std::errc() || end != port.data() + port.size() || number < 1 || number > 65535)
-      throw std::invalid_argument("the scoreboard's URL has a port that is not a number from 1 to 65535");
-    parsed.port = number;
+  // "http://host:/" is the scheme's port, as URLs have it.
+  if (parts.port && !parts.port->empty()) {
+    const std::optional<int> number = portNumber(*parts.port, 1);
+    if (!number) throw std::invalid_argument("the scoreboard's URL has a port that is not a number from 1 to 65535");
+    parsed.port = *number;
   }
   return parsed;
 }

@@ -2,9 +2,10 @@
 
 #include <httplib.h>
 
-#include <charconv>
 #include <chrono>
 #include <stdexcept>
+
+#include "host/live/HostPort.h"
 
 namespace norvel::host::serve {
 namespace {
@@ -12,29 +13,25 @@ namespace {
 // A comment line this often shows whether a viewer is still there.
 constexpr auto kHeartbeat = std::chrono::seconds(5);
 
-int portNumber(std::string_view text) {
-  int port = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535)
-    throw std::invalid_argument("the page's port must be a number from 0 to 65535");
-  return port;
+int pagePort(std::string_view text) {
+  const std::optional<int> port = portNumber(text, 0);
+  if (!port) throw std::invalid_argument("the page's port must be a number from 0 to 65535");
+  return *port;
 }
 
 }  // namespace
 
 ServeAddress parseServeAddress(std::string_view text) {
   ServeAddress address;
-  if (text.starts_with("[")) {
-    const std::size_t close = text.find("]:");
-    if (close == std::string_view::npos) throw std::invalid_argument("give the page's address as [ADDRESS]:PORT");
-    address.host = std::string(text.substr(1, close - 1));
-    address.port = portNumber(text.substr(close + 2));
-  } else if (const std::size_t colon = text.rfind(':'); colon != std::string_view::npos) {
-    address.host = std::string(text.substr(0, colon));
-    address.port = portNumber(text.substr(colon + 1));
-  } else {
-    address.port = portNumber(text);
+  const HostPortText parts = splitHostPort(text);
+  if (text.starts_with('[') && (parts.fault != HostPortFault::None || !parts.port))
+    throw std::invalid_argument("give the page's address as [ADDRESS]:PORT");
+  if (!parts.port) {
+    address.port = pagePort(text);  // a port alone, on the loopback address
+    return address;
   }
+  address.host = std::string(parts.host);
+  address.port = pagePort(*parts.port);
   if (address.host.empty()) throw std::invalid_argument("give the page's address as ADDRESS:PORT");
   return address;
 }

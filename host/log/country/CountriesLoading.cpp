@@ -2,6 +2,9 @@
 
 namespace norvel::host {
 
+CountriesLoading::CountriesLoading(const DataFileOptions& data)
+    : loading_(std::async(std::launch::async, [&data, this] { return loadCountryFile(data, notes_); })) {}
+
 const CountryFile* CountriesLoading::wait() {
   std::call_once(once_, [this] {
     try {
@@ -18,9 +21,10 @@ bool CountriesLoading::failed() {
   return error_ != nullptr;
 }
 
-const CountryFile* CountriesLoading::get() {
+const CountryFile* CountriesLoading::countries(std::string& notes) {
   const CountryFile* countries = wait();
   if (error_) std::rethrow_exception(error_);
+  notes += notes_;
   return countries;
 }
 

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "host/app/CommandLine.h"
 #include "host/os/HeldPath.h"
 
 namespace norvel::host {
@@ -34,11 +33,11 @@ class ReportFolder {
   // The report the plug-in wrote here, before it is delivered; nothing when none was.
   std::optional<std::filesystem::path> report() const;
 
-  // Copies the report the plug-in wrote here to --output, else to the current folder (here)
+  // Copies the report the plug-in wrote here to outputFile, else to the current folder (here)
   // under its own name, then moves it into work as the latest report. Each replaces what
   // stood at its name (a link included) in one step. notes say where it went, or that none
   // was written; the error, when the report could not go where asked.
-  std::optional<std::string> deliver(const Options& options, const std::filesystem::path& here, std::string& notes);
+  std::optional<std::string> deliver(const std::string& outputFile, const std::filesystem::path& here, std::string& notes);
 
  private:
   std::filesystem::path work_, path_;

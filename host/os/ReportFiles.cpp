@@ -1,4 +1,4 @@
-#include "host/play/ReportFiles.h"
+#include "host/os/ReportFiles.h"
 
 #include <fstream>
 #include <string_view>
@@ -145,7 +145,7 @@ std::optional<fs::path> ReportFolder::report() const {
   return report;
 }
 
-std::optional<std::string> ReportFolder::deliver(const Options& o, const fs::path& here, std::string& notes) {
+std::optional<std::string> ReportFolder::deliver(const std::string& outputFile, const fs::path& here, std::string& notes) {
   const std::optional<fs::path> report = this->report();
   std::error_code error;
   if (!report) {
@@ -153,7 +153,7 @@ std::optional<std::string> ReportFolder::deliver(const Options& o, const fs::pat
     return std::nullopt;
   }
   const fs::path kept = work_ / report->filename();
-  const fs::path target = o.outputFile.empty() ? here / report->filename() : here / utf8Path(o.outputFile);
+  const fs::path target = outputFile.empty() ? here / report->filename() : here / utf8Path(outputFile);
   std::optional<std::string> refused;
   if (!samePlace(target, kept)) {
     try {

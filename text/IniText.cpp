@@ -1,6 +1,9 @@
-#include "platform/posix/SettingsEncoding.h"
+#include "text/IniText.h"
 
+#include <algorithm>
 #include <cstdint>
+
+#include "text/Text.h"
 
 namespace norvel::ini {
 namespace {
@@ -136,6 +139,55 @@ std::optional<std::string> encodeFile(const FileText& file) {
       if (!units) return std::nullopt;
       return std::string(big ? kUtf16BigMark : kUtf16LittleMark) + *units;
     }
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// The line from begin to end, its line end up to next, read as a heading, an entry or neither.
+Line parsed(std::string_view text, std::size_t begin, std::size_t end, std::size_t next) {
+  Line line{begin, end, next, LineKind::Other, {}, {}};
+  const std::string_view t = trimmed(text.substr(line.begin, line.end - line.begin), kLineBlanks);
+  if (t.empty() || t.front() == ';' || t.front() == '#') return line;
+  if (t.front() == '[') {
+    const std::size_t close = t.find(']');
+    line.kind = LineKind::Heading;
+    line.name = trimmed(t.substr(1, close == std::string_view::npos ? close : close - 1), kLineBlanks);
+    return line;
+  }
+  const std::size_t eq = t.find('=');
+  if (eq == std::string_view::npos) return line;
+  line.kind = LineKind::Entry;
+  line.name = trimmed(t.substr(0, eq), kLineBlanks);
+  line.value = trimmed(t.substr(eq + 1), kLineBlanks);
+  return line;
+}
+
+}  // namespace
+
+std::vector<Line> lines(std::string_view text) {
+  std::vector<Line> out;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+    std::size_t next = end == text.size() ? end : end + 1;
+    if (end < text.size() && text[end] == '\r' && next < text.size() && text[next] == '\n') ++next;
+    out.push_back(parsed(text, at, end, next));
+    at = next;
+  }
+  return out;
+}
+
+std::optional<std::string> findValue(std::string_view text, std::string_view section, std::string_view key) {
+  bool inSection = false;
+  for (const Line& line : lines(text)) {
+    if (line.kind == LineKind::Heading) {
+      // Only the first of two sections of the name counts, as on Windows.
+      if (inSection) return std::nullopt;
+      inSection = equalsIgnoringAsciiCase(line.name, section);
+    }
+    if (line.kind == LineKind::Entry && inSection && equalsIgnoringAsciiCase(line.name, key))
+      return std::string(line.value);
   }
   return std::nullopt;
 }

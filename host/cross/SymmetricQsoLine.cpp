@@ -1,0 +1,51 @@
+#include "host/cross/SymmetricQsoLine.h"
+
+#include <algorithm>
+
+#include "text/Text.h"
+
+namespace norvel::cross {
+
+namespace {
+
+constexpr std::string_view kTag = "QSO:";
+// Frequency, mode, date, time, then both calls and at least one word each side.
+constexpr std::size_t kFewestWords = 8;
+
+bool transmitterNumber(std::string_view word) {
+  return word.size() <= 2 && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+std::string SymmetricQsoLine::split(std::string_view line) {
+  words_.clear();
+  k_ = 0;
+  transmitter_ = {};
+  line = trimmed(line, kWhiteSpace);
+  if (line.size() < kTag.size() || !equalsIgnoringAsciiCase(line.substr(0, kTag.size()), kTag))
+    return "not a QSO line (no \"QSO:\" at its start)";
+  for (std::size_t at = kTag.size();;) {
+    at = line.find_first_not_of(kWhiteSpace, at);
+    if (at == std::string_view::npos) break;
+    const std::size_t end = std::min(line.find_first_of(kWhiteSpace, at), line.size());
+    words_.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  const std::size_t n = words_.size();
+  if (n < kFewestWords)
+    return std::to_string(n) + " words after \"QSO:\": a line needs at least " + std::to_string(kFewestWords) +
+           " (frequency, mode, date, time, both calls and a word of exchange each side)";
+  std::size_t afterTime = n - 4;
+  if (afterTime % 2 == 1) {
+    if (!transmitterNumber(words_.back()))
+      return "an odd count of words after the time (" + std::to_string(afterTime) + "), and the last, \"" +
+             std::string(words_.back()) + "\", is no transmitter number: the sides differ";
+    transmitter_ = words_.back();
+    --afterTime;
+  }
+  k_ = (afterTime - 2) / 2;
+  return {};
+}
+
+}  // namespace norvel::cross

@@ -1,0 +1,188 @@
+#include "host/play/ScoreLog.h"
+
+#include <exception>
+#include <filesystem>
+#include <future>
+#include <vector>
+
+#include "host/log/LogRead.h"
+#include "host/log/cabrillo/CabrilloKinds.h"
+#include "host/os/ReportFiles.h"
+#include "host/os/ScratchFolder.h"
+#include "host/os/StateFolder.h"
+#include "host/os/TextFile.h"
+#include "host/os/Utf8Path.h"
+
+namespace norvel::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::runtime_error noQsos(const LogRead& read, const Findings& findings) {
+  if (read.records == 0 && countKind(findings, "unfinished") == 0) return std::runtime_error("the log holds no QSOs");
+  // The first few say what is wrong; a log of nothing else would make a message as long.
+  constexpr std::size_t kListed = 5;
+  std::string listed;
+  std::size_t shown = 0, more = 0;
+  for (const Finding& f : inFileOrder(findings)) {
+    if (shown++ < kListed) {
+      listed += "  " + findingLine(f) + "\n";
+    } else {
+      more += 1 + f.more;
+    }
+  }
+  if (more > 0) listed += "  and " + std::to_string(more) + " more findings, not listed\n";
+  return std::runtime_error("no record of the log is a QSO:\n" + listed);
+}
+
+// Every QSO of the log is one the contest does not count.
+std::runtime_error noneCounts(const QsoList& qsos, const Findings& notScored) {
+  constexpr std::size_t kShown = 3;
+  std::string listed;
+  for (std::size_t i = 0; i < notScored.size() && i < kShown; ++i) listed += "  " + findingLine(notScored[i]) + "\n";
+  if (notScored.size() > kShown) listed += "  ... and " + std::to_string(notScored.size() - kShown) + " more\n";
+  listed.pop_back();  // the caller ends the message
+  return std::runtime_error("none of the log's " + std::to_string(qsos.size()) +
+                            " QSOs counts for the contest (on 160, 80, 40, 20, 15 or 10 m, in PSK, inside --start "
+                            "and --end); --all scores them all:\n" + listed);
+}
+
+// What a log robot would object to in the report the run wrote, and its claim against the
+// plug-in's score.
+Findings reportFindings(const fs::path& report, std::optional<int> score) {
+  const FileBytes file(utf8Text(report));
+  CabrilloLog written = readCabrillo(file.text(), {}, [](const AdifRecordView&) {});
+  if (score) {
+    if (auto mismatch = claimedScoreMismatch(written, *score)) written.findings.push_back(std::move(*mismatch));
+  }
+  for (Finding& f : written.findings) {
+    f.file = utf8Text(report.filename());
+    f.byLine = true;
+  }
+  return std::move(written.findings);
+}
+
+// The log read onto its list, the QSOs the contest counts in time order, the own station.
+struct ReadForPlay {
+  std::unique_ptr<QsoList> qsos = std::make_unique<QsoList>();
+  LogRead read;
+  std::vector<std::uint32_t> order;
+  OwnStation own;
+};
+
+ReadForPlay readForPlay(const ScoreSettings& s, std::string& notes) {
+  // The log is mapped as it is read, so the country file must be there before the first
+  // QSO; it loads while the log's text is opened and read.
+  CountriesLoading countries(s.data);
+  ReadForPlay r;
+  {
+    const FileBytes file(s.logPath);
+    r.read = readLog(file.text(), {.strict = s.strict, .awaitCountries = &countries}, *r.qsos);
+  }
+  const CountryFile* resolver = countries.countries(notes);
+  Findings& findings = r.read.log.findings;
+  if (r.qsos->empty()) throw noQsos(r.read, findings);
+  r.order = r.qsos->timeOrder();
+  if (!s.all) {
+    Counted counted = countedQsos(*r.qsos, r.order, s.period);
+    for (Finding& f : counted.notScored) f.byLine = r.read.cabrillo.has_value();
+    if (counted.order.empty()) throw noneCounts(*r.qsos, counted.notScored);
+    r.order = std::move(counted.order);
+    findings.insert(findings.end(), counted.notScored.begin(), counted.notScored.end());
+  }
+  const QsoList& qsos = *r.qsos;
+  r.own = ownStation(s.station, s.period.start, r.read.station, qsos.time(r.order.front()), qsos.time(r.order.back()),
+                     resolver);
+  return r;
+}
+
+}  // namespace
+
+PlayOptions playOptions(const ScoreSettings& s) {
+  PlayOptions play{.reportMode = s.report, .ask = s.answers, .askExchange = s.askExchange};
+  if (s.hourScores) play.scoreAfter = hourEndsAfter;
+  return play;
+}
+
+ScoredLog scoreLog(const ScoreSettings& s, std::string& notes) {
+  ReadForPlay r = readForPlay(s, notes);
+  const QsoList& qsos = *r.qsos;
+  Findings findings = std::move(r.read.log.findings);
+  const std::optional<CheckPartial> scp = s.findings ? loadCheckPartial(s.data, notes) : std::nullopt;
+
+  // A report run plays in a folder of its own inside the working folder, entered after the
+  // reset: the plug-in keeps its settings file where it found it at the reset, the shared
+  // one, and meets no other run's template or report. The score at every hour's end is
+  // asked where the operator's claim is not saved each time.
+  const fs::path here = fs::current_path();
+  std::optional<ScratchFolder> scratch;
+  if (s.hourScores && !s.report) scratch.emplace();
+  const fs::path work = scratch ? scratch->path() : workFolder(s.workdir);
+  std::optional<ReportFolder> reportFolder;
+  if (s.report) reportFolder.emplace(work, s.templateFile);
+  Played said;
+  std::future<std::size_t> distinct;
+  {
+    WorkingFolder inWork(work);
+    std::optional<WorkingFolder> inReportFolder;
+    PluginLibrary library(utf8Text(pluginPath(s.pluginPath)));
+    PlayOptions play = playOptions(s);
+    if (reportFolder) play.afterReset = [&] { inReportFolder.emplace(reportFolder->path()); };
+    // What the summary must count, counted beside the plug-in when it is not asked.
+    if (!play.ask) distinct = std::async(std::launch::async, [&] { return qsos.distinctCallBands(r.order); });
+    said = playList(library.api(), r.own, qsos, r.order, play);
+  }
+  const std::optional<int> score = summaryScore(said.summary);
+  if (reportFolder && s.findings) {
+    if (const auto report = reportFolder->report()) {
+      const Findings objections = reportFindings(*report, score);
+      findings.insert(findings.end(), objections.begin(), objections.end());
+    }
+  }
+  if (r.read.cabrillo && score) {
+    if (auto mismatch = claimedScoreMismatch(*r.read.cabrillo, *score)) findings.push_back(std::move(*mismatch));
+  }
+  std::optional<std::string> refused;
+  if (reportFolder) refused = reportFolder->deliver(s.outputFile, here, notes);
+
+  RunResult played = describe(qsos, r.order, std::move(said), s.answers,
+                              distinct.valid() ? std::optional(distinct.get()) : std::nullopt);
+  // What the plug-in said of each QSO is shown by --check and --json alone; the rates, the
+  // chart and the multipliers need the QSOs, not their findings.
+  if (s.findings) {
+    Findings answers = qsoFindings(played.played, {scp ? &*scp : nullptr, s.period, r.qsos.get()});
+    // A Cabrillo log's records are its QSO lines, and the operator finds them by line.
+    for (Finding& f : answers) f.byLine = r.read.cabrillo.has_value();
+    findings.insert(findings.end(), answers.begin(), answers.end());
+  }
+  return {std::move(r.qsos), std::move(played), inFileOrder(std::move(findings)), std::move(refused),
+          r.read.cabrillo.has_value()};
+}
+
+FigureRuns scoreFigureRuns(const ScoreSettings& run, const std::string& goalFile) {
+  FigureRuns runs;
+  std::string notes;  // the data files' notes were given for this run already
+  if (run.report && run.hourScores) {
+    ScoreSettings without = run;
+    without.report = false;
+    runs.plain = scoreLog(without, notes);
+  }
+  if (!goalFile.empty()) {
+    ScoreSettings goal;
+    goal.logPath = goalFile;
+    goal.pluginPath = run.pluginPath;
+    goal.data = run.data;
+    goal.data.noScp = true;
+    goal.station = run.station;
+    goal.answers = true;
+    goal.hourScores = true;
+    try {
+      runs.goal = scoreLog(goal, notes);
+    } catch (const std::exception& e) {
+      throw std::runtime_error("the goal " + goalFile + ": " + e.what());
+    }
+  }
+  return runs;
+}
+
+}  // namespace norvel::host
