@@ -101,27 +101,6 @@ AdifTag AdifTags::lengthTag(std::string_view text, AdifTag tag) {
   return tag;
 }
 
-AdifTags::EndInValue AdifTags::search(std::string_view text, std::size_t from, std::size_t end) {
-  for (std::size_t p = std::max(from, searchedTo_); p < end; ++p) {
-    p = static_cast<std::size_t>(std::find(text.begin() + static_cast<std::ptrdiff_t>(p),
-                                           text.begin() + static_cast<std::ptrdiff_t>(end), '<') -
-                                 text.begin());
-    if (p == end) break;
-    const RecordEnd ends = recordEndAt(text, p, growing_);
-    if (ends == RecordEnd::kNo) continue;
-    if (ends == RecordEnd::kNotYet) {
-      // Asked again once more is written.
-      searchedTo_ = p;
-      return {p, false};
-    }
-    recordEnd_ = p;
-    searchedTo_ = p + 1;
-    return {p, true};
-  }
-  searchedTo_ = std::max(searchedTo_, end);
-  return {};
-}
-
 void AdifTags::dropFront(std::size_t count) {
   const auto back = [count](std::size_t& position) { position = position > count ? position - count : 0; };
   if (recordEnd_ != kNowhere) recordEnd_ = recordEnd_ < count ? kNowhere : recordEnd_ - count;

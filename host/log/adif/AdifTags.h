@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "text/Text.h"
@@ -81,7 +82,7 @@ class AdifTags {
   // The tag whose '<' is at `at`.
   AdifTag read(std::string_view text, std::size_t at) {
     AdifTag tag;
-    if (at != unclosedAt_ && plainField(text, at, tag)) return tag;
+    if (at != unclosedAt_ && (plainField(text, at, tag) || endOfRecord(text, at, tag))) return tag;
     return anyTag(text, at);
   }
   // The text's first count bytes are gone: every position moves back by count.
@@ -121,6 +122,18 @@ class AdifTags {
     return true;
   }
 
+  // <EOR> as most logs write it, in one look.
+  static bool endOfRecord(std::string_view text, std::size_t at, AdifTag& tag) {
+    if (!equalsIgnoringAsciiCase(text.substr(at + 1, 4), "EOR>")) return false;
+    tag.kind = AdifTag::Kind::kEndOfRecord;
+    tag.at = at;
+    tag.close = at + 4;
+    tag.name = text.substr(at + 1, 3);
+    tag.inside = tag.name;
+    tag.next = at + 5;
+    return true;
+  }
+
   AdifTag anyTag(std::string_view text, std::size_t at);
   AdifTag lengthTag(std::string_view text, AdifTag tag);
 
@@ -131,7 +144,25 @@ class AdifTags {
     if (recordEnd_ == kNowhere) return search(text, from, from + length);
     return recordEnd_ < from + length ? EndInValue{recordEnd_} : EndInValue{};
   }
-  EndInValue search(std::string_view text, std::size_t from, std::size_t end);
+  EndInValue search(std::string_view text, std::size_t from, std::size_t end) {
+    for (std::size_t p = from > searchedTo_ ? from : searchedTo_; p < end; ++p) {
+      const void* open = std::memchr(text.data() + p, '<', end - p);
+      if (!open) break;
+      p = static_cast<std::size_t>(static_cast<const char*>(open) - text.data());
+      const RecordEnd ends = recordEndAt(text, p, growing_);
+      if (ends == RecordEnd::kNo) continue;
+      if (ends == RecordEnd::kNotYet) {
+        // Asked again once more is written.
+        searchedTo_ = p;
+        return {p, false};
+      }
+      recordEnd_ = p;
+      searchedTo_ = p + 1;
+      return {p, true};
+    }
+    if (end > searchedTo_) searchedTo_ = end;
+    return {};
+  }
 
   bool growing_;
   // The search so far: the text before searchedTo_ holds no end of record after recordEnd_
