@@ -82,7 +82,9 @@ class AdifTags {
   // The tag whose '<' is at `at`.
   AdifTag read(std::string_view text, std::size_t at) {
     AdifTag tag;
-    if (at != unclosedAt_ && (plainField(text, at, tag) || endOfRecord(text, at, tag))) return tag;
+    if (at != unclosedAt_ && (plainField(text, at, tag) || reopened(text, at, tag) || endOfRecord(text, at, tag))) {
+      return tag;
+    }
     return anyTag(text, at);
   }
   // The text's first count bytes are gone: every position moves back by count.
@@ -131,6 +133,16 @@ class AdifTags {
     tag.name = text.substr(at + 1, 3);
     tag.inside = tag.name;
     tag.next = at + 5;
+    return true;
+  }
+
+  // "<<": a damaged log can hold millions of them.
+  static bool reopened(std::string_view text, std::size_t at, AdifTag& tag) {
+    if (at + 1 >= text.size() || text[at + 1] != '<') return false;
+    tag.kind = AdifTag::Kind::kReopened;
+    tag.at = at;
+    tag.close = at + 1;
+    tag.next = at + 1;
     return true;
   }
 
