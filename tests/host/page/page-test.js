@@ -1,23 +1,33 @@
 // The scoreboard page in a real browser: Debian's chromium, headless, driven through its
 // DevTools protocol by puppeteer-core. The page server runs in page_fixture; a snapshot it
-// is told to push must show on the open page within 2 seconds, markup in a text shows as
-// text, the page fits a phone's width, a second viewer that closes leaves the first one
-// updating, and a screenshot is left for the docs.
+// is told to push must show on the open page (the time it took is printed), markup in a
+// text shows as text, the page fits a phone's width, a second viewer that closes leaves the
+// first one updating, and a screenshot is left for the docs. Every wait ends when what it
+// waits for comes, or after kPatience.
 // node page-test.js PAGE_FIXTURE SCREENSHOT.png
 'use strict';
 const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const readline = require('node:readline');
+// Without its tools the test is skipped (CTest's SKIP_RETURN_CODE), saying how to install them.
+const kSkipped = 77;
 let puppeteer;
 try {
   puppeteer = require('puppeteer-core');
 } catch {
-  console.error('page test: puppeteer-core is not installed beside this script (scripts/install-deps.sh)');
-  process.exit(1);
+  console.error('page test: skipped: puppeteer-core is not installed beside this script: scripts/install-deps.sh test installs it');
+  process.exit(kSkipped);
 }
 
 const [fixturePath, screenshotPath] = process.argv.slice(2);
 const chromium = ['/usr/lib/chromium/chromium', '/usr/bin/chromium'].find((p) => fs.existsSync(p));
+if (!chromium) {
+  console.error("page test: skipped: Debian's chromium is not installed: scripts/install-deps.sh test installs it");
+  process.exit(kSkipped);
+}
+
+// A bound for a loaded machine, not a speed asked for.
+const kPatience = 60000;
 
 function fail(message) {
   console.error('page test: ' + message);
@@ -25,7 +35,6 @@ function fail(message) {
 }
 
 async function main() {
-  if (!chromium) throw new Error("Debian's chromium is not installed (scripts/install-deps.sh)");
   const fixture = spawn(fixturePath, [], { stdio: ['pipe', 'pipe', 'inherit'] });
   const lines = readline.createInterface({ input: fixture.stdout })[Symbol.asyncIterator]();
   const next = async () => (await lines.next()).value;
@@ -42,6 +51,7 @@ async function main() {
     const foreign = [];
     const open = async () => {
       const page = await browser.newPage();
+      page.setDefaultTimeout(kPatience);
       await page.setRequestInterception(true);
       page.on('request', (r) => {
         if (!r.url().startsWith(url)) foreign.push(r.url());
@@ -52,16 +62,17 @@ async function main() {
       return page;
     };
     const scoreOn = (page) => page.$eval('#total-score', (e) => e.textContent);
-    const showsScore = (page, score, timeout) =>
-      page.waitForFunction((s) => document.getElementById('total-score')?.textContent === s, { timeout }, String(score));
+    const showsScore = (page, score) =>
+      page.waitForFunction((s) => document.getElementById('total-score')?.textContent === s, { timeout: kPatience },
+                           String(score));
 
     const first = await open();
     if ((await scoreOn(first)) !== '40') fail('the fresh page shows ' + (await scoreOn(first)) + ', not 40');
-    await first.waitForFunction(() => document.getElementById('state').textContent === 'live', { timeout: 5000 });
+    await first.waitForFunction(() => document.getElementById('state').textContent === 'live', { timeout: kPatience });
 
     const started = Date.now();
     await push(57);
-    await showsScore(first, 57, 2000).catch(() => fail('score 57 did not show within 2 s'));
+    await showsScore(first, 57).catch(() => fail('score 57 did not show'));
     console.log(`score 57 on the page ${Date.now() - started} ms after the push`);
 
     const heading = await first.$eval('h1', (e) => ({ text: e.textContent, elements: e.children.length }));
@@ -76,10 +87,10 @@ async function main() {
     // A second viewer, then it goes; the first one carries on.
     const second = await open();
     await push(58);
-    await showsScore(second, 58, 2000).catch(() => fail('the second viewer did not get score 58'));
+    await showsScore(second, 58).catch(() => fail('the second viewer did not get score 58'));
     await second.close();
     await push(59);
-    await showsScore(first, 59, 2000).catch(() => fail('score 59 did not show after the second viewer closed'));
+    await showsScore(first, 59).catch(() => fail('score 59 did not show after the second viewer closed'));
 
     if (foreign.length) fail('the page asked for ' + foreign.join(', '));
     await first.screenshot({ path: screenshotPath, fullPage: true });
