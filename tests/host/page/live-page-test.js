@@ -1,12 +1,15 @@
 // The scoreboard page of a real run: norvel-host --follow --rates --serve 127.0.0.1:PORT on
 // a log written in steps, opened in Debian's chromium through puppeteer-core. A QSO appended
-// to the log must show on the page within 2 seconds; 50 viewers following the updates at
-// once (loopback, each bounded in time) and closed again leave the page updating; and the
+// to the log must show on the page within 2 seconds, first of its last QSOs with what its
+// line says it was worth, and every one of those with its worth known; 50 viewers following
+// the updates at once (loopback, each bounded in time) and closed again leave the page
+// updating; the page fits a club screen, a small screen and a phone (layout.js); and the
 // live lines and the final summary are those of the same steps without --serve. A
-// screenshot of the page is left for the docs.
-// node live-page-test.js NORVEL_HOST SAMPLE_LOG SCREENSHOT.png
+// screenshot of the page at each size is left for the docs.
+// node live-page-test.js NORVEL_HOST SAMPLE_LOG SCREENSHOT-PREFIX
 'use strict';
 const { spawn } = require('node:child_process');
+const { checkSizes, sizes } = require('./layout.js');
 const fs = require('node:fs');
 const http = require('node:http');
 const net = require('node:net');
@@ -20,7 +23,7 @@ try {
   process.exit(1);
 }
 
-const [hostPath, samplePath, screenshotPath] = process.argv.slice(2);
+const [hostPath, samplePath, screenshotPrefix] = process.argv.slice(2);
 const chromium = ['/usr/lib/chromium/chromium', '/usr/bin/chromium'].find((p) => fs.existsSync(p));
 const sample = fs.readFileSync(samplePath, 'utf8').split('\n');
 // The sample holds one record a line after its six header lines.
@@ -59,21 +62,26 @@ function follow(folder, extra) {
   return run;
 }
 
-// The same steps for both runs: the log's first ten QSOs, then one at a time; between the
-// steps what step(n, run) does.
+// The same steps for both runs: the log's first QSOs but its last few, then those one at a
+// time; after the first summary and after each QSO, what step(n, line, appended) does with
+// the score and the QSO's line.
+const firstQsos = 300;
+const lastQso = 304;
 async function steps(extra, step) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'live-page-'));
   const log = path.join(folder, 'log.adi');
-  fs.writeFileSync(log, sample.slice(0, 16).join('\n') + '\n');
+  fs.writeFileSync(log, sample.slice(0, 6 + firstQsos).join('\n') + '\n');
   const run = follow(folder, extra);
   try {
+    const first = await run.printed(/^Score = \d+ \+ \d+ = (\d+)/m, 'first summary');
     await run.printed(/^Projected score.*$/m, 'first summary');
-    for (let n = 11; n <= 14; ++n) {
+    await step(firstQsos, { score: first[1] }, Date.now());
+    for (let n = firstQsos + 1; n <= lastQso; ++n) {
       const before = run.out.length;
       fs.appendFileSync(log, record(n));
       const appended = Date.now();
-      const line = await run.printed(/score (\d+) \(/, `line of QSO ${n}`, before);
-      await step(n, Number(line[1]), appended);
+      const m = await run.printed(/^(\d\d:\d\d) (\S+) (\S+): (.*), score (\d+) \(([+-]\d+)\)$/m, `line of QSO ${n}`, before);
+      await step(n, { time: m[1], call: m[2], band: m[3], said: m[4], score: m[5], change: m[6] }, appended);
       await run.printed(/^Projected score.*\n/m, `score window of QSO ${n}`, before);
     }
     run.child.stdin.end();
@@ -113,31 +121,47 @@ async function main() {
   let page;
   let crowd = [];
   try {
-    const served = await steps(['--serve', `127.0.0.1:${port}`], async (n, score, appended) => {
+    const served = await steps(['--serve', `127.0.0.1:${port}`], async (n, line, appended) => {
       if (!page) {
         page = await browser.newPage();
-        await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+        await page.setViewport(sizes.find((s) => s.name === 'phone').viewport);
         await page.goto(url, { waitUntil: 'load' });
       }
+      // The first summary's page is not timed.
+      const logged = n > firstQsos;
       await page
         .waitForFunction((s) => document.getElementById('total-score')?.textContent === s,
-                         { timeout: Math.max(2000 - (Date.now() - appended), 1) }, String(score))
-        .then(() => console.log(`QSO ${n}: score ${score} on the page ${Date.now() - appended} ms after it was logged`))
-        .catch(async () => fail(`QSO ${n}: score ${score} not on the page within 2 s of logging it (it shows ${
+                         { timeout: logged ? Math.max(2000 - (Date.now() - appended), 1) : 10000 }, line.score)
+        .then(() => logged && console.log(`QSO ${n}: score ${line.score} on the page ${Date.now() - appended} ms after it was logged`))
+        .catch(async () => fail(`QSO ${n}: score ${line.score} not on the page within 2 s of logging it (it shows ${
           await page.$eval('#total-score', (e) => e.textContent)})`));
-      if (n === 12) {
+      // The QSO heads the last ones, worth what its line says; none of them is worth an unknown.
+      const shown = await page.evaluate(() => ({
+        logTime: document.getElementById('log-time')?.textContent,
+        rows: [...document.querySelectorAll('.recent tbody tr')].map((r) => [...r.cells].map((c) => c.textContent.replace(/\s+/g, ' ').trim())),
+      }));
+      if (logged) {
+        const said = line.said.split(', ').filter((w) => w !== 'ok').join(' ');
+        const wanted = [line.time, line.call, line.band, (line.change + ' ' + said).trim()];
+        const first = shown.rows[0] || [];
+        if (JSON.stringify([first[0], first[1], first[2], first[4]]) !== JSON.stringify(wanted))
+          fail(`QSO ${n}: the page's last QSO reads ${JSON.stringify(first)}, its line ${JSON.stringify(wanted)}`);
+        if (!shown.logTime?.endsWith(' ' + line.time)) fail(`QSO ${n}: the log's time reads ${shown.logTime}, not ${line.time}`);
+      }
+      if (shown.rows.length !== 10 || shown.rows.some((r) => !/^[+-]\d+/.test(r[4])))
+        fail(`QSO ${n}: the last QSOs read ${JSON.stringify(shown.rows)}`);
+      if (n === firstQsos + 2) {
         // 50 viewers at once follow the next QSO, then go.
         crowd = Array.from({ length: 50 }, () => viewer(url, null));
-      } else if (n === 13) {
-        const got = await Promise.race([Promise.all(crowd.map((v) => v.seen(score))), sleep(5000).then(() => false)]);
-        if (!got) fail(`not all 50 viewers got score ${score} within 5 s`);
-        else console.log(`50 viewers got score ${score}`);
+      } else if (n === firstQsos + 3) {
+        const got = await Promise.race([Promise.all(crowd.map((v) => v.seen(line.score))), sleep(5000).then(() => false)]);
+        if (!got) fail(`not all 50 viewers got score ${line.score} within 5 s`);
+        else console.log(`50 viewers got score ${line.score}`);
         crowd.forEach((v) => v.close());
-      } else if (n === 14) {
+      } else if (n === lastQso) {
         // Once the chart of the last QSO is drawn too (at most one a second).
         await sleep(1500);
-        await page.screenshot({ path: screenshotPath, fullPage: true });
-        console.log('screenshot: ' + screenshotPath);
+        await checkSizes(page, fail, (size) => `${screenshotPrefix}-${size}.png`);
       }
     });
     if (served.out !== alone.out) fail('the live lines with --serve differ from those without:\n' + served.out + '\n---\n' + alone.out);
