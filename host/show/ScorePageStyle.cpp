@@ -27,8 +27,8 @@ th{font-size:0.9rem;color:#4a5260}
 th:first-child,td:first-child{text-align:left;padding-left:0}
 tr.total th,tr.total td{font-weight:bold;border-top:2px solid #111;color:#111;font-size:1rem}
 .recent table{table-layout:fixed}
-.recent td,.recent th{text-align:left}
-.recent col.utc{width:3.4em}.recent col.band{width:3.3em}.recent col.dxcc{width:3.6em}.recent col.worth{width:30%}
+.recent td,.recent th{text-align:left;padding-left:0.25rem;padding-right:0.25rem}
+.recent col.utc{width:3.3em}.recent col.band{width:2.9em}.recent col.dxcc{width:3.3em}.recent col.worth{width:26%}
 .recent td.call{font-weight:600;white-space:normal;overflow-wrap:anywhere}
 .recent td.worth{white-space:normal}
 .recent tr.dupe td{color:#6b7280}
