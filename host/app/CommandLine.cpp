@@ -13,6 +13,7 @@
 #include "host/os/Console.h"
 #include "host/os/StateFolder.h"
 #include "text/Text.h"
+#include "text/WordWrap.h"
 
 namespace norvel::host {
 namespace {
@@ -22,20 +23,10 @@ constexpr std::size_t kOptionColumn = 25;  // "--continent CONTINENT" and two bl
 
 // text broken at blanks into lines of at most width.
 std::string wrapped(const std::string& text, std::size_t width) {
-  std::string out, line;
-  std::size_t from = 0;
-  while (from < text.size()) {
-    std::size_t to = text.find(' ', from);
-    if (to == std::string::npos) to = text.size();
-    const std::string word = text.substr(from, to - from);
-    from = to + 1;
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
-      out += line + "\n";
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + word;
-  }
-  return out + line;
+  const std::vector<std::string> lines = wrappedLines(text, width);
+  std::string out = lines.front();
+  for (std::size_t i = 1; i < lines.size(); ++i) out += "\n" + lines[i];
+  return out;
 }
 
 // CLI11's layout, made to fit 80 columns and read as words: "-h, --help", the value's name
@@ -153,12 +144,17 @@ void declare(CLI::App& app, Options& o, Texts& t) {
       ->type_name("FILE");
   flag("--mults", o.mults, "after the summary: the multipliers worked by country and band, and the bands each "
                            "country worked is still missing on");
-  flag("--follow", o.follow, "keep scoring LOG as the logger writes it, a line per new QSO; Ctrl-C or the end of "
-                             "input prints the final summary")
+  flag("--follow", o.follow, "keep scoring LOG as the logger writes it, a line per new QSO (on a terminal a "
+                             "row each, duplicates and new multipliers marked, the rate lines below); a call typed, "
+                             "maybe with a band (\"DL1ABC 20\"), is answered with what it is worth on each band; "
+                             "Ctrl-C, SIGTERM or the end of input (Ctrl-D) prints the final summary")
       ->excludes("--json")
       ->excludes("--raw")
       ->excludes("--check");
   rates->excludes("--raw");
+  flag("--verbose", o.verbose, "with --follow on a terminal: each QSO's full lines, as to a file");
+  flag("--no-input", o.noInput, "with --follow: read no typed calls, and end only at Ctrl-C or SIGTERM (for a "
+                                "service with no keyboard)");
   declareOnline(app, o);
   flag("--all", o.all, "score every QSO of the log, not only those on the contest's bands, in its PSK modes and "
                        "inside --start and --end");
@@ -253,6 +249,8 @@ Options parseCommandLine(const std::vector<std::string>& args) {
   if (o.logPath.empty()) throw UsageError("LOG is required");
   pickChecks(t.check, o);
   checkOnline(o);
+  if ((o.verbose || o.noInput) && !o.follow)
+    throw UsageError(o.verbose ? "--verbose needs --follow" : "--no-input needs --follow");
   o.period.start = when(t.start, "--start");
   o.period.end = when(t.end, "--end");
   return o;

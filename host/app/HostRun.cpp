@@ -79,6 +79,8 @@ LiveSettings liveSettings(const Options& o) {
   s.chartFile = o.chartFile;
   s.post = {.url = o.postUrl, .login = o.postLogin, .contestName = o.contestName, .interval = o.postInterval};
   s.serveAddress = o.serveAddress;
+  s.verbose = o.verbose;
+  s.readInput = !o.noInput;
   return s;
 }
 

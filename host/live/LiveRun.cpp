@@ -226,6 +226,7 @@ class LiveSession {
     inTimeOrder_ = true;
     if (atStart) {
       printFirstSummary();
+      if (output_.window) liveLines();
     } else {
       printArrived(arrivedAt, scoredBefore, before);
     }
@@ -256,7 +257,7 @@ class LiveSession {
     long long previous = 0;
     for (std::size_t i = 0; i < run.played.size(); ++i) {
       const long long after = scores[i].value_or(previous);
-      if (arrivedAt[i]) output_.out(qsoLine(run.played[i], after, after - previous));
+      if (arrivedAt[i]) output_.out(shownQso(run.played[i], after, after - previous));
       previous = after;
     }
     if (scoredBefore) {
@@ -291,11 +292,14 @@ class LiveSession {
       const bool scored = !played_.scores.empty() && played_.scores.back().place == place;
       const long long after = scored ? played_.scores.back().score : score_;
       const Qso q = playedQso(qsos_, at, played_.answers[place]);
-      const std::string line = qsoLine(q, after, after - score_);
+      const long long change = after - score_;
       score_ = after;
       liveRates_.add(q, after);
       missing_.add(q);
-      if (!counting_ || arrived(q)) output_.out(line + liveLines(q.country));
+      if (!counting_ || arrived(q)) {
+        const std::string line = shownQso(q, after, change);
+        output_.out(line + liveLines(q.country));
+      }
       publish(false);
     }
   }
@@ -333,16 +337,24 @@ class LiveSession {
 
   // The score window's lines after a QSO's (or a rescore's): with --rates the rate, the
   // present and where the score is going; before them, with --mults, the bands the QSO's
-  // country lacks.
+  // country lacks. On a screen the window is drawn there instead, and the text is empty.
   std::string liveLines(std::string_view country = {}) const {
-    std::string lines;
-    if (s_.figures.mults && !country.empty()) {
-      if (const std::string line = missing_.line(country); !line.empty()) lines += line + "\n";
+    const std::string missing = s_.figures.mults && !country.empty() ? missing_.line(country) : "";
+    const std::vector<std::string> rates = s_.print.rates ? rateLines() : std::vector<std::string>();
+    if (output_.window) {
+      output_.window(missing, rates);
+      return {};
     }
-    if (s_.print.rates) {
-      for (const std::string& line : rateLines()) lines += line + "\n";
-    }
+    std::string lines = missing.empty() ? "" : missing + "\n";
+    for (const std::string& line : rates) lines += line + "\n";
     return lines;
+  }
+
+  // A QSO's line; on a screen its row is shown there instead, and the text is empty.
+  std::string shownQso(const Qso& q, long long score, long long change) const {
+    if (!output_.qso) return qsoLine(q, score, change);
+    output_.qso(q, score, change);
+    return {};
   }
 
   std::vector<std::string> rateLines() const {
@@ -442,7 +454,9 @@ int followLog(const LiveSettings& settings, const LiveOutput& unlocked, const fo
       write(text);
     };
   };
-  const LiveOutput output{locked(unlocked.out), locked(unlocked.err)};
+  LiveOutput output = unlocked;
+  output.out = locked(unlocked.out);
+  output.err = locked(unlocked.err);
   try {
     follow::LogFollower follower(log, stop);
     // The log's first look goes on beside the loading of the country file and the plug-in.
@@ -457,6 +471,7 @@ int followLog(const LiveSettings& settings, const LiveOutput& unlocked, const fo
     }
     // Lines typed just before the end of input are answered too.
     session.answer(stop.takeLines());
+    if (output.finishing) output.finishing();
     const int code = session.finish(follower);
     session.finishOnline();
     return code;
@@ -464,17 +479,6 @@ int followLog(const LiveSettings& settings, const LiveOutput& unlocked, const fo
     output.err(std::string("norvel-host: ") + e.what() + "\n");
     return kExitFailed;
   }
-}
-
-int runLive(const LiveSettings& settings) {
-  follow::StopSignal stop;
-  stop.catchInterrupt();
-  // The header form of --report reads the terminal: a reader of standard input would take
-  // the operator's answers, so there Ctrl-C alone ends the run.
-  // Each line typed before the end is a call to check.
-  if (!(settings.score.report && isTerminal(stdin))) stop.stopAtEndOf(stdin, true);
-  const auto print = [](std::FILE* stream) { return [stream](std::string_view text) { writeConsole(stream, text); }; };
-  return followLog(settings, {print(stdout), print(stderr)}, stop);
 }
 
 }  // namespace norvel::host

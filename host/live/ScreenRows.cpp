@@ -43,7 +43,10 @@ std::string paintedRow(const Row& row, std::size_t width, bool colour) {
 }
 
 std::vector<std::string> textRows(std::string_view line, std::size_t width) {
-  return wrappedLines(tabsExpanded(visibleText(line)), width, {.indent = 2, .byClause = true, .cutLong = true});
+  std::string shown = tabsExpanded(visibleText(line));
+  // A line that fits keeps its layout, its leading blanks too.
+  if (textColumns(shown) <= width) return {std::move(shown)};
+  return wrappedLines(shown, width, {.indent = 2, .byClause = true, .cutLong = true});
 }
 
 }  // namespace norvel::host::follow
