@@ -25,7 +25,7 @@ class LiveScreen {
     bool verbose = false;               // each QSO's full lines, as in a file; no window below
     bool mults = false, rates = false;  // the window's lines: the bands still to work, the rates
     bool input = false;                 // a line for the call being typed
-    TerminalAbilities can;
+    TerminalAbilities can = {};
   };
   using Write = std::function<void(std::string_view)>;  // the program's own bytes to the terminal
 
