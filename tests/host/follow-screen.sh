@@ -30,6 +30,7 @@ records() { for n in $(seq "$1" "$2"); do record "$n"; done; }
 # The program in a pane of its own, in a shell that notes the terminal's modes before and
 # after it (its size left out: the test changes it), its process and its exit status.
 {
+  echo 'ulimit -c 0'
   echo 'stty -a | sed "s/rows [0-9]*; columns [0-9]*;//" >"$1.before"'
   printf '(echo $BASHPID >"$1.pid"; exec %s --follow --rates --mults log.adi)\n' "$(printf '%q ' "$@")"
   echo 'echo $? >"$1.status"'
@@ -71,10 +72,13 @@ answer_rows() {  # the rows of the screen that answer the call
 }
 # The answer on more than one row, each broken at words: joined, the plain run's line.
 answered() { [ "$(answer_rows "$1" | wc -l)" -gt 1 ] && [ "$(answer_rows "$1" | sed 's/^  //' | paste -sd' ')" = "$(grep "^$1 is " answers)" ]; }
-ended_well() {  # the final summary, the modes as they were
+ended_with() {  # STATUS: and the modes as they were
   wait_for "the end of the run" ended
-  [ "$(cat "$run.status")" = 0 ] || fail "exit status $(cat "$run.status")"
+  [ "$(cat "$run.status")" = "$1" ] || fail "exit status $(cat "$run.status"), not $1"
   cmp -s "$run.before" "$run.after" || fail "the terminal's modes changed: $(diff "$run.before" "$run.after")"
+}
+ended_well() {  # the final summary, the modes as they were
+  ended_with 0
   history | grep -qE "^Score = .* = $final_score *\$" || fail "no final summary with the score $final_score"
 }
 
@@ -171,3 +175,11 @@ wait_for "the run's process" test -s terminated.pid
 kill -TERM "$(cat terminated.pid)"
 ended_well
 echo "terminated: ended by SIGTERM"
+
+# A quit signal ends the program at once, as it would a crash: the modes are put back first.
+start quit
+wait_for "the first summary" shows '^Projected score: .*\(.*\)$'
+wait_for "the run's process" test -s quit.pid
+kill -QUIT "$(cat quit.pid)"
+ended_with 131
+echo "quit: the terminal put back after SIGQUIT"
