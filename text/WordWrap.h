@@ -100,7 +100,8 @@ inline std::vector<std::string> wrappedLines(std::string_view text, std::size_t 
       while (last + 1 < words.size() && !words[last].empty() && words[last].back() != ',' && words[last].back() != ':')
         ++last;
     }
-    const std::string_view clause(words[first].data(), words[last].data() + words[last].size() - words[first].data());
+    const std::string_view clause(words[first].data(),
+                                  static_cast<std::size_t>(words[last].data() + words[last].size() - words[first].data()));
     const std::size_t clauseColumns = textColumns(clause);
     const auto room = [&] { return columns + (columns == start ? 0 : 1) + clauseColumns <= width; };
     if (last > first && !room() && start + clauseColumns <= width) newLine();
