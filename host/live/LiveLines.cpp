@@ -35,7 +35,7 @@ std::string qsoLine(const Qso& q, long long score, long long change) {
   if (q.callStatus == kDuplicate) say("duplicate");
   if (q.callStatus == kNewMultiplier) say("new multiplier");
   if (!q.exchangeValid) say("exchange rejected");
-  if (q.country.empty()) say("no country");
+  if (q.country.empty() && q.callStatus != kDuplicate) say("no country");
   if (said.empty()) say("ok");
   return utcTimeMinute(utcSecondsFromDayCount(q.time.dayCount)) + " " + std::string(q.call) + " " +
          std::string(q.band) + ": " + said + ", score " + std::to_string(score) + " " + signedChange(change) + "\n";

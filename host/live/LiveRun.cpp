@@ -216,6 +216,10 @@ class LiveSession {
     qsos_ = std::move(qsos);
     order_ = std::move(order);
     played_ = std::move(played);
+    kept_ = {};
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+      played_.answers[i] = recordPlayed(kept_, qsos_, order_[i], played_.answers[i]);
+    }
     findings_ = std::move(read.log.findings);
     current_ = true;
     inTimeOrder_ = true;
@@ -280,6 +284,7 @@ class LiveSession {
         playQsos(library_->api(), qsos_, std::span(&at, 1), {}, played_);
         played_.summary = getResult(library_->api());
       }
+      played_.answers[place] = recordPlayed(kept_, qsos_, at, played_.answers[place]);
       if (const auto score = summaryScore(played_.summary)) played_.scores.push_back({place, *score});
       if (!order_.empty() && qsos_.time(at).dayCount < qsos_.time(order_.back()).dayCount) inTimeOrder_ = false;
       order_.push_back(at);
@@ -406,6 +411,7 @@ class LiveSession {
   QsoList qsos_;  // the log's QSOs since the last reset, in the order read
   std::vector<std::uint32_t> order_;  // as played: in time order at the reset, then as they came
   Played played_;  // what the plug-in said of them, and its last summary
+  CallBandRecord kept_;  // the (call, band) pairs the plug-in holds
   Findings findings_;  // the reader's, of the text scored
   bool inStep_ = false;  // the plug-in holds the log's QSOs
   bool current_ = false;  // ... and the log as it was last read

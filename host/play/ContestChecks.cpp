@@ -89,7 +89,8 @@ Findings qsoFindings(const PlayedList& played, const ContestCheckOptions& option
     }
     if (c.callStatus == kNewMultiplier) add("new-multiplier", "new multiplier " + std::string(c.country));
     if (!c.exchangeValid) add("exchange", "exchange \"" + std::string(c.rcvdExchange) + "\" rejected");
-    if (c.country.empty()) add("no-country", "no country for this callsign");
+    // A duplicate counts for nothing: that it has no country costs nothing more.
+    if (c.country.empty() && c.callStatus != kDuplicate) add("no-country", "no country for this callsign");
     for (const Outside& o : outsideContest(c, options.period)) {
       add(o.kind, o.kind == std::string_view("mode") ? o.why + ": the report marks it ??" : o.why);
     }

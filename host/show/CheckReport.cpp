@@ -27,7 +27,7 @@ CheckCounts countChecks(const PlayedList& checks) {
     n.duplicates += c.callStatus == kDuplicate ? 1 : 0;
     n.newMultipliers += c.callStatus == kNewMultiplier ? 1 : 0;
     n.rejectedExchanges += c.exchangeValid ? 0 : 1;
-    n.withoutCountry += c.country.empty() ? 1 : 0;
+    n.withoutCountry += c.country.empty() && c.callStatus != kDuplicate ? 1 : 0;
   }
   return n;
 }
