@@ -130,9 +130,13 @@ void declare(CLI::App& app, Options& o, Texts& t) {
   app.add_option("--continent", o.station.continent, "own continent: AF, AS, EU, NA, OC or SA (default: resolved from the "
                                              "own callsign)")
       ->type_name("CONTINENT");
-  app.add_option("--start", t.start, "contest start, YYYY-MM-DD[ HH:MM[:SS]] UTC (default: the first QSO)")
+  app.add_option("--start", t.start, "contest start, YYYY-MM-DD[ HH:MM[:SS]] UTC, also the contest year (default: the "
+                                     "whole hour that starts the 24 hours holding the most QSOs; with --follow the "
+                                     "first QSO's hour)")
       ->type_name("DATE");
-  app.add_option("--end", t.end, "contest end, as --start; --check lists the QSOs outside the period")->type_name("DATE");
+  app.add_option("--end", t.end, "contest end, as --start (default: 24 hours after the start); --check lists the "
+                                 "QSOs outside the period")
+      ->type_name("DATE");
   app.add_option("--plugin", o.pluginPath, "the plug-in library (default: the one installed with this program)")
       ->type_name("FILE");
   app.add_option("--workdir", o.workdir, "run the plug-in in DIR instead of the state folder")->type_name("DIR");

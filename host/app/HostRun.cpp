@@ -28,8 +28,9 @@ void scoreAndPrint(const Options& options, HostOutput& result) {
   }
   if (!options.check && !options.json) result.err += skippedNote(scored.findings) + notScoredNote(scored.findings);
   const FigureRuns beside = scoreFigureRuns(settings, options.goalFile);
-  const RunFigures figures =
-      runFigures(figureOptions(options), beside.of(scored.played), beside.goal ? &beside.goal->played : nullptr);
+  FigureOptions figuresAsked = figureOptions(options);
+  figuresAsked.period = scored.period;
+  const RunFigures figures = runFigures(figuresAsked, scored.played, beside);
   if (!options.chartFile.empty()) writeWholeFile(options.chartFile, figures.chartSvg, "the chart");
   result.out = printedRun(printOptions(options), scored.played, scored.findings, figures);
   result.binary = options.raw;

@@ -121,12 +121,12 @@ class LiveSession {
       try {
         // The follower has played every QSO as it came, counted by the contest or not; the
         // final summary scores the same ones.
-        ScoreSettings whole = s_.score;
+        ScoreSettings whole = scoreSettings();
         whole.all = true;
         whole.answers = true;
         const ScoredLog scored = scoreLog(whole, notes);
         notes += skippedNote(scored.findings);
-        const std::string out = printedWithFigures(scored.played, scored.findings);
+        const std::string out = printedWithFigures(scored.played, scored.findings, whole);
         output_.err(notes);
         output_.out(out);
         if (!scored.reportRefused) return kExitOk;
@@ -176,7 +176,8 @@ class LiveSession {
     current_ = false;
     if (qsos.empty()) return;
     std::vector<std::uint32_t> order = qsos.timeOrder();
-    const OwnStation own = ownStation(s_.score.station, s_.score.period.start, read.station, qsos.time(order.front()),
+    if (!period_) keepPeriod(qsos.time(order.front()));
+    const OwnStation own = ownStation(s_.score.station, period_->start, read.station, qsos.time(order.front()),
                                       qsos.time(order.back()), countries());
 
     // A line for each QSO the logger added, with the score before and after it; at the
@@ -236,8 +237,8 @@ class LiveSession {
   // the QSOs themselves are listed only where those are made of them.
   void printFirstSummary() {
     const RunResult run = describe(qsos_, order_, Played(played_), s_.print.rates);
-    const FigureOptions ratesAlone{.rates = s_.print.rates, .breakMinutes = s_.figures.breakMinutes,
-                                   .period = s_.figures.period};
+    const FigureOptions ratesAlone{.rates = s_.print.rates, .breakMinutes = figures_.breakMinutes,
+                                   .period = figures_.period};
     output_.out(printedRun(s_.print, run, findings_, runFigures(ratesAlone, run, nullptr)));
     if (liveFigures() && !s_.print.rates) {
       keepFigures(describe(qsos_, order_, Played(played_), true));
@@ -361,16 +362,30 @@ class LiveSession {
   LivePublisher::ChartSource chartOfPlayed() const {
     return [this](const SummaryTitle& title) {
       const RunResult run = describe(qsos_, order_, Played(played_), true);
-      return chart::scoreChartSvg(rates::computeRates(run.played, run.scores, rateOptions(s_.figures)),
+      return chart::scoreChartSvg(rates::computeRates(run.played, run.scores, rateOptions(figures_)),
                                   {title.call, title.contest, title.year});
     };
   }
 
-  // The figures and the print of a run as the plain run shows them.
-  std::string printedWithFigures(const RunResult& run, const Findings& findings) const {
-    const FigureRuns beside = scoreFigureRuns(s_.score, s_.goalFile);
-    const RunFigures figures =
-        runFigures(s_.figures, beside.of(run), beside.goal ? &beside.goal->played : nullptr);
+  // The period is the first QSO's clock hour and the day after, unless given: it cannot
+  // move under a live run.
+  void keepPeriod(COleDateTime firstQso) {
+    const ContestPeriod& given = s_.score.period;
+    period_ = given.start || given.end ? given : dayFrom(firstQso, "the 24 hours from the first QSO's hour");
+    figures_.period = *period_;
+    liveRates_ = follow::LiveRates(rateOptions(figures_));
+  }
+
+  // How the log is scored, in the run's period once it is known.
+  ScoreSettings scoreSettings() const {
+    ScoreSettings s = s_.score;
+    if (period_) s.period = *period_;
+    return s;
+  }
+
+  // The figures and the print of a run scored with these settings, as the plain run shows them.
+  std::string printedWithFigures(const RunResult& run, const Findings& findings, const ScoreSettings& scored) const {
+    const RunFigures figures = runFigures(figures_, run, scoreFigureRuns(scored, s_.goalFile));
     if (!s_.chartFile.empty()) writeWholeFile(s_.chartFile, figures.chartSvg, "the chart");
     return printedRun(s_.print, run, findings, figures);
   }
@@ -389,11 +404,12 @@ class LiveSession {
         s_.score.findings ? loadCheckPartial(s_.score.data, notes) : std::nullopt;
     const RunResult run = describe(qsos_, order_, Played(played_), true);
     Findings findings = findings_;
-    const Findings answers = qsoFindings(run.played, {scp ? &*scp : nullptr, s_.score.period});
+    const ScoreSettings scored = scoreSettings();
+    const Findings answers = qsoFindings(run.played, {scp ? &*scp : nullptr, scored.period});
     findings.insert(findings.end(), answers.begin(), answers.end());
     findings = inFileOrder(std::move(findings));
     notes += skippedNote(findings);
-    const std::string out = printedWithFigures(run, findings);
+    const std::string out = printedWithFigures(run, findings, scored);
     output_.err(notes);
     output_.out(out);
     return kExitOk;
@@ -407,6 +423,8 @@ class LiveSession {
   std::optional<CountryFile> countries_;
   std::unique_ptr<PluginLibrary> library_;
   std::optional<OwnStation> own_;  // once a QSO was scored
+  std::optional<ContestPeriod> period_;  // once a QSO was read
+  FigureOptions figures_ = s_.figures;  // in the period
   long long score_ = 0;
   QsoList qsos_;  // the log's QSOs since the last reset, in the order read
   std::vector<std::uint32_t> order_;  // as played: in time order at the reset, then as they came

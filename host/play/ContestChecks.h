@@ -15,10 +15,19 @@
 
 namespace norvel::host {
 
-// The contest period, where given.
+// The contest period: as given by --start and --end (the end in it), or found, 24 hours
+// from a whole hour (the end not in it).
 struct ContestPeriod {
   std::optional<COleDateTime> start, end;
+  std::string foundAs;  // how a period found was found ("the log's busiest 24 hours"); empty when given
 };
+
+// The 24 hours from a whole hour that hold the most QSOs the contest would count at any
+// time (on its bands, in its modes), the earliest on a tie; none without such a QSO.
+// O(n) in the QSOs of timeOrder, which must be in time order.
+ContestPeriod busiestDay(const QsoList& qsos, std::span<const std::uint32_t> timeOrder);
+// The 24 hours from the clock hour of t.
+ContestPeriod dayFrom(COleDateTime t, std::string foundAs);
 
 struct ContestCheckOptions {
   const CheckPartial* checkPartial = nullptr;  // null: calls are not looked up

@@ -104,6 +104,7 @@ struct ReadForPlay {
   std::unique_ptr<QsoList> qsos = std::make_unique<QsoList>();
   LogRead read;
   std::vector<std::uint32_t> order;
+  ContestPeriod period;
   OwnStation own;
 };
 
@@ -123,15 +124,17 @@ ReadForPlay readForPlay(const ScoreSettings& s, std::string& notes) {
   Findings& findings = r.read.log.findings;
   if (r.qsos->empty()) throw noQsos(r.read, findings);
   r.order = r.qsos->timeOrder();
+  r.period = s.period;
+  if (!s.all && !r.period.start && !r.period.end) r.period = busiestDay(*r.qsos, r.order);
   if (!s.all) {
-    Counted counted = countedQsos(*r.qsos, r.order, s.period);
+    Counted counted = countedQsos(*r.qsos, r.order, r.period);
     for (Finding& f : counted.notScored) f.byLine = r.read.cabrillo.has_value();
     if (counted.order.empty()) throw noneCounts(*r.qsos, counted.notScored);
     r.order = std::move(counted.order);
     findings.insert(findings.end(), counted.notScored.begin(), counted.notScored.end());
   }
   const QsoList& qsos = *r.qsos;
-  r.own = ownStation(s.station, s.period.start, r.read.station, qsos.time(r.order.front()), qsos.time(r.order.back()),
+  r.own = ownStation(s.station, r.period.start, r.read.station, qsos.time(r.order.front()), qsos.time(r.order.back()),
                      resolver);
   return r;
 }
@@ -190,13 +193,13 @@ ScoredLog scoreLog(const ScoreSettings& s, std::string& notes) {
   // What the plug-in said of each QSO is shown by --check and --json alone; the rates, the
   // chart and the multipliers need the QSOs, not their findings.
   if (s.findings) {
-    Findings answers = qsoFindings(played.played, {scp ? &*scp : nullptr, s.period, r.qsos.get()});
+    Findings answers = qsoFindings(played.played, {scp ? &*scp : nullptr, r.period, r.qsos.get()});
     // A Cabrillo log's records are its QSO lines, and the operator finds them by line.
     for (Finding& f : answers) f.byLine = r.read.cabrillo.has_value();
     findings.insert(findings.end(), answers.begin(), answers.end());
   }
   return {std::move(r.qsos), std::move(played), inFileOrder(std::move(findings)), std::move(refused),
-          r.read.cabrillo.has_value()};
+          r.read.cabrillo.has_value(), std::move(r.period)};
 }
 
 FigureRuns scoreFigureRuns(const ScoreSettings& run, const std::string& goalFile) {

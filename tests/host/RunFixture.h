@@ -69,6 +69,11 @@ constexpr const char* kCountries =
     "Germany: 14: 28: EU: 51.0: -10.0: -1.0: DL:\n DL,DK;\n"
     "Spain: 14: 37: EU: 40.3: 3.4: -1.0: EA:\n EA;\n"
     "United States: 05: 08: NA: 37.5: 91.0: 5.0: K:\n K,W,N;\n";
+// Their DXCC numbers, beside it.
+constexpr const char* kDxccNumbers =
+    "DL,Germany,230,EU,14,28,51.0,-10.0,-1.0,DL;\n"
+    "EA,Spain,281,EU,14,37,40.3,3.4,-1.0,EA;\n"
+    "K,United States,291,NA,05,08,37.5,91.0,5.0,K W N;\n";
 
 class RunTest : public ::testing::Test {
  protected:
@@ -76,6 +81,7 @@ class RunTest : public ::testing::Test {
     fs::remove_all(folder);
     fs::create_directories(folder);
     writeFile(countryFile(), kCountries);
+    writeFile(path("cty.csv"), kDxccNumbers);
   }
   fs::path path(const std::string& name) const { return folder / name; }
   std::string countryFile() const { return path("cty.dat").string(); }
