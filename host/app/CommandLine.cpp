@@ -12,30 +12,13 @@
 #include "host/live/serve/PageServer.h"
 #include "host/os/Console.h"
 #include "text/Text.h"
+#include "text/Wrapped.h"
 
 namespace norvel::host {
 namespace {
 
 constexpr std::size_t kHelpWidth = 80;   // a terminal's width, and the man page's source
 constexpr std::size_t kOptionColumn = 25;  // "--continent CONTINENT" and two blanks
-
-// text broken at blanks into lines of at most width.
-std::string wrapped(const std::string& text, std::size_t width) {
-  std::string out, line;
-  std::size_t from = 0;
-  while (from < text.size()) {
-    std::size_t to = text.find(' ', from);
-    if (to == std::string::npos) to = text.size();
-    const std::string word = text.substr(from, to - from);
-    from = to + 1;
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
-      out += line + "\n";
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + word;
-  }
-  return out + line;
-}
 
 // CLI11's layout, made to fit 80 columns and read as words: "-h, --help", the value's name
 // alone, and the options an option cannot be given with said in its text.
@@ -99,6 +82,8 @@ void declare(CLI::App& app, Options& o, Texts& t) {
                   "does, and prints the summary the plug-in returns.");
   app.set_help_flag("-h,--help", "print this text and exit");
   app.add_flag("--version", o.version, "print the program's version and the plug-in's rule set and exit");
+  app.add_flag("--rules", o.rules, "print the contest's rules as the plug-in scores them (bands, modes, period, "
+                                   "points, multipliers, exchange) and exit");
   // On Windows CLI11 would take "/work/log.adi" for an option /w; paths start with a slash there too.
   app.allow_windows_style_options(false);
   // An option given twice takes its last value, so a script can override its defaults.
@@ -251,7 +236,7 @@ Options parseCommandLine(const std::vector<std::string>& args) {
   } catch (const CLI::ParseError& e) {
     throw UsageError(e.what());
   }
-  if (o.version) return o;
+  if (o.version || o.rules) return o;
   refuseEmptyValues(app);
   if (o.logPath.empty()) throw UsageError("LOG is required");
   pickChecks(t.check, o);

@@ -10,6 +10,7 @@
 #include "host/app/PluginVersion.h"
 #include "host/os/StateFolder.h"
 #include "host/os/TextFile.h"
+#include "host/show/RulesText.h"
 
 namespace norvel::host {
 namespace {
@@ -95,6 +96,10 @@ HostOutput runHost(const std::vector<std::string>& args) {
   }
   if (options.help) {
     result.out = usageText(stateFolderNote());
+    return result;
+  }
+  if (options.rules) {
+    result.out = rulesText();
     return result;
   }
   if (options.version) {

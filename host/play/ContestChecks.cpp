@@ -57,8 +57,7 @@ bool isReportedMode(std::string_view mode) {
 }
 
 bool isContestBand(std::string_view band) {
-  static constexpr std::array<std::string_view, 6> kBands{"160", "80", "40", "20", "15", "10"};
-  return std::find(kBands.begin(), kBands.end(), band) != kBands.end();
+  return std::find(std::begin(kContestBands), std::end(kContestBands), band) != std::end(kContestBands);
 }
 
 std::vector<Outside> outsideContest(const Qso& q, const ContestPeriod& period) {
@@ -143,7 +142,10 @@ Findings qsoFindings(const PlayedList& played, const ContestCheckOptions& option
       }
     }
     if (c.callStatus == kNewMultiplier) add("new-multiplier", "new multiplier " + std::string(c.country));
-    if (!c.exchangeValid) add("exchange", "exchange \"" + std::string(c.rcvdExchange) + "\" rejected");
+    if (!c.exchangeValid) {
+      const std::string why = rules::exchangeRefusal(c.rcvdExchange);
+      add("exchange", "exchange \"" + std::string(c.rcvdExchange) + "\" rejected" + (why.empty() ? "" : ": " + why));
+    }
     // A duplicate counts for nothing: that it has no country costs nothing more.
     if (c.country.empty() && c.callStatus != kDuplicate) add("no-country", "no country for this callsign");
     for (const Outside& o : outsideContest(c, options.period)) {

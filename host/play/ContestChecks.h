@@ -10,6 +10,7 @@
 
 #include "host/log/Findings.h"
 #include "host/log/QsoList.h"
+#include "host/play/ContestRules.h"
 #include "host/play/PlayedList.h"
 #include "host/log/country/CheckPartial.h"
 
@@ -59,7 +60,7 @@ Findings qsoFindings(const PlayedList& played, const ContestCheckOptions& option
 // The report's mode codes: what it writes as something other than "??".
 bool isReportedMode(std::string_view hostMode);
 // The contest's bands, as the summary names them, longest first.
-inline constexpr std::string_view kContestBands[] = {"160", "80", "40", "20", "15", "10"};
+inline constexpr const auto& kContestBands = rules::kBands;
 // 160, 80, 40, 20, 15 and 10 m.
 bool isContestBand(std::string_view hostBand);
 

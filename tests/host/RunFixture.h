@@ -52,10 +52,12 @@ struct LogQso {
   std::string band = "40m";
   std::string exchange = "123";
   std::string date = "20240217";
+  std::string mode = "PSK", submode = "PSK31";
 };
 inline std::string adif(const LogQso& q) {
   return field("CALL", q.call) + field("QSO_DATE", q.date) + field("TIME_ON", q.time) + field("BAND", q.band) +
-         "<MODE:3>PSK<SUBMODE:5>PSK31" + field("SRX_STRING", q.exchange) + "<STATION_CALLSIGN:6>DL7NRV<EOR>\n";
+         field("MODE", q.mode) + field("SUBMODE", q.submode) + field("SRX_STRING", q.exchange) +
+         "<STATION_CALLSIGN:6>DL7NRV<EOR>\n";
 }
 inline std::string adifLog(const std::vector<LogQso>& qsos) {
   std::string log = "<EOH>\n";
