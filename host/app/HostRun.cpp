@@ -33,7 +33,7 @@ void scoreAndPrint(const Options& options, HostOutput& result) {
   figuresAsked.period = scored.period;
   const RunFigures figures = runFigures(figuresAsked, scored.played, beside);
   if (!options.chartFile.empty()) writeWholeFile(options.chartFile, figures.chartSvg, "the chart");
-  result.out = printedRun(printOptions(options), scored.played, scored.findings, figures);
+  result.out = printedRun(printOptions(options), scored.played, scored.findings, figures, scored.qsos.get());
   result.binary = options.raw;
   if (scored.reportRefused) {
     result.err += "norvel-host: " + *scored.reportRefused + "\n";
