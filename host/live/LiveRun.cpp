@@ -12,6 +12,7 @@
 #include <mutex>
 #include <unordered_map>
 #include <optional>
+#include <set>
 
 #include "host/live/LiveLines.h"
 #include "host/live/LiveRates.h"
@@ -99,8 +100,20 @@ class LiveSession {
   // Each line the operator typed: a call, maybe a band, answered as the logging host asks
   // while a QSO is typed. Nothing is stored.
   void answer(const std::vector<std::string>& lines) {
+    if (lines.empty()) return;
+    // The bands where the QSOs without a country have their multiplier.
+    std::set<std::string, std::less<>> withoutCountry;
+    for (std::size_t i = 0; i < order_.size() && i < played_.answers.size(); ++i) {
+      const Qso q = playedQso(qsos_, order_[i], played_.answers[i]);
+      if (q.country.empty() && !q.call.empty() && q.callStatus != kDuplicate) withoutCountry.emplace(q.band);
+    }
+    const PlayedKnown known{own_ ? &*own_ : nullptr,
+                            [this](std::string_view call, std::string_view band) { return kept_.holds(qsos_, call, band); },
+                            [&](std::string_view band) { return withoutCountry.count(band) != 0; }};
     for (const std::string& line : lines) {
-      if (const std::string said = typedCallAnswer(library_->api(), countries(), line); !said.empty()) output_.out(said);
+      if (const std::string said = typedCallAnswer(library_->api(), countries(), line, known); !said.empty()) {
+        output_.out(said);
+      }
     }
   }
 

@@ -22,9 +22,8 @@ std::uint32_t hashOf(const CallBand& key) {
 
 }  // namespace
 
-std::size_t CallBandRecord::find(const QsoList& qsos, std::uint32_t position, std::uint32_t hash) const {
+std::size_t CallBandRecord::find(const QsoList& qsos, const CallBand& key, std::uint32_t hash) const {
   const std::size_t mask = slots_.size() - 1;
-  const CallBand key = keyOf(qsos, position);
   for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
     const Slot& slot = slots_[s];
     if (slot.place == 0 || (slot.hash == hash && keyOf(qsos, slot.place - 1) == key)) return s;
@@ -32,9 +31,14 @@ std::size_t CallBandRecord::find(const QsoList& qsos, std::uint32_t position, st
 }
 
 bool CallBandRecord::holds(const QsoList& qsos, std::uint32_t position) const {
-  if (slots_.empty()) return false;
   const CallBand key = keyOf(qsos, position);
-  return slots_[find(qsos, position, hashOf(key))].place != 0;
+  return holds(qsos, key.first, key.second);
+}
+
+bool CallBandRecord::holds(const QsoList& qsos, std::string_view call, std::string_view band) const {
+  if (slots_.empty()) return false;
+  const CallBand key(call, band);
+  return slots_[find(qsos, key, hashOf(key))].place != 0;
 }
 
 bool CallBandRecord::enter(const QsoList& qsos, std::uint32_t position) {
@@ -42,7 +46,7 @@ bool CallBandRecord::enter(const QsoList& qsos, std::uint32_t position) {
   if (key.first.empty()) return false;
   if ((size_ + 1) * 2 > slots_.size()) grow();
   const std::uint32_t hash = hashOf(key);
-  Slot& slot = slots_[find(qsos, position, hash)];
+  Slot& slot = slots_[find(qsos, key, hash)];
   if (slot.place != 0) return false;
   slot = {hash, position + 1};
   ++size_;

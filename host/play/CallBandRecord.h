@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/log/QsoList.h"
@@ -14,8 +16,9 @@ namespace norvel::host {
 
 class CallBandRecord {
  public:
-  // Whether the pair of the QSO at this position is recorded.
+  // Whether the pair of the QSO at this position is recorded; or this call and band.
   bool holds(const QsoList& qsos, std::uint32_t position) const;
+  bool holds(const QsoList& qsos, std::string_view call, std::string_view band) const;
   // Records the pair of the QSO at this position; false when it was there already. A QSO
   // without a call is not recorded: the plug-in's summary counts none of those.
   bool enter(const QsoList& qsos, std::uint32_t position);
@@ -26,8 +29,9 @@ class CallBandRecord {
     std::uint32_t hash = 0;
     std::uint32_t place = 0;  // 0: free, else the position plus one
   };
+  using CallBand = std::pair<std::string_view, std::string_view>;
   // The slot holding the pair, or the free one where it would go.
-  std::size_t find(const QsoList& qsos, std::uint32_t position, std::uint32_t hash) const;
+  std::size_t find(const QsoList& qsos, const CallBand& key, std::uint32_t hash) const;
   void grow();
 
   std::vector<Slot> slots_;
