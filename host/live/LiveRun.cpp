@@ -62,6 +62,7 @@ class LiveSession {
 
   // The log as it stands at the start: its summary, or a note that the run waits.
   void start(const follow::LogUpdate& log) {
+    noteThere(log);
     if (log.change == follow::LogChange::kMissing) {
       output_.err("norvel-host: " + logName_ + " is not there yet: waiting for it\n");
     } else if (log.change == follow::LogChange::kNotAFile) {
@@ -75,9 +76,11 @@ class LiveSession {
 
   // toTheEnd: played whole even when stop is asked for (the run's last look).
   void update(const follow::LogUpdate& log, bool toTheEnd = false) {
+    noteThere(log);
     switch (log.change) {
       case follow::LogChange::kMissing:
-        output_.err("norvel-host: " + logName_ + " is gone: waiting for it to come back\n");
+        output_.err("norvel-host: " + logName_ +
+                    (everThere_ ? " is gone: waiting for it to come back\n" : " is not there yet: waiting for it\n"));
         current_ = false;
         return;
       case follow::LogChange::kNotAFile:
@@ -126,9 +129,9 @@ class LiveSession {
     if (reusable) return printLastScored();
     std::string why;
     if (follower.unreadable()) {
-      why = follower.lastLook().change == follow::LogChange::kMissing || !fs::exists(fs::path(utf8Path(s_.score.logPath)))
-                ? "is gone"
-                : "is not a file";
+      const bool missing = follower.lastLook().change == follow::LogChange::kMissing ||
+                           !fs::exists(fs::path(utf8Path(s_.score.logPath)));
+      why = !missing ? "is not a file" : everThere_ ? "is gone" : "is not there yet";
     } else {
       std::string notes;
       try {
@@ -170,6 +173,11 @@ class LiveSession {
       output_.err("norvel-host: " + logName_ + ": " + e.what() + "\n");
       return false;
     }
+  }
+
+  // Whether the log was ever there, so that one missing is gone rather than not there yet.
+  void noteThere(const follow::LogUpdate& log) {
+    if (log.change != follow::LogChange::kMissing && log.change != follow::LogChange::kUnchanged) everThere_ = true;
   }
 
   std::string notAFileNote() const {
@@ -444,6 +452,7 @@ class LiveSession {
   Played played_;  // what the plug-in said of them, and its last summary
   CallBandRecord kept_;  // the (call, band) pairs the plug-in holds
   Findings findings_;  // the reader's, of the text scored
+  bool everThere_ = false;  // the log was seen once
   bool inStep_ = false;  // the plug-in holds the log's QSOs
   bool current_ = false;  // ... and the log as it was last read
   bool inTimeOrder_ = true;  // no QSO came later than one logged after it

@@ -48,18 +48,22 @@ std::runtime_error noneCounts(const QsoList& qsos, const Findings& notScored) {
 }
 
 // What a log robot would object to in the report the run wrote, and its claim against the
-// plug-in's score.
+// plug-in's score, by line; the file each names is where the report goes.
 Findings reportFindings(const fs::path& report, std::optional<int> score) {
   const FileBytes file(utf8Text(report));
   CabrilloLog written = readCabrillo(file.text(), {}, [](const AdifRecordView&) {});
   if (score) {
     if (auto mismatch = claimedScoreMismatch(written, *score)) written.findings.push_back(std::move(*mismatch));
   }
-  for (Finding& f : written.findings) {
-    f.file = utf8Text(report.filename());
-    f.byLine = true;
-  }
+  for (Finding& f : written.findings) f.byLine = true;
   return std::move(written.findings);
+}
+
+// Where the operator finds the report: where --output put it, else under its own name in
+// the current folder; in the state folder when it could not go there.
+std::string deliveredName(const fs::path& report, const std::string& outputFile, const fs::path& work, bool refused) {
+  if (refused) return utf8Text(work / report.filename());
+  return outputFile.empty() ? utf8Text(report.filename()) : outputFile;
 }
 
 // The country file while it loads beside the reading of the log: waited for once, before
@@ -173,20 +177,25 @@ ScoredLog scoreLog(const ScoreSettings& s, std::string& notes) {
     if (reportFolder) play.afterReset = [&] { inReportFolder.emplace(reportFolder->path()); };
     // What the summary must count, counted beside the plug-in when it is not asked.
     if (!play.ask) distinct = std::async(std::launch::async, [&] { return qsos.distinctCallBands(r.order); });
+    // The header form shows the claim saved last: this log scored first, it is this log's.
+    if (s.report) playList(library.api(), r.own, qsos, r.order, {.ask = false});
     said = playList(library.api(), r.own, qsos, r.order, play);
   }
   const std::optional<int> score = summaryScore(said.summary);
-  if (reportFolder && s.findings) {
-    if (const auto report = reportFolder->report()) {
-      const Findings objections = reportFindings(*report, score);
-      findings.insert(findings.end(), objections.begin(), objections.end());
-    }
-  }
   if (r.read.cabrillo && score) {
     if (auto mismatch = claimedScoreMismatch(*r.read.cabrillo, *score)) findings.push_back(std::move(*mismatch));
   }
   std::optional<std::string> refused;
-  if (reportFolder) refused = reportFolder->deliver(s.outputFile, here, notes);
+  if (reportFolder) {
+    const std::optional<fs::path> report = reportFolder->report();
+    // Read before it is delivered, named as where it went.
+    const Findings objections = report && s.findings ? reportFindings(*report, score) : Findings{};
+    refused = reportFolder->deliver(s.outputFile, here, notes);
+    for (Finding f : objections) {
+      f.file = deliveredName(*report, s.outputFile, work, refused.has_value());
+      findings.push_back(std::move(f));
+    }
+  }
 
   RunResult played = describe(qsos, r.order, std::move(said), s.answers,
                               distinct.valid() ? std::optional(distinct.get()) : std::nullopt);
