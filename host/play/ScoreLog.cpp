@@ -12,6 +12,7 @@
 #include "host/os/StateFolder.h"
 #include "host/os/TextFile.h"
 #include "host/os/Utf8Path.h"
+#include "text/Quantity.h"
 
 namespace norvel::host {
 namespace {
@@ -31,7 +32,7 @@ std::runtime_error noQsos(const LogRead& read, const Findings& findings) {
       more += 1 + f.more;
     }
   }
-  if (more > 0) listed += "  and " + std::to_string(more) + " more findings, not listed\n";
+  if (more > 0) listed += "  and " + quantity(static_cast<long long>(more), "more finding") + ", not listed\n";
   return std::runtime_error("no record of the log is a QSO:\n" + listed);
 }
 
@@ -42,9 +43,10 @@ std::runtime_error noneCounts(const QsoList& qsos, const Findings& notScored) {
   for (std::size_t i = 0; i < notScored.size() && i < kShown; ++i) listed += "  " + findingLine(notScored[i]) + "\n";
   if (notScored.size() > kShown) listed += "  ... and " + std::to_string(notScored.size() - kShown) + " more\n";
   listed.pop_back();  // the caller ends the message
-  return std::runtime_error("none of the log's " + std::to_string(qsos.size()) +
-                            " QSOs counts for the contest (on 160, 80, 40, 20, 15 or 10 m, in PSK, inside --start "
-                            "and --end); --all scores them all:\n" + listed);
+  const std::string none = qsos.size() == 1 ? "the log's one QSO does not count"
+                                             : "none of the log's " + std::to_string(qsos.size()) + " QSOs counts";
+  return std::runtime_error(none + " for the contest (on 160, 80, 40, 20, 15 or 10 m, in PSK, in the contest "
+                            "period); --all scores every QSO:\n" + listed);
 }
 
 // What a log robot would object to in the report the run wrote, and its claim against the

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "host/log/UtcTime.h"
+#include "text/Quantity.h"
 
 namespace norvel::host {
 namespace {
@@ -97,7 +98,7 @@ std::string checkReport(const Findings& findings, const PlayedList& scored, cons
 
   const std::size_t notScored = countKind(findings, "not-scored");
   const std::size_t qsos = scored.size() + notScored;
-  out += std::to_string(qsos) + (qsos == 1 ? " QSO, " : " QSOs, ") + std::to_string(scored.size()) + " scored\n";
+  out += quantity(static_cast<long long>(qsos), "QSO") + ", " + std::to_string(scored.size()) + " scored\n";
   for (const Weight weight : kWeights) {
     std::string counts;
     bool unlisted = false;
@@ -124,7 +125,7 @@ std::string skippedNote(const Findings& findings) {
     if (f.file.empty() && (f.kind == "skipped" || f.kind == "unfinished" || f.kind == "bad-line")) skipped += 1 + f.more;
   }
   if (skipped == 0) return {};
-  return "norvel-host: " + std::to_string(skipped) + (skipped == 1 ? " record" : " records") + " skipped, see --check\n";
+  return "norvel-host: " + quantity(static_cast<long long>(skipped), "record") + " skipped, see --check\n";
 }
 
 }  // namespace norvel::host

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "text/Quantity.h"
 #include "text/XmlText.h"
 
 namespace norvel::host::chart {
@@ -62,7 +63,7 @@ std::string titleText(const rates::RateReport& report, const ChartTitle& title) 
   std::string heading = title.call.empty() ? std::string() : title.call + " \u2013 ";
   heading += title.contest.empty() ? std::string("Contest") : title.contest;
   if (title.year > 0) heading += " " + std::to_string(title.year);
-  return heading + ": score " + std::to_string(report.finalScore) + ", " + std::to_string(report.qsos) + " QSOs";
+  return heading + ": score " + std::to_string(report.finalScore) + ", " + quantity(report.qsos, "QSO");
 }
 
 }  // namespace
