@@ -13,4 +13,12 @@ inline std::string quantity(long long n, std::string_view one, std::string_view 
   return number + (many.empty() ? std::string(one) + "s" : std::string(many));
 }
 
+// The same with a number up to nine in words: "one digit", "two digits".
+inline std::string quantityInWords(long long n, std::string_view one, std::string_view many = {}) {
+  static constexpr std::string_view kWords[] = {"no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+  std::string text = quantity(n, one, many);
+  if (n >= 0 && n <= 9) text.replace(0, 1, kWords[n]);
+  return text;
+}
+
 }  // namespace norvel

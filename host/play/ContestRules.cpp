@@ -1,18 +1,10 @@
 #include "host/play/ContestRules.h"
 
 #include <algorithm>
-#include <array>
+
+#include "text/Quantity.h"
 
 namespace norvel::host::rules {
-namespace {
-
-std::string digits(std::size_t n) {
-  static constexpr std::array<std::string_view, 10> kNames{"no",  "one", "two",   "three", "four",
-                                                           "five", "six", "seven", "eight", "nine"};
-  return (n < kNames.size() ? std::string(kNames[n]) : std::to_string(n)) + (n == 1 ? " digit" : " digits");
-}
-
-}  // namespace
 
 Where whereIs(std::string_view country, std::string_view continent, std::string_view ownCountry,
               std::string_view ownContinent) {
@@ -30,7 +22,7 @@ std::string exchangeRefusal(std::string_view exchange) {
   if (exchange.empty()) return "none received";
   if (!std::all_of(exchange.begin(), exchange.end(), [](char c) { return c >= '0' && c <= '9'; })) return "not digits";
   if (exchange == kReport) return "the report, not a serial";
-  if (exchange.size() < kFewestDigits || exchange.size() > kMostDigits) return digits(exchange.size());
+  if (exchange.size() < kFewestDigits || exchange.size() > kMostDigits) return quantityInWords(static_cast<long long>(exchange.size()), "digit");
   return {};
 }
 
