@@ -1,6 +1,6 @@
 #!/bin/sh
 # norvel-host --chart on the sample against a goal, drawn by a real SVG renderer (librsvg's
-# rsvg-convert): the SVG is well-formed XML, the title is in it, the picture has its size,
+# rsvg-convert): the SVG is well-formed XML, the title is in it, the picture has its viewBox's size,
 # every band's colour is its own and drawn, just above the hour axis there is one bar for
 # each hour with QSOs, the breaks are shaded, the goal is a dashed line and no two hour
 # labels overlap. Then a log whose own call holds bytes that are not UTF-8, U+FFFE and an
@@ -21,8 +21,11 @@ fail() { echo "FAILED: $1"; exit 1; }
 "$xmllint" --noout chart.svg || fail "the SVG is not well-formed"
 grep -qF "<title>$title</title>" chart.svg || fail "no title \"$title\" in the SVG"
 "$rsvg" -b white -o chart.png chart.svg || fail "rsvg-convert cannot draw the SVG"
+# Drawn at the size the SVG gives as its default, which is its viewBox's.
 size=$("$convert" chart.png -format '%wx%h' info:)
-[ "$size" = 960x540 ] || fail "the picture is $size"
+box=$(sed -n 's/.*<svg [^>]*width="\([0-9]*\)" height="\([0-9]*\)" viewBox="0 0 \1 \2".*/\1x\2/p' chart.svg)
+[ "$(echo "$box" | cut -dx -f1)" = 960 ] || fail "the SVG is not 960 wide by default, nor its viewBox: $box"
+[ "$size" = "$box" ] || fail "the picture is $size, not $box"
 
 # The legend's colours, one per band, each its own: each must cover a good part of the picture.
 colours=$(sed -n 's/.*<rect .* fill="\(#[0-9A-F]*\)" class="legend-band".*/\1/p' chart.svg)

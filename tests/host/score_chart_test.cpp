@@ -1,5 +1,5 @@
-// The score chart as a real SVG renderer draws it: librsvg's rsvg-convert makes the PNG,
-// ImageMagick turns it into plain pixels, and the bars are looked for where the hours are.
+// The score chart as a real SVG renderer draws it (ChartPicture.h): the bars are looked for
+// where the hours are.
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "host/show/ScoreChart.h"
+#include "tests/host/ChartPicture.h"
 #include "tests/host/PlayedQsos.h"
 #include "tests/support/CaseName.h"
 
@@ -22,19 +23,12 @@ namespace {
 
 using testing::Logged;
 using testing::ratesOf;
+using testing::Picture;
+using testing::rendered;
 
 constexpr UtcSeconds kContestDay = 1708128000;  // 2024-02-17 00:00 UTC
 
 UtcSeconds at(int hour, int minute) { return kContestDay + hour * 3600 + minute * 60; }
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  std::array<int, 3> at(double x, double y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
-    return {rgb[i], rgb[i + 1], rgb[i + 2]};
-  }
-};
 
 std::array<int, 3> rgbOf(const std::string& hex) {
   return {std::stoi(hex.substr(1, 2), nullptr, 16), std::stoi(hex.substr(3, 2), nullptr, 16),
@@ -43,30 +37,6 @@ std::array<int, 3> rgbOf(const std::string& hex) {
 
 bool near(std::array<int, 3> a, std::array<int, 3> b) {
   return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= 24;
-}
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The SVG drawn by librsvg, as RGB pixels (binary PPM, read here).
-Picture rendered(const std::string& svg, const std::string& name) {
-  std::ofstream(name + ".svg", std::ios::binary) << svg;
-  const std::string render = std::string(NORVEL_RSVG_CONVERT) + " -b white -o " + name + ".png " + name + ".svg";
-  const std::string plain = std::string(NORVEL_IMAGEMAGICK_CONVERT) + " " + name + ".png -depth 8 " + name + ".ppm";
-  Picture picture;
-  if (std::system(render.c_str()) != 0 || std::system(plain.c_str()) != 0) return picture;
-  const std::string ppm = slurp(name + ".ppm");
-  int maxValue = 0, consumed = 0;
-  if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &picture.width, &picture.height, &maxValue, &consumed) != 3 ||
-      maxValue != 255)
-    return {};
-  const std::size_t start = static_cast<std::size_t>(consumed) + 1;  // one blank after the header
-  picture.rgb.assign(ppm.begin() + static_cast<std::ptrdiff_t>(start), ppm.end());
-  if (picture.rgb.size() < static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 3)
-    return {};
-  return picture;
 }
 
 class ScoreChart : public ::testing::Test {
@@ -91,12 +61,13 @@ class ScoreChart : public ::testing::Test {
 TEST_F(ScoreChart, DrawsABarPerHourStackedByBandAndNoneForAnEmptyHour) {
   const std::string svg = scoreChartSvg(report, title);
   const Picture picture = rendered(svg, "chart");
+  const ChartLayout layout = chartLayout(report, title);
   ASSERT_EQ(picture.width, 960) << "rsvg-convert or convert failed";
-  ASSERT_EQ(picture.height, 540);
+  ASSERT_EQ(picture.height, layout.height);
 
-  const ChartLayout layout = chartLayout(report);
   const std::vector<std::string> colours = bandColours(report);
-  const double barHalf = layout.slotWidth() * 0.72 / 2;
+  const double barHalf = layout.barWidth() / 2;
+  ASSERT_EQ(layout.axis.slots.size(), report.hours.size());
   for (std::size_t hour = 0; hour < report.hours.size(); ++hour) {
     const rates::HourRow& row = report.hours[hour];
     const double x = layout.slotCentre(hour);
@@ -152,8 +123,11 @@ TEST(ScoreChartOfAnyLog, ManyBandsAndDaysKeepColoursApartAndLabelsClear) {
   for (int day = 0; day < 10; ++day)
     for (int hour = 0; hour < 24; hour += (day % 3) + 1)
       for (int i = 0; i < 9; ++i)
-        logged.push_back({at(day * 24 + hour, i * 6), bands[(day + hour + i) % std::size(bands)], score += 3});
-  const rates::RateReport report = ratesOf(logged);
+        logged.push_back({at(day * 24 + hour, i * 6), bands[static_cast<std::size_t>(day + hour + i) % std::size(bands)], score += 3});
+  // The contest is the second day: its breaks are shaded, the others' not.
+  rates::RateOptions secondDay;
+  secondDay.start = at(24, 0);
+  const rates::RateReport report = ratesOf(logged, secondDay);
   ASSERT_GT(report.hours.size(), 100u);
   std::vector<ScorePoint> goal;
   for (std::size_t i = 0; i <= report.hours.size(); i += 6)
@@ -175,7 +149,7 @@ TEST(ScoreChartOfAnyLog, ManyBandsAndDaysKeepColoursApartAndLabelsClear) {
   EXPECT_NE(svg.find(">other</text>"), std::string::npos);
 
   // Every hour and date label's box, from its centre, size and length, clear of the one before.
-  const std::regex label(R"re(<text x="([0-9.]+)" y="[0-9.]+" text-anchor="middle" font-size="([0-9]+)" [^>]*class="(hour|date)">([^<]*)<)re");
+  const std::regex label(R"re(<text x="([0-9.]+)" y="[0-9.]+" text-anchor="middle" font-size="([0-9]+)" [^>]*class="(hour|date|day|month)">([^<]*)<)re");
   std::map<std::string, double> rightOf;
   int labels = 0;
   for (auto it = std::sregex_iterator(svg.begin(), svg.end(), label); it != std::sregex_iterator(); ++it, ++labels) {
@@ -188,11 +162,14 @@ TEST(ScoreChartOfAnyLog, ManyBandsAndDaysKeepColoursApartAndLabelsClear) {
   }
   EXPECT_GT(labels, 10);
 
-  ASSERT_FALSE(report.breaks.empty());
+  const std::size_t inSecondDay = static_cast<std::size_t>(std::count_if(
+      report.breaks.begin(), report.breaks.end(), [](const rates::Break& b) { return b.to > at(24, 0) && b.from < at(48, 0); }));
+  ASSERT_GT(inSecondDay, 5u);
+  ASSERT_GT(report.breaks.size(), inSecondDay);
   std::size_t shaded = 0;
   for (std::size_t at = svg.find("class=\"break\""); at != std::string::npos; at = svg.find("class=\"break\"", at + 1)) ++shaded;
-  EXPECT_EQ(shaded, report.breaks.size());
-  EXPECT_NE(svg.find("stroke-dasharray=\"6 4\" class=\"goal\""), std::string::npos);
+  EXPECT_EQ(shaded, inSecondDay);
+  EXPECT_TRUE(std::regex_search(svg, std::regex(R"(stroke-dasharray="[0-9 ]+" class="goal")"))) << "no dashed goal";
   EXPECT_EQ(rendered(svg, "many-bands").width, 960);
 }
 
