@@ -8,8 +8,6 @@ set -eu
 case ${1:-} in
 start)
   wine=$2 wineserver=$3 seconds=$4 log=$5
-  # The server starts in the prefix, which a fresh tree has yet to make.
-  mkdir -p "$WINEPREFIX"
   # One that an earlier run left may be about to go: this run has its own.
   "$wineserver" -k 2>/dev/null || true
   "$wineserver" -w
