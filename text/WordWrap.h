@@ -116,4 +116,12 @@ inline std::vector<std::string> wrappedLines(std::string_view text, std::size_t 
   return lines;
 }
 
+// The lines of wrappedLines joined: no line end after the last.
+inline std::string wrapped(std::string_view text, std::size_t width, WrapOptions options = {}) {
+  const std::vector<std::string> lines = wrappedLines(text, width, options);
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) out += (i == 0 ? "" : "\n") + lines[i];
+  return out;
+}
+
 }  // namespace norvel

@@ -21,14 +21,6 @@ namespace {
 constexpr std::size_t kHelpWidth = 80;   // a terminal's width, and the man page's source
 constexpr std::size_t kOptionColumn = 25;  // "--continent CONTINENT" and two blanks
 
-// text broken at blanks into lines of at most width.
-std::string wrapped(const std::string& text, std::size_t width) {
-  const std::vector<std::string> lines = wrappedLines(text, width);
-  std::string out = lines.front();
-  for (std::size_t i = 1; i < lines.size(); ++i) out += "\n" + lines[i];
-  return out;
-}
-
 // CLI11's layout, made to fit 80 columns and read as words: "-h, --help", the value's name
 // alone, and the options an option cannot be given with said in its text.
 class HelpLayout : public CLI::Formatter {
@@ -91,6 +83,8 @@ void declare(CLI::App& app, Options& o, Texts& t) {
                   "does, and prints the summary the plug-in returns.");
   app.set_help_flag("-h,--help", "print this text and exit");
   app.add_flag("--version", o.version, "print the program's version and the plug-in's rule set and exit");
+  app.add_flag("--rules", o.rules, "print the contest's rules as the plug-in scores them (bands, modes, period, "
+                                   "points, multipliers, exchange) and exit");
   // On Windows CLI11 would take "/work/log.adi" for an option /w; paths start with a slash there too.
   app.allow_windows_style_options(false);
   // An option given twice takes its last value, so a script can override its defaults.
@@ -122,9 +116,13 @@ void declare(CLI::App& app, Options& o, Texts& t) {
   app.add_option("--continent", o.station.continent, "own continent: AF, AS, EU, NA, OC or SA (default: resolved from the "
                                              "own callsign)")
       ->type_name("CONTINENT");
-  app.add_option("--start", t.start, "contest start, YYYY-MM-DD[ HH:MM[:SS]] UTC (default: the first QSO)")
+  app.add_option("--start", t.start, "contest start, YYYY-MM-DD[ HH:MM[:SS]] UTC, also the contest year (default: the "
+                                     "whole hour that starts the 24 hours holding the most QSOs; with --follow the "
+                                     "first QSO's hour)")
       ->type_name("DATE");
-  app.add_option("--end", t.end, "contest end, as --start; --check lists the QSOs outside the period")->type_name("DATE");
+  app.add_option("--end", t.end, "contest end, as --start (default: 24 hours after the start); --check lists the "
+                                 "QSOs outside the period")
+      ->type_name("DATE");
   app.add_option("--plugin", o.pluginPath, "the plug-in library (default: the one installed with this program)")
       ->type_name("FILE");
   app.add_option("--workdir", o.workdir, "run the plug-in in DIR instead of the state folder")->type_name("DIR");
@@ -244,7 +242,7 @@ Options parseCommandLine(const std::vector<std::string>& args) {
   } catch (const CLI::ParseError& e) {
     throw UsageError(e.what());
   }
-  if (o.version) return o;
+  if (o.version || o.rules) return o;
   refuseEmptyValues(app);
   if (o.logPath.empty()) throw UsageError("LOG is required");
   pickChecks(t.check, o);

@@ -32,8 +32,11 @@ wait_for() {  # WHAT COMMAND...: polls until the command succeeds, while the run
 summaries() { grep -c '^Score = ' out || true; }
 
 head -n 16 "$sample" >log.adi
+# It ends there, with the final summary; the first comes too when the log was played before
+# the end of input was seen.
 "$@" --follow log.adi </dev/null >out 2>err || fail "the run without --no-input failed"
-[ "$(summaries)" = 1 ] || fail "the run without --no-input did not end with one summary at the end of input"
+[ "$(summaries)" -ge 1 ] && tail -n 3 out | grep -q '^Scored by' ||
+  fail "the run without --no-input did not end with the summary at the end of input"
 
 "$@" --follow --no-input log.adi </dev/null >out 2>err &
 pid=$!
