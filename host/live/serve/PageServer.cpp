@@ -109,7 +109,7 @@ struct PageServer::Impl {
                                MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
                                MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(limits.stalledFor.count()),
                                MHD_OPTION_NOTIFY_CONNECTION, &Impl::onConnection, this,
-                               MHD_OPTION_LISTEN_BACKLOG_SIZE, 64u, MHD_OPTION_END);
+                               MHD_OPTION_LISTEN_BACKLOG_SIZE, static_cast<unsigned>(limits.mostConnections), MHD_OPTION_END);
     if (!daemon_)
       throw std::runtime_error("cannot listen for the page on " + address.host + ":" + std::to_string(address.port));
     const MHD_DaemonInfo* bound = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
