@@ -236,6 +236,8 @@ TEST_F(LiveOnline, AScoreboardStoppedSlowOrFailingLeavesTheLiveLinesAndTheSummar
       {"stopped", [](test::LoopbackScoreboard& b) { b.stop(); }},
       {"slow", [](test::LoopbackScoreboard& b) { b.delayAnswers(5s); }},
       {"failing", [](test::LoopbackScoreboard& b) { b.answerWith(std::vector<int>(100, 500)); }},
+      {"answering a gigabyte", [](test::LoopbackScoreboard& b) { b.answerAs(test::BoardAnswer::kEndlessBody); }},
+      {"closing mid-header", [](test::LoopbackScoreboard& b) { b.answerAs(test::BoardAnswer::kCloseMidHeader); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

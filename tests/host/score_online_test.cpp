@@ -361,7 +361,7 @@ TEST_F(Poster, AStoppedScoreboardGetsTheScoreWhenItIsBack) {
   EXPECT_EQ(scoreIn(documentOf(board.received().front())), "101");
   EXPECT_TRUE(poster.finish(5000ms));
   const std::string said = allNotes();
-  EXPECT_NE(said.find(": no connection; trying again in"), std::string::npos) << said;
+  EXPECT_NE(said.find(": the connection was refused; trying again in"), std::string::npos) << said;
   EXPECT_EQ(said.find("s3cret"), std::string::npos) << said;
 }
 
