@@ -3,6 +3,7 @@
 // a byte at a time or never. None is a delivery, each is said in the same words on both
 // builds, and an answer without end is read only as far as its bound.
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -84,6 +85,70 @@ TEST(PostAnswer, ANormalAnswerIsDeliveredAndARefusalSaysSo) {
   const PostAnswer cancelled = transport->post("xml=1");
   EXPECT_FALSE(cancelled.delivered);
   EXPECT_EQ(cancelled.failure, kCancelled);
+}
+
+// An environment variable set (or unset, for null) for as long as this lives.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    const char* before = std::getenv(name);
+    if (before) before_ = before;
+    set(value);
+  }
+  ~ScopedVariable() { set(before_ ? before_->c_str() : nullptr); }
+  void set(const char* value) const {
+#if defined(_WIN32)
+    _putenv_s(name_, value ? value : "");
+#else
+    if (value) setenv(name_, value, 1);
+    else unsetenv(name_);
+#endif
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> before_;
+};
+
+// Over https, against the scoreboard of tls-board.py (the test host.post-tls runs this one
+// beside it): its certificate is refused with the reason until the test's authority is
+// trusted the standard way, through SSL_CERT_FILE as curl takes it. Under Wine only the
+// refusal: trusting the authority there is the system store's business.
+TEST(PostOverTls, RefusedWithTheReasonUnlessTheCertificateIsTrusted) {
+  const char* url = std::getenv("NORVEL_TLS_BOARD_URL");
+  const char* authority = std::getenv("NORVEL_TLS_BOARD_CA");
+  if (!url || !authority) GTEST_SKIP() << "run beside tls-board.py, as the test host.post-tls does";
+  struct Case {
+    const char* what;
+    std::string url;
+    const char* trusted;  // SSL_CERT_FILE, or none
+    bool delivered;
+    const char* reason;  // in the refusal's words
+  };
+  const Case cases[] = {
+#if defined(_WIN32)
+      // Wine's WinHTTP gives no reason of its own (Windows says "its issuer is not trusted").
+      {"an authority Windows does not trust", url, nullptr, false, ""},
+#else
+      {"an authority the system does not trust", url, nullptr, false, "(unable to get local issuer certificate)"},
+      {"the test's authority trusted", url, authority, true, ""},
+      {"a trusted certificate of another host", "https://localhost:" + std::to_string(parsePostUrl(url).port) + "/score",
+       authority, false, "(no alternative certificate subject name"},
+#endif
+  };
+  // Whatever the machine's environment names: the cases name their own.
+  const ScopedVariable bundle("CURL_CA_BUNDLE", nullptr), folder("SSL_CERT_DIR", nullptr);
+  const ScopedVariable file("SSL_CERT_FILE", nullptr);
+  for (const Case& c : cases) {
+    file.set(c.trusted);
+    const auto transport = makeHttpTransport(parsePostUrl(c.url), std::nullopt, kTimeouts);
+    const PostAnswer answer = transport->post("xml=1");
+    EXPECT_EQ(answer.delivered, c.delivered) << c.what << ": " << answer.failure;
+    if (!c.delivered) {
+      EXPECT_TRUE(answer.failure.starts_with(certificateRefused(""))) << c.what << ": " << answer.failure;
+      EXPECT_NE(answer.failure.find(c.reason), std::string::npos) << c.what << ": " << answer.failure;
+    }
+  }
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ inline constexpr const char* kCancelled = "cancelled";
 inline std::string certificateRefused(const std::string& reason) {
   return "the server's certificate was refused" + (reason.empty() ? std::string() : " (" + reason + ")");
 }
+inline constexpr const char* kCertificateOrChannelRefused =
+    "the server's certificate was refused, or the secure channel could not be agreed on";
 inline std::string noTls(const std::string& reason) {
   return "no TLS connection" + (reason.empty() ? std::string() : " (" + reason + ")");
 }

@@ -130,7 +130,9 @@ class WinHttpTransport final : public HttpTransport {
       case ERROR_WINHTTP_NAME_NOT_RESOLVED: return kUnknownHost;
       case ERROR_WINHTTP_OPERATION_CANCELLED: return kCancelled;
       case ERROR_WINHTTP_SECURE_FAILURE: return certificateRefused(certificateReason(secureFailure_));
-      case ERROR_WINHTTP_SECURE_CHANNEL_ERROR: return noTls("the secure channel failed");
+      // Wine says every certificate it refuses so, without the reason; Windows says a
+      // cipher or a protocol the two ends could not agree on so.
+      case ERROR_WINHTTP_SECURE_CHANNEL_ERROR: return kCertificateOrChannelRefused;
       case ERROR_WINHTTP_CONNECTION_ERROR: return sent_ ? kClosedEarly : kNotSent;
       case ERROR_WINHTTP_INVALID_SERVER_RESPONSE: return answerBytes_ == 0 ? kClosedEarly : kNotHttp;
       case kTooLongError: return kTooLong;
