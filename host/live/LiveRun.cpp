@@ -125,6 +125,9 @@ class LiveSession {
         whole.all = true;
         whole.answers = true;
         const ScoredLog scored = scoreLog(whole, notes);
+        // The final score goes online even when input ended before any was played.
+        publisher_->publish(scored.played.summary, follow::stationHeader(work_), {}, true,
+                            [](const SummaryTitle&) { return std::string(); });
         notes += skippedNote(scored.findings);
         const std::string out = printedWithFigures(scored.played, scored.findings);
         output_.err(notes);
