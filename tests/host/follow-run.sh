@@ -111,10 +111,12 @@ notes=$(grep -c 'is not a file (a folder, a device or a pipe): waiting' stderr |
 case "$*" in *wine*) want=1 ;; *) want=2 ;; esac
 [ "$notes" = "$want" ] || fail "$notes notes, not $want, while the log was no file"
 
-# The end of standard input (or, with FOLLOW_STOP=interrupt, Ctrl-C): the final summary
-# and rates, then the program ends.
+# The end of standard input (or, with FOLLOW_STOP=interrupt, Ctrl-C; with FOLLOW_STOP=TERM
+# or HUP, that signal): the final summary and rates, then the program ends.
 if [ "${FOLLOW_STOP:-}" = interrupt ]; then
   kill -INT "$pid"
+elif [ -n "${FOLLOW_STOP:-}" ]; then
+  kill -"$FOLLOW_STOP" "$pid"
 else
   eval "exec $to>&-"
 fi
