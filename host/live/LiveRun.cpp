@@ -439,6 +439,7 @@ int followLog(const LiveSettings& settings, const LiveOutput& unlocked, const fo
   const LiveOutput output{locked(unlocked.out), locked(unlocked.err)};
   try {
     follow::LogFollower follower(log, stop);
+    follower.noteTo(output.err);
     // The log's first look goes on beside the loading of the country file and the plug-in.
     std::future<follow::LogUpdate> firstLook =
         std::async(std::launch::async, [&follower] { return follower.current(); });

@@ -104,7 +104,8 @@ class OpenLog {
     // Not blocking: a pipe under the log's name must not hold the run up.
     fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
-      kind_ = (errno == ENOENT || errno == ENOTDIR) ? Kind::kMissing : Kind::kNotAFile;
+      const bool outOfFiles = errno == EMFILE || errno == ENFILE;  // busy, not changed: looked at again
+      kind_ = (errno == ENOENT || errno == ENOTDIR) ? Kind::kMissing : outOfFiles ? Kind::kBusy : Kind::kNotAFile;
       return;
     }
     struct stat info;
