@@ -176,7 +176,12 @@ void LoopbackScoreboard::serve(std::intptr_t handle) {
       }
       received_.push_back(post);
     }
-    if (const BoardAnswer hostile = answer_.load(); hostile != BoardAnswer::kScoreboard) {
+    BoardAnswer hostile = answer_.load();
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      if (!turns_.empty()) hostile = turns_[turn_++ % turns_.size()];
+    }
+    if (hostile != BoardAnswer::kScoreboard) {
       answerHostile(handle, hostile);
       --atOnce_;
       closeSocket(s);
@@ -220,23 +225,25 @@ bool LoopbackScoreboard::sendAll(std::intptr_t handle, const std::string& bytes)
 void LoopbackScoreboard::answerHostile(std::intptr_t handle, BoardAnswer answer) {
   constexpr std::size_t kGigabyte = std::size_t{1} << 30;
   const std::string block(64 * 1024, 'x');
+  const std::size_t before = sent_;
+  const auto more = [&] { return sent_ - before < kGigabyte; };
   switch (answer) {
     case BoardAnswer::kCloseMidHeader: sendAll(handle, "HTTP/1.1 200 OK\r\nContent-Le"); break;
     case BoardAnswer::kGarbage: sendAll(handle, "garbage\r\n\r\n"); break;
     case BoardAnswer::kShortBody: sendAll(handle, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nok"); break;
     case BoardAnswer::kEndlessBody:
       if (!sendAll(handle, "HTTP/1.1 200 OK\r\nContent-Length: 1073741824\r\n\r\n")) break;
-      while (sent_ < kGigabyte && sendAll(handle, block)) {
+      while (more() && sendAll(handle, block)) {
       }
       break;
     case BoardAnswer::kEndlessChunks:
       if (!sendAll(handle, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n")) break;
-      while (sent_ < kGigabyte && sendAll(handle, "10000\r\n" + block + "\r\n")) {
+      while (more() && sendAll(handle, "10000\r\n" + block + "\r\n")) {
       }
       break;
     case BoardAnswer::kEndlessHeader:
       if (!sendAll(handle, "HTTP/1.1 200 OK\r\nX-Long: ")) break;
-      while (sent_ < kGigabyte && sendAll(handle, block)) {
+      while (more() && sendAll(handle, block)) {
       }
       break;
     case BoardAnswer::kTrickle:
@@ -250,6 +257,12 @@ void LoopbackScoreboard::answerHostile(std::intptr_t handle, BoardAnswer answer)
       break;
     default: break;
   }
+}
+
+void LoopbackScoreboard::answerInTurn(std::vector<BoardAnswer> answers) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  turns_ = std::move(answers);
+  turn_ = 0;
 }
 
 void LoopbackScoreboard::answerWith(std::vector<int> statuses) {

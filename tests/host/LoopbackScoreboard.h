@@ -46,6 +46,8 @@ class LoopbackScoreboard {
   void answerWith(std::vector<int> statuses);
   void delayAnswers(std::chrono::milliseconds delay) { delay_ = delay; }
   void answerAs(BoardAnswer answer) { answer_ = answer; }
+  // Each request answered as the next of answers, in turn, from the first again after the last.
+  void answerInTurn(std::vector<BoardAnswer> answers);
   // The bytes of hostile answers sent, as far as the poster took them.
   std::size_t bytesSent() const { return sent_.load(); }
 
@@ -78,6 +80,8 @@ class LoopbackScoreboard {
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::vector<int> statuses_;
+  std::vector<BoardAnswer> turns_;
+  std::size_t turn_ = 0;
   std::vector<ReceivedPost> received_;
   std::size_t delivered_ = 0;
 };
