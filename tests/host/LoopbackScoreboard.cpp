@@ -223,29 +223,23 @@ bool LoopbackScoreboard::sendAll(std::intptr_t handle, const std::string& bytes)
 }
 
 void LoopbackScoreboard::answerHostile(std::intptr_t handle, BoardAnswer answer) {
-  constexpr std::size_t kGigabyte = std::size_t{1} << 30;
   const std::string block(64 * 1024, 'x');
-  const std::size_t before = sent_;
-  const auto more = [&] { return sent_ - before < kGigabyte; };
+  // The head, then the same piece again and again, up to a gigabyte, while it is taken.
+  const auto endless = [&](const std::string& head, const std::string& piece) {
+    const std::size_t before = sent_;
+    if (!sendAll(handle, head)) return;
+    while (sent_ - before < (std::size_t{1} << 30) && sendAll(handle, piece)) {
+    }
+  };
   switch (answer) {
     case BoardAnswer::kCloseMidHeader: sendAll(handle, "HTTP/1.1 200 OK\r\nContent-Le"); break;
     case BoardAnswer::kGarbage: sendAll(handle, "garbage\r\n\r\n"); break;
     case BoardAnswer::kShortBody: sendAll(handle, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nok"); break;
-    case BoardAnswer::kEndlessBody:
-      if (!sendAll(handle, "HTTP/1.1 200 OK\r\nContent-Length: 1073741824\r\n\r\n")) break;
-      while (more() && sendAll(handle, block)) {
-      }
-      break;
+    case BoardAnswer::kEndlessBody: endless("HTTP/1.1 200 OK\r\nContent-Length: 1073741824\r\n\r\n", block); break;
     case BoardAnswer::kEndlessChunks:
-      if (!sendAll(handle, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n")) break;
-      while (more() && sendAll(handle, "10000\r\n" + block + "\r\n")) {
-      }
+      endless("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "10000\r\n" + block + "\r\n");
       break;
-    case BoardAnswer::kEndlessHeader:
-      if (!sendAll(handle, "HTTP/1.1 200 OK\r\nX-Long: ")) break;
-      while (more() && sendAll(handle, block)) {
-      }
-      break;
+    case BoardAnswer::kEndlessHeader: endless("HTTP/1.1 200 OK\r\nX-Long: ", block); break;
     case BoardAnswer::kTrickle:
       if (!sendAll(handle, "HTTP/1.1 200 OK\r\n")) break;
       for (std::size_t i = 0; sendAll(handle, std::string(1, "X-Slow: y\r\n"[i % 11])); ++i)
