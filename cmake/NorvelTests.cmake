@@ -6,6 +6,8 @@
 #   there as win32.n, run under Wine (the toolchain's emulator) against the real Stats.dll.
 #   SLOW: labelled slow, so that the quick run (ctest -LE slow) leaves it out.
 
+include(${CMAKE_CURRENT_LIST_DIR}/NorvelSkips.cmake)
+
 if(CMAKE_CROSSCOMPILING)
   set(NORVEL_TEST_PREFIX win32.)
 elseif(NORVEL_SANITIZE)
@@ -17,16 +19,20 @@ endif()
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/sanitizers.env NORVEL_ASAN_ENV REGEX "^[A-Z_]+=")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/sanitizers.env)
 
-# The Windows tree's Wine: a prefix of its own inside the tree, booted once by the wine.boot fixture.
+# The Windows tree's Wine: a prefix of its own inside the tree, and one server for the whole
+# run, both brought up by the wine.boot fixture (tests/CMakeLists.txt). The server outlives
+# an aborted run by this long.
 if(CMAKE_CROSSCOMPILING)
   set(NORVEL_WINE ${CMAKE_CROSSCOMPILING_EMULATOR})
+  set(NORVEL_WINE_SERVER_SECONDS 600 CACHE STRING "How long the tests' Wine server waits for its next program")
   set(NORVEL_WINE_ENV
       WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix
       WINEDEBUG=-all
       WINEDLLOVERRIDES=mscoree,mshtml=)
 endif()
 
-# Runs a registered test under the Windows tree's Wine, one Wine test at a time.
+# Runs a registered test under the Windows tree's Wine, one Wine test at a time, on the server
+# the wine fixture keeps up.
 function(norvel_under_wine test)
   set_tests_properties(${test} PROPERTIES
     ENVIRONMENT "${NORVEL_WINE_ENV}"

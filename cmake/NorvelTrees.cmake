@@ -2,15 +2,17 @@
 # by its own preset in a folder of this build, built one after the other, and all their
 # tests run by one CTest run in this folder.
 include(ExternalProject)
+include(${CMAKE_CURRENT_LIST_DIR}/NorvelSkips.cmake)
 
 set(trees native)
 if(NORVEL_WIN32_TESTS)
-  find_program(NORVEL_MINGW_CXX i686-w64-mingw32-g++-posix)
-  find_program(NORVEL_WINE wine)
-  if(NORVEL_MINGW_CXX AND NORVEL_WINE)
-    list(APPEND trees win32)
-  else()
+  norvel_find_tools(win32_missing NORVEL_MINGW_CXX i686-w64-mingw32-g++-posix NORVEL_WINE wine)
+  if(win32_missing)
+    # The tree's tests are not there to skip: one test stands for them.
     message(WARNING "mingw-w64 or Wine missing: Windows tests are skipped (scripts/install-deps.sh installs them)")
+    norvel_skipped_test(win32.tree ${win32_missing})
+  else()
+    list(APPEND trees win32)
   endif()
 endif()
 if(NORVEL_SANITIZER_TESTS)
@@ -18,6 +20,7 @@ if(NORVEL_SANITIZER_TESTS)
     list(APPEND trees asan)
   else()
     message(WARNING "clang missing: sanitizer and fuzz tests are skipped (scripts/install-deps.sh installs it)")
+    norvel_skipped_test(asan.tree clang)
   endif()
 endif()
 

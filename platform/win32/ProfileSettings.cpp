@@ -114,8 +114,8 @@ std::wstring standInName() {
 
 }  // namespace
 
-ProfileSettings::ProfileSettings(std::filesystem::path file, std::string section)
-    : path_(std::move(file)), section_(fromCodePage(section)) {
+ProfileSettings::ProfileSettings(std::filesystem::path file, std::string section, unsigned long lockWaitMilliseconds)
+    : path_(std::move(file)), lockWait_(lockWaitMilliseconds), section_(fromCodePage(section)) {
   const std::wstring plain = path_.wstring();
   file_ = wide::forFileCalls(plain);
   const std::size_t slash = file_.find_last_of(L"\\/");
@@ -223,7 +223,7 @@ std::string ProfileSettings::read(const std::string& key, const std::string& fal
   }
   // Under the lock even when the file looks unchanged: another host's save rewrites it in
   // place, and a read in the middle would find the keys after the cut missing.
-  const SettingsLock lock(lockFile_);
+  const SettingsLock lock(lockFile_, lockWait_);
   if (!seen_ || stampNow() != seenStamp_) {
     if (lock.acquired()) {
       refreshLocked();
@@ -247,7 +247,7 @@ std::string ProfileSettings::serviceRead(const std::string& key, const std::stri
 template <class Change>
 bool ProfileSettings::save(Change change, const std::vector<std::pair<std::string, std::string>>& stored) {
   if (!folder_.empty()) CreateDirectoryW(folder_.c_str(), nullptr);  // already there is fine
-  const SettingsLock lock(lockFile_);
+  const SettingsLock lock(lockFile_, lockWait_);
   if (!lock.acquired()) return false;
   if (!seen_ || stampNow() != seenStamp_) {
     refreshLocked();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/win32/SettingsLock.h"
 
 namespace norvel {
 
@@ -16,7 +17,9 @@ class ProfileSettings final : public SettingsStore {
  public:
   // The settings live in one section of file (a full path). Keys, values and the section
   // are texts in the host's code page; the file's bytes are what the service writes for them.
-  ProfileSettings(std::filesystem::path file, std::string section);
+  // A save gives up on another holder of the lock after lockWaitMilliseconds.
+  ProfileSettings(std::filesystem::path file, std::string section,
+                  unsigned long lockWaitMilliseconds = SettingsLock::kWaitMilliseconds);
   ~ProfileSettings() override;
   ProfileSettings(const ProfileSettings&) = delete;
   ProfileSettings& operator=(const ProfileSettings&) = delete;
@@ -75,6 +78,7 @@ class ProfileSettings final : public SettingsStore {
   std::wstring folder_;
   std::wstring goodCopy_;
   std::wstring lockFile_;
+  unsigned long lockWait_;
   std::wstring service_;  // what the service is handed: the file, or a stand-in while its path is too long
   std::wstring draftFile_;     // beside the file, for the file calls: the next content until it is whole
   std::wstring serviceDraft_;  // what the service writes a save into: the draft, or the stand-in

@@ -11,8 +11,8 @@ class SettingsLock {
   // How long a save waits for another holder before it gives up.
   static constexpr unsigned long kWaitMilliseconds = 1000;
 
-  // Waits for the lock on lockFile (made when missing) at most kWaitMilliseconds.
-  explicit SettingsLock(const std::wstring& lockFile);
+  // Waits for the lock on lockFile (made when missing) at most waitMilliseconds.
+  explicit SettingsLock(const std::wstring& lockFile, unsigned long waitMilliseconds = kWaitMilliseconds);
   ~SettingsLock();
   SettingsLock(const SettingsLock&) = delete;
   SettingsLock& operator=(const SettingsLock&) = delete;

@@ -1,6 +1,7 @@
 // The export table of the built plug-in, checked the way the host finds its entry points.
 #include <climits>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,9 +18,29 @@ namespace {
 
 using stats_api::kExports;
 
+// The names a host looks up, from the build (tests/boundary/CMakeLists.txt), not from the
+// plug-in's own tables.
+std::set<std::string> entryPoints() {
+  std::istringstream listed(NORVEL_ENTRY_POINTS);
+  std::set<std::string> names;
+  for (std::string name; listed >> name;) names.insert(name);
+  return names;
+}
+
 TEST(Exports, EveryEntryPointResolvesByItsPlainName) {
+  const std::set<std::string> names = entryPoints();
+  ASSERT_EQ(names.size(), 10u);
   PluginLibrary plugin(testing::pluginPath());
-  for (const auto& e : kExports) EXPECT_NE(plugin.symbol(e.plain), nullptr) << e.plain;
+  for (const std::string& name : names) EXPECT_NE(plugin.symbol(name.c_str()), nullptr) << name;
+#if defined(_WIN32)
+  // In the DLL's own export table, where the host's loader looks.
+  const auto table = testing::readPeExports(testing::pluginPath());
+  for (const std::string& name : names) EXPECT_EQ(table.addressOf.count(name), 1u) << name << " is not in the table";
+#endif
+  // The table the loader and the decorated names come from holds each of them once.
+  std::multiset<std::string> known;
+  for (const auto& e : kExports) known.insert(e.plain);
+  EXPECT_EQ(known, std::multiset<std::string>(names.begin(), names.end()));
 }
 
 TEST(Exports, SmallEntryPointsAnswer) {

@@ -1,10 +1,12 @@
 #!/bin/sh
-# The native plug-in exports the ten entry points and nothing else.
+# The native plug-in exports the entry points named and nothing else.
+# usage: native-exports.sh LIBRARY ENTRY_POINT...
 set -eu
 lib=$1
-expected="AddData0 CheckCall0 GetExchgCount0 GetNumberOfSets GetResult0 GetSetName IsValidExchg0 RemoveData0 ResetStats0 SetupSet0"
+shift
+expected=$(printf '%s\n' "$@" | sort | tr '\n' ' ' | sed 's/ $//')
 actual=$(nm -D --defined-only "$lib" | awk '$2 ~ /^[TtWwDdBbRrVvi]$/ {print $3}' | sort | tr '\n' ' ' | sed 's/ $//')
 if [ "$actual" != "$expected" ]; then
   echo "exports differ"; echo " expected: $expected"; echo " actual:   $actual"; exit 1
 fi
-echo "exports: the ten entry points"
+echo "exports: the $# entry points"

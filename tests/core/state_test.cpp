@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/posix/StderrMessages.h"
 #include "plugin/StatsState.h"
 #include "tests/support/FakePlatform.h"
 
@@ -26,12 +27,16 @@ TEST_F(StatsStateTest, ResetOutsideReportModeKeepsTheReportHeader) {
   EXPECT_EQ(state.header.callsign, "UA3XYZ");
 }
 
-TEST_F(StatsStateTest, SetupSaysThereIsNothingToSetUp) {
+// What the operator reads on the terminal of the native build, byte for byte: one line,
+// under no caption. (The Windows message box: win32.dialog_tests.)
+TEST(Setup, SaysThereIsNothingToSetUp) {
+  testing::FakePlatform fake;
+  StderrMessages terminal;
+  Platform platform{fake.settings, fake.dialog, terminal};
+  StatsState state{platform};
+  ::testing::internal::CaptureStderr();
   setupSet(state);
-  ASSERT_EQ(fake.messages.shown.size(), 1u);
-  EXPECT_EQ(fake.messages.shown[0].text, "No additional setup for this plugin");
-  EXPECT_EQ(fake.messages.shown[0].caption, "");
-  EXPECT_EQ(fake.messages.shown[0].kind, MessageKind::Plain);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "No additional setup for this plugin\n");
 }
 
 // A settings file that cannot be written for want of memory costs the claim, not the summary.

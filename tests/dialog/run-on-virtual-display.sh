@@ -12,28 +12,28 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The number comes once the display takes clients; an Xvfb that ends first ends the read.
+mkfifo "$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
-tries=0
-until grep -q . "$work/display" 2>/dev/null; do
-  if ! kill -0 "$xvfb" 2>/dev/null || [ "$tries" -ge 100 ]; then
-    cat "$work/xvfb.log" >&2
-    echo "Xvfb did not start" >&2
-    exit 1
-  fi
-  tries=$((tries + 1))
-  sleep 0.1
-done
-DISPLAY=:$(head -n 1 "$work/display")
+display=
+read -r display <"$work/display" || true
+if [ -z "$display" ]; then
+  cat "$work/xvfb.log" >&2
+  echo "Xvfb did not start" >&2
+  exit 1
+fi
+DISPLAY=:$display
 export DISPLAY
-
-# A Wine server that the test before left running, with no display, would keep this one off
-# the display as well: wait for it to quit.
-wineserver -w
 
 # There is no window manager on the display: Wine draws the frames and captions itself,
 # and does not wait for a manager to confirm that a closed window went away.
 printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Decorated"="N"\n"Managed"="N"\n' >"$work/wine.reg"
+# The run's Wine server stays up, and so may the desktop of the Windows test before, which
+# found no display and would keep this program off it: this program gets a desktop of its
+# own, named for this run, whose first program (this one) brings it up on this display.
+printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\%s\\Explorer]\n"Desktop"="norvel-dialog-%s"\n' \
+  "$(basename "$program")" $$ >>"$work/wine.reg"
 # The caption buttons are glyphs of the Marlett font, shown as the letters 0, 1 and r when it
 # is missing. Debian's Wine does not search the folder of fonts-wine, so the font is named here.
 if [ -f /usr/share/wine/fonts/marlett.ttf ]; then

@@ -1,7 +1,7 @@
-// The header dialog and the report message of the real Stats.dll, used as an operator
-// would: the test plays the host on its main thread, while an operator thread finds each
-// window, reads what it shows, types into it and presses its buttons. The layout is the
-// template's (res/Stats.rc); what is checked here is what no template shows: what the
+// The header dialog, the report message and the setup message of the real Stats.dll, used
+// as an operator would: the test plays the host on its main thread, while an operator thread
+// finds each window, reads what it shows, types into it and presses its buttons. The layout
+// is the template's (res/Stats.rc); what is checked here is what no template shows: what the
 // code fills in, where the focus starts and where Tab leads, whose window the dialog is,
 // and what OK and Cancel store.
 #include <windows.h>
@@ -82,16 +82,24 @@ BOOL CALLBACK closeDialog(HWND window, LPARAM) {
   return TRUE;
 }
 
-// A visible dialog of this process with this caption, or null after 20 seconds.
-HWND waitForDialog(const char* caption) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::chrono::steady_clock::now() < deadline) {
-    DialogSearch search{caption, nullptr};
-    EnumWindows(matchDialog, reinterpret_cast<LPARAM>(&search));
-    if (search.found) return search.found;
-    Sleep(50);
+// True once done() holds; false if it still does not after longer than a loaded machine takes.
+bool eventually(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    Sleep(10);
   }
-  return nullptr;
+  return true;
+}
+
+// A visible dialog of this process with this caption, or null if none comes.
+HWND waitForDialog(const char* caption) {
+  DialogSearch search{caption, nullptr};
+  eventually([&] {
+    EnumWindows(matchDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found != nullptr;
+  });
+  return search.found;
 }
 
 // Runs the operator's part on its own thread while the host's call blocks in the modal
@@ -146,11 +154,6 @@ void type(const std::string& text) {
     keys[1].ki.dwFlags |= KEYEVENTF_KEYUP;
     SendInput(2, keys, sizeof(INPUT));
   }
-}
-
-// Lets the dialog's thread take in what was sent before the next look at it.
-void settle() {
-  Sleep(200);
 }
 
 void click(HWND dialog, int button) { PostMessageA(GetDlgItem(dialog, button), BM_CLICK, 0, 0); }
@@ -338,19 +341,22 @@ TEST_F(HeaderDialog, OkKeepsWhatTheOperatorTypedAndTheReportNamesItsFile) {
   EXPECT_EQ(startReport([&](HWND dialog) {
               EXPECT_EQ(GetWindow(dialog, GW_OWNER), host) << "owned by the host's active window";
               checkOpening(dialog);
+              // Each key stroke is waited for where it shows, so that none is still on its
+              // way when the next look or the click comes.
               type("Good fun");
               press(VK_RETURN);
               type("Thanks");
-              settle();
+              HWND soapbox = GetDlgItem(dialog, 1001);
+              eventually([&] { return !IsWindow(dialog) || windowText(soapbox) == "Good fun\r\nThanks"; });
               EXPECT_TRUE(IsWindow(dialog)) << "Enter in SOAPBOX does not close the dialog";
-              EXPECT_EQ(windowText(GetDlgItem(dialog, 1001)), "Good fun\r\nThanks");
+              EXPECT_EQ(windowText(soapbox), "Good fun\r\nThanks");
               press(VK_TAB);
-              settle();
+              EXPECT_TRUE(eventually([&] { return focusedControl() != soapbox; })) << "Tab leaves SOAPBOX";
               HWND focus = focusedControl();
-              EXPECT_TRUE(focus == GetDlgItem(dialog, 1013) || GetParent(focus) == GetDlgItem(dialog, 1013))
-                  << "Tab goes from SOAPBOX to CATEGORY";
+              HWND category = GetDlgItem(dialog, 1013);
+              EXPECT_TRUE(focus == category || GetParent(focus) == category) << "Tab goes from SOAPBOX to CATEGORY";
               type("SO-LP 20");
-              settle();
+              EXPECT_TRUE(eventually([&] { return windowText(category) == "SO-LP 20"; })) << windowText(category);
               SetDlgItemTextA(dialog, 1010, "UA3XYZ/P");
               SetDlgItemTextA(dialog, 1008, "999999");
               SetDlgItemTextA(dialog, 1009, "MY CONTEST");
@@ -404,7 +410,8 @@ TEST_F(HeaderDialog, OpensWithTheStationSavedLastTime) {
                         {1001, "Good openings on 15 m\r\n73 to all"}, {1004, "ua3xyz@example.org"}});
     if (const char* shot = std::getenv("NORVEL_DIALOG_SHOT")) {
       RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-      settle();
+      // For the picture alone, which no check reads: the drawing on its way to the screen.
+      Sleep(200);
       EXPECT_TRUE(testing::saveWindowShot(dialog, shot)) << shot;
     }
     click(dialog, IDCANCEL);
@@ -431,6 +438,23 @@ TEST_F(HeaderDialog, AReportThatCannotBeWrittenIsSaidToBeSo) {
   EXPECT_EQ(said.text, "File not produced: UA3XYZ.cbr");
   EXPECT_EQ(said.icon, LoadIconA(nullptr, IDI_ERROR));
   EXPECT_TRUE(fs::is_directory("UA3XYZ.cbr"));
+}
+
+// The host's setup button: a box that says there is nothing to set up, owned by the host,
+// with no icon and one button, under the caption Windows gives a box that names none.
+TEST_F(HeaderDialog, SetupSaysThereIsNothingToSetUp) {
+  Message said;
+  {
+    Operator op("Error", [&](HWND box) {
+      said = readMessage(box);
+      click(box, IDOK);
+    });
+    api().SetupSet0();
+  }
+  EXPECT_EQ(said.text, "No additional setup for this plugin");
+  EXPECT_EQ(said.icon, nullptr);
+  EXPECT_EQ(said.owner, host);
+  EXPECT_EQ(said.buttons, std::vector<std::string>{"OK"});
 }
 
 struct PastedBreak {

@@ -16,7 +16,6 @@ inline serve::PageSnapshot snapshotWith(long long score, std::string call = "UA3
   s.total = {"Total", 15, 40, 14};
   s.score = score;
   s.utcSeconds = 1708171679;
-  s.rateLines = {"rate: last hour 15, last 10 41/h"};
   s.chartSvg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\">"
                "<rect x=\"1\" y=\"1\" width=\"5\" height=\"5\" fill=\"#0072B2\"/></svg>\n";
   if (chartBytes > s.chartSvg.size())

@@ -95,21 +95,31 @@ printf 'IK2WTV 20\n\nsm0rzp\n' >&"$to"
 lines 2 "the call check of two typed calls"
 
 # The log replaced by a folder, then by a link to a device that never ends: waited for,
-# not read, until it is a log again with one QSO more.
+# not read, until it is a log again with one QSO more. Wine shows a device as an empty disk
+# file: there only the folder is no file.
+no_file_notes() { grep -c 'is not a file (a folder, a device or a pipe): waiting' stderr || true; }
+said_no_file() {  # waits, within the patience, for the note of the stand-in to come
+  for _ in $(seq $((patience * 10))); do [ "$(no_file_notes)" -ge "$1" ] && return 0; sleep 0.1; done
+  fail "no note that the log is no file within ${patience}s"
+}
+case "$*" in *wine*) devices_are_files=1 ;; *) devices_are_files="" ;; esac
+notes=0
 for stand_in in folder device; do
   mv log.adi kept.adi
   if [ $stand_in = folder ]; then mkdir log.adi; else ln -s /dev/zero log.adi; fi
-  sleep 1
+  if [ $stand_in = folder ] || [ -z "$devices_are_files" ]; then
+    notes=$((notes + 1))
+    said_no_file $notes
+  else
+    sleep 1
+  fi
   quiet 1 "the log is a $stand_in"
   rm -rf log.adi
   n=$([ $stand_in = folder ] && echo 17 || echo 18)
   { cat kept.adi; records $n; } >log.adi
   steps 1 "the QSO of the log that was a $stand_in"
 done
-# Wine shows a device as an empty disk file: there only the folder is no file.
-notes=$(grep -c 'is not a file (a folder, a device or a pipe): waiting' stderr || true)
-case "$*" in *wine*) want=1 ;; *) want=2 ;; esac
-[ "$notes" = "$want" ] || fail "$notes notes, not $want, while the log was no file"
+[ "$(no_file_notes)" = "$notes" ] || fail "$(no_file_notes) notes, not $notes, while the log was no file"
 
 # The end of standard input (or, with FOLLOW_STOP=interrupt, Ctrl-C; with FOLLOW_STOP=TERM
 # or HUP, that signal): the final summary and rates, then the program ends.

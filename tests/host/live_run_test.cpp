@@ -56,19 +56,21 @@ class LiveRun : public ::testing::Test {
     o.station.continent = "EU";
     return o;
   }
-  // Standard output once it holds the part, or as it is after the patience.
-  std::string outputWith(const std::string& part) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // Standard output (or error) once it holds the part, or as it is after the patience: a
+  // loaded machine may take long, never too long for the test.
+  std::string outputWith(const std::string& part, const std::string LiveRun::*stream = &LiveRun::out) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < until) {
       {
         std::lock_guard lock(mutex);
-        if (out.find(part) != std::string::npos) return out;
+        if ((this->*stream).find(part) != std::string::npos) return this->*stream;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     std::lock_guard lock(mutex);
-    return out;
+    return this->*stream;
   }
+  std::string errorWith(const std::string& part) { return outputWith(part, &LiveRun::err); }
 };
 
 TEST_F(LiveRun, WaitsForTheLogThenRescoresARewriteWithLinesForNewQsosOnly) {
@@ -85,13 +87,14 @@ TEST_F(LiveRun, WaitsForTheLogThenRescoresARewriteWithLinesForNewQsosOnly) {
   // Germany at home (1 point, a multiplier), then Spain in Europe (2 points, a multiplier).
   const std::string first = "<EOH>\n" + qso("DL1ABC", "1200", "40m", "230");
   const std::string second = qso("EA3XY", "1300", "40m", "281");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  errorWith("is not there yet");
   write(first + second);
   std::string printed = outputWith("EA3XY");
   EXPECT_EQ(printed, "12:00 DL1ABC 40: new multiplier, score 2 (+2)\n13:00 EA3XY 40: new multiplier, score 5 (+3)\n");
 
   // Emptied, then written again with the German call corrected to an Italian one: the
   // plug-in starts again from the reset, and only the corrected QSO is new.
+  // Seen or not before the next write, the emptied log changes nothing of what is printed.
   write("");
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
   write("<EOH>\n" + qso("IK2ABC", "1200", "40m", "248") + second);

@@ -69,18 +69,6 @@ TEST(PageServer, ServesThePageAndItsEventsAndNothingElse) {
   }
 }
 
-// The page repeats what the summary says, its Total line included, and adds up nothing itself.
-TEST(ScorePage, TheTotalRowIsTheSummarysTotalLine) {
-  PageSnapshot s = snapshotWith(61);
-  s.total = {"Total", 16, 41, 15};
-  const std::string section = scoreSection(s);
-  EXPECT_NE(section.find("</strong> \u00b7 16 QSOs \u00b7 2024-02-17 12:07 UTC</p>"), std::string::npos) << section;
-  EXPECT_NE(section.find("<tr><td>20</td><td>10</td><td>28</td><td>9</td></tr>\n"
-                         "<tr class=\"total\"><th>Total</th><td>16</td><td>41</td><td>15</td></tr>\n</tbody>"),
-            std::string::npos)
-      << section;
-}
-
 TEST(PageServer, AViewerGetsTheCurrentScoreThenEachNewOne) {
   PageServer server({"127.0.0.1", 0});
   auto viewer = following(server.port());

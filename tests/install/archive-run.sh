@@ -48,12 +48,13 @@ for runtime in libstdc++.a libgcc.a libgcc_eh.a libwinpthread.a libmingw32.a lib
 done
 set +f
 
-# Standard input stays open and empty: a program waiting for Enter would wait out the timeout.
+# Standard input stays open and empty: a program waiting for Enter would wait out the
+# timeout, which no loaded machine needs to start it.
 mkfifo "$scratch/stdin"
-sleep 60 >"$scratch/stdin" &
+sleep 300 >"$scratch/stdin" &
 holder=$!
 status=0
-err=$(timeout 30 "$wine" "$scratch/$(basename "$1" .zip)/norvel-host.exe" <"$scratch/stdin" 2>&1 >/dev/null) || status=$?
+err=$(timeout 120 "$wine" "$scratch/$(basename "$1" .zip)/norvel-host.exe" <"$scratch/stdin" 2>&1 >/dev/null) || status=$?
 kill "$holder" 2>/dev/null || true
 if [ "$status" -ne 2 ] || ! echo "$err" | grep -q "LOG is required"; then
   echo "norvel-host.exe with no arguments and no console of its own exited $status: $err"

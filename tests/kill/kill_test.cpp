@@ -59,8 +59,13 @@ TEST_P(KillDuringWrite, LosesNothing) {
     times.push_back(writeTime(ending));
     ASSERT_GT(times.back().count(), 0) << ending.output;
   }
-  std::sort(times.begin(), times.end());
-  const Clock::duration span = times[1];
+  // The middle of the writes timed so far: a kill that came after the end adds its run's.
+  const auto middle = [&times] {
+    std::vector<Clock::duration> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[sorted.size() / 2];
+  };
+  Clock::duration span = middle();
   const std::string newReport = report();
   if (c.writesReport) {
     ASSERT_NE(newReport, earlierReport()) << "the run to its end wrote no report";
@@ -86,10 +91,14 @@ TEST_P(KillDuringWrite, LosesNothing) {
       const Ending ending = host.wait(120s);
       if (!begun || ending.timedOut) {
         fault = "the host " + std::string(begun ? "hung: " : "never reached the write: ") + ending.describe();
-      } else if (ending.killed) {
-        if (!ending.printed(kWriteDone)) ++landed;
-      } else if (ending.exitCode != 0) {
+      } else if (ending.killed && !ending.printed(kWriteDone)) {
+        ++landed;
+      } else if (!ending.killed && ending.exitCode != 0) {
         fault = "the run ended with " + ending.describe();
+      } else if (const Clock::duration took = writeTime(ending); took.count() > 0) {
+        // The write ended before the kill: the machine is quicker now than when it was timed.
+        times.push_back(took);
+        span = middle();
       }
     }
     if (fault.empty() && c.writesReport) {

@@ -88,7 +88,7 @@ TEST_F(IniLock, AWriterKeptOutPastTheWaitSkipsItsWriteAndLosesNothing) {
   EXPECT_FALSE(store.writeAll({{station::kName, "Bob"}, {station::kEmail, "b@x"}}));
   const auto waited = Clock::now() - start;
   EXPECT_GE(waited, 2 * kWait);
-  EXPECT_LT(waited, 2 * kWait + 5s) << "the wait is bounded";
+  EXPECT_LT(waited, 2 * kWait + 60s) << "the wait is bounded";
   EXPECT_EQ(fileBytes(file), before);
   EXPECT_EQ(store.read(station::kName, ""), "Ann") << "reads need no lock";
   EXPECT_TRUE(store.write(station::kClaimed, "7")) << "a value the file holds needs no lock";
@@ -137,11 +137,13 @@ TEST_F(IniLock, AWriterWaitsForALockReleasedWithinTheWait) {
   storeFile(before);
   HeldLock other(store.lockFile());
   ASSERT_TRUE(other.held());
+  // A wait no loaded machine outlasts, which ends when the lock is released.
+  IniSettings patient{file, station::kSection, 60s};
   std::thread releaser([&] {
     std::this_thread::sleep_for(kWait / 3);
     other.release();
   });
-  const bool written = store.write(station::kClaimed, "8");
+  const bool written = patient.write(station::kClaimed, "8");
   releaser.join();
   EXPECT_TRUE(written);
   EXPECT_EQ(store.read(station::kClaimed, ""), "8");

@@ -286,12 +286,14 @@ TEST_F(ProfileStore, ASaveWaitsForTheLockAndThenLeavesTheFileAlone) {
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(fileBytes(file), saved);
 
-  // Released within the wait, the lock lets the save through.
+  // Released within the wait, the lock lets the save through: a wait no loaded machine
+  // outlasts, which ends when the lock is released.
+  ProfileSettings patient(file, station::kSection, 60000);
   std::thread release([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     UnlockFileEx(held, 0, 1, 0, &range);
   });
-  EXPECT_TRUE(store.write(station::kClaimed, "6"));
+  EXPECT_TRUE(patient.write(station::kClaimed, "6"));
   release.join();
   CloseHandle(held);
   EXPECT_EQ(store.read(station::kClaimed, ""), "6");
