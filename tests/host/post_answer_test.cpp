@@ -151,5 +151,20 @@ TEST(PostOverTls, RefusedWithTheReasonUnlessTheCertificateIsTrusted) {
   }
 }
 
+#if !defined(_WIN32)
+// A server that closes while a long request still goes out over https: the post fails, and
+// the broken pipe does not end the program (OpenSSL writes to the socket itself).
+TEST(PostOverTls, AServerClosingMidRequestEndsThePostNotTheProgram) {
+  const char* url = std::getenv("NORVEL_TLS_CLOSING_URL");
+  const char* authority = std::getenv("NORVEL_TLS_BOARD_CA");
+  if (!url || !authority) GTEST_SKIP() << "run beside tls-board.py, as the test host.post-tls does";
+  const ScopedVariable bundle("CURL_CA_BUNDLE", authority);
+  const auto transport = makeHttpTransport(parsePostUrl(url), std::nullopt, kTimeouts);
+  const PostAnswer answer = transport->post("xml=" + std::string(std::size_t{16} << 20, 'x'));
+  EXPECT_FALSE(answer.delivered);
+  EXPECT_TRUE(answer.failure == kClosedEarly || answer.failure == kNotSent) << answer.failure;
+}
+#endif
+
 }  // namespace
 }  // namespace norvel::host::post

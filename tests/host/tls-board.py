@@ -4,7 +4,8 @@
 Makes a certificate authority and a certificate for 127.0.0.1 signed by it (openssl, at
 test time, in a scratch folder), serves POSTs with it on a free port, and runs the command
 with NORVEL_TLS_BOARD_URL (the scoreboard's URL) and NORVEL_TLS_BOARD_CA (the authority's
-certificate, for a trust the test sets up itself) in its environment. The command's exit
+certificate, for a trust the test sets up itself) in its environment; NORVEL_TLS_CLOSING_URL
+names a second one that closes each connection once its handshake is done. The command's exit
 code is the script's.
 usage: tls-board.py -- COMMAND [ARGUMENT]...
 """
@@ -50,6 +51,14 @@ class Board(http.server.BaseHTTPRequestHandler):
         pass
 
 
+class Closer(http.server.BaseHTTPRequestHandler):
+    """Takes the handshake and closes at once, whatever the poster is still sending."""
+
+    def handle(self):
+        self.connection.do_handshake()
+        self.connection.close()
+
+
 class QuietServer(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
@@ -64,13 +73,15 @@ def main():
         ca, cert, key = make_certificates(folder)
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(cert, key)
-        server = QuietServer(("127.0.0.1", 0), Board)
-        server.socket = context.wrap_socket(server.socket, server_side=True, do_handshake_on_connect=False)
-        threading.Thread(target=server.serve_forever, daemon=True).start()
-        environment = dict(os.environ, NORVEL_TLS_BOARD_URL=f"https://127.0.0.1:{server.server_address[1]}/score",
-                           NORVEL_TLS_BOARD_CA=ca)
+        servers = [QuietServer(("127.0.0.1", 0), handler) for handler in (Board, Closer)]
+        for server in servers:
+            server.socket = context.wrap_socket(server.socket, server_side=True, do_handshake_on_connect=False)
+            threading.Thread(target=server.serve_forever, daemon=True).start()
+        board, closer = (f"https://127.0.0.1:{server.server_address[1]}/score" for server in servers)
+        environment = dict(os.environ, NORVEL_TLS_BOARD_URL=board, NORVEL_TLS_CLOSING_URL=closer, NORVEL_TLS_BOARD_CA=ca)
         code = subprocess.run(sys.argv[2:], env=environment).returncode
-        server.shutdown()
+        for server in servers:
+            server.shutdown()
     sys.exit(code)
 
 

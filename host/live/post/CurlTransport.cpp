@@ -4,8 +4,10 @@
 // is checked against the system's store, or the one the environment names as curl's own
 // program takes it (CURL_CA_BUNDLE, SSL_CERT_FILE, SSL_CERT_DIR).
 #include <curl/curl.h>
+#include <pthread.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <mutex>
 #include <string_view>
@@ -75,6 +77,20 @@ std::string failureOf(CURLcode code, const Reading& reading, const char* said) {
   }
 }
 
+// A server that closes while the request goes out must not end the program. libcurl keeps
+// SIGPIPE away where the system lets it (CURLOPT_NOSIGNAL leaves the rest to the program);
+// blocked in the posting thread, the signal of a corner case stays pending and the write
+// fails as it should.
+void keepBrokenPipesFromThisThread() {
+  thread_local const bool blocked = [] {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    return pthread_sigmask(SIG_BLOCK, &pipe, nullptr) == 0;
+  }();
+  (void)blocked;
+}
+
 class CurlTransport final : public HttpTransport {
  public:
   CurlTransport(const PostUrl& url, const std::optional<Login>& login, const Timeouts& timeouts)
@@ -86,6 +102,7 @@ class CurlTransport final : public HttpTransport {
   ~CurlTransport() override { curl_multi_cleanup(multi_); }
 
   PostAnswer post(const std::string& form) override {
+    keepBrokenPipesFromThisThread();
     CURL* easy = curl_easy_init();
     if (!easy || !multi_) return {false, 0, "the request failed (no memory for it)"};
     Reading reading;
