@@ -22,6 +22,11 @@ struct StopSignal::State {
   std::atomic<bool> stopped{false};
   std::mutex linesMutex;
   std::deque<std::string> lines;
+  void keep(std::string line) {
+    std::lock_guard lock(linesMutex);
+    lines.push_back(std::move(line));
+    lineCame();
+  }
 #if defined(_WIN32)
   HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   HANDLE lineEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -158,6 +163,8 @@ std::vector<std::string> StopSignal::takeLines() const {
   return taken;
 }
 
+void StopSignal::addLine(std::string line) { state_->keep(std::move(line)); }
+
 bool StopSignal::hasLines() const {
   std::lock_guard lock(state_->linesMutex);
   return !state_->lines.empty();
@@ -177,11 +184,7 @@ void StopSignal::stopAtEndOf(std::FILE* input, bool keepLines) {
         continue;
       }
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!tooLong) {
-        std::lock_guard lock(state->linesMutex);
-        state->lines.push_back(std::move(line));
-        state->lineCame();
-      }
+      if (!tooLong) state->keep(std::move(line));
       line.clear();
       tooLong = false;
     }
