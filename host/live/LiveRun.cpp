@@ -142,6 +142,9 @@ class LiveSession {
         whole.all = true;
         whole.answers = true;
         const ScoredLog scored = scoreLog(whole, notes);
+        // The final score goes online even when input ended before any was played.
+        publisher_->publish(scored.played.summary, follow::stationHeader(work_), {}, true,
+                            [](const SummaryTitle&) { return std::string(); });
         notes += skippedNote(scored.findings);
         const std::string out = printedWithFigures(scored.played, scored.findings, whole);
         output_.err(notes);
@@ -505,6 +508,7 @@ int followLog(const LiveSettings& settings, const LiveOutput& unlocked, const fo
   output.err = locked(unlocked.err);
   try {
     follow::LogFollower follower(log, stop);
+    follower.noteTo(output.err);
     // The log's first look goes on beside the loading of the country file and the plug-in.
     std::future<follow::LogUpdate> firstLook =
         std::async(std::launch::async, [&follower] { return follower.current(); });
