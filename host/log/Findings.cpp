@@ -1,8 +1,13 @@
 #include "host/log/Findings.h"
 
 #include <algorithm>
-#include <tuple>
 #include <array>
+#include <cstdint>
+#include <limits>
+#include <mutex>
+#include <numeric>
+#include <set>
+#include <tuple>
 
 namespace norvel::host {
 namespace {
@@ -54,6 +59,18 @@ constexpr std::array kKinds{
 
 Weight Finding::weight() const { return findingKind(kind).weight; }
 
+std::string_view Finding::kindName(std::string_view kind) {
+  for (const FindingKind& k : kKinds) {
+    if (k.name == kind) return k.name;
+  }
+  static std::mutex guard;
+  static std::set<std::string, std::less<>> kept;
+  const std::lock_guard<std::mutex> lock(guard);
+  auto known = kept.find(kind);
+  if (known == kept.end()) known = kept.emplace(kind).first;
+  return *known;
+}
+
 std::span<const FindingKind> findingKinds() { return kKinds; }
 
 FindingKind findingKind(std::string_view kind) {
@@ -82,16 +99,44 @@ std::string findingLine(const Finding& f) {
   return (f.file.empty() ? "" : f.file + " ") + where + ": " + f.text + more;
 }
 
-std::size_t countKind(const Findings& findings, const std::string& kind) {
+std::size_t countKind(const Findings& findings, std::string_view kind) {
   std::size_t n = 0;
   for (const Finding& f : findings) n += f.kind == kind ? 1 + f.more : 0;
   return n;
 }
 
+// Sorted by places rather than moved about whole: a log's findings can be millions, and a
+// sort of the findings themselves would want room for half of them again.
 Findings inFileOrder(Findings findings) {
-  std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
-    return std::tie(a.file, a.byte) < std::tie(b.file, b.byte);
-  });
+  const auto before = [&](std::size_t a, std::size_t b) {
+    return std::tie(findings[a].file, findings[a].byte) < std::tie(findings[b].file, findings[b].byte);
+  };
+  const std::size_t n = findings.size();
+  if (n > std::numeric_limits<std::uint32_t>::max()) {
+    std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
+      return std::tie(a.file, a.byte) < std::tie(b.file, b.byte);
+    });
+    return findings;
+  }
+  std::vector<std::uint32_t> order(n);
+  std::iota(order.begin(), order.end(), 0u);
+  if (std::is_sorted(order.begin(), order.end(), before)) return findings;
+  std::stable_sort(order.begin(), order.end(), before);
+  // Each cycle of the permutation in turn: the finding at place gets the one order names there.
+  for (std::size_t start = 0; start < n; ++start) {
+    if (order[start] == start) continue;
+    Finding kept = std::move(findings[start]);
+    for (std::size_t at = start;;) {
+      const std::size_t from = order[at];
+      order[at] = static_cast<std::uint32_t>(at);
+      if (from == start) {
+        findings[at] = std::move(kept);
+        break;
+      }
+      findings[at] = std::move(findings[from]);
+      at = from;
+    }
+  }
   return findings;
 }
 

@@ -84,7 +84,7 @@ Findings qsoFindings(const PlayedList& played, const ContestCheckOptions& option
         const Qso& repeated = played[first->second];
         Finding& f = add("duplicate", "duplicate of record " + std::to_string(repeated.record) + " (" +
                                           firstQso(repeated).time + ")");
-        f.first = firstQso(repeated);
+        f.first = std::make_shared<const FirstQso>(firstQso(repeated));
       }
     }
     if (c.callStatus == kNewMultiplier) add("new-multiplier", "new multiplier " + std::string(c.country));

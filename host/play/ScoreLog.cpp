@@ -1,6 +1,8 @@
 #include "host/play/ScoreLog.h"
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 #include <filesystem>
 #include <future>
 #include <vector>
@@ -135,8 +137,9 @@ ScoredLog scoreLog(const ScoreSettings& s, std::string& notes) {
   const std::optional<int> score = summaryScore(said.summary);
   if (reportFolder && s.findings) {
     if (const auto report = reportFolder->report()) {
-      const Findings objections = reportFindings(*report, score);
-      findings.insert(findings.end(), objections.begin(), objections.end());
+      Findings objections = reportFindings(*report, score);
+      findings.insert(findings.end(), std::make_move_iterator(objections.begin()),
+                      std::make_move_iterator(objections.end()));
     }
   }
   if (r.read.cabrillo && score) {
@@ -153,7 +156,7 @@ ScoredLog scoreLog(const ScoreSettings& s, std::string& notes) {
     Findings answers = qsoFindings(played.played, {scp ? &*scp : nullptr, s.period, r.qsos.get()});
     // A Cabrillo log's records are its QSO lines, and the operator finds them by line.
     for (Finding& f : answers) f.byLine = r.read.cabrillo.has_value();
-    findings.insert(findings.end(), answers.begin(), answers.end());
+    findings.insert(findings.end(), std::make_move_iterator(answers.begin()), std::make_move_iterator(answers.end()));
   }
   return {std::move(r.qsos), std::move(played), inFileOrder(std::move(findings)), std::move(refused),
           r.read.cabrillo.has_value()};

@@ -79,7 +79,7 @@ std::vector<std::string> layouts(const ReadBack& back) {
 // "kind@record" for each finding, in order.
 std::vector<std::string> kinds(const Findings& findings) {
   std::vector<std::string> out;
-  for (const Finding& f : findings) out.push_back(f.kind + "@" + std::to_string(f.record));
+  for (const Finding& f : findings) out.push_back(std::string(f.kind) + "@" + std::to_string(f.record));
   return out;
 }
 
