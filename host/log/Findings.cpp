@@ -29,7 +29,10 @@ constexpr std::array kKinds{
     FindingKind{"no-country", problem, "QSO without a country", "QSOs without a country"},
     // The report's.
     FindingKind{"frequency", problem, "frequency the report cannot hold", "frequencies the report cannot hold"},
+    FindingKind{"report-refused", problem, "report a robot would refuse", "reports a robot would refuse"},
     // A log robot's, and the claim against the plug-in's score.
+    FindingKind{"contest-name", problem, "log of another contest", "logs of another contest"},
+    FindingKind{"own-call", problem, "CALLSIGN not the QSO lines' own call", "CALLSIGNs not the QSO lines' own call"},
     FindingKind{"missing-tag", problem, "header tag missing or empty", "header tags missing or empty"},
     FindingKind{"claimed-score", problem, "claimed score not the plug-in's", "claimed scores not the plug-in's"},
     FindingKind{"short-qso", problem, "QSO line short of fields", "QSO lines short of fields"},
@@ -38,6 +41,7 @@ constexpr std::array kKinds{
     // With --all: played although the contest does not count it.
     FindingKind{"band", hint, "QSO off the contest's bands", "QSOs off the contest's bands"},
     FindingKind{"mode", hint, "QSO not in PSK", "QSOs not in PSK"},
+    FindingKind{"no-submode", hint, "PSK QSO without a submode", "PSK QSOs without a submode"},
     FindingKind{"period", hint, "QSO outside the contest period", "QSOs outside the contest period"},
     FindingKind{"band-edge", hint, "QSO reported at its band's edge", "QSOs reported at their band's edge"},
     FindingKind{"time-order", hint, "QSO line out of time order", "QSO lines out of time order"},
@@ -53,6 +57,7 @@ constexpr std::array kKinds{
 
     FindingKind{"new-multiplier", information, "new multiplier", "new multipliers"},
     FindingKind{"band-from-freq", information, "band taken from FREQ", "bands taken from FREQ"},
+    FindingKind{"serial", information, "serial given its leading zeros", "serials given their leading zeros"},
 };
 
 }  // namespace
