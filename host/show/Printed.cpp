@@ -53,4 +53,14 @@ std::string printedRun(const PrintOptions& o, const RunResult& run, const Findin
   return out;
 }
 
+std::string refusedJson(const std::string& reason, const Findings& findings) {
+  std::string out;
+  JsonObject json(out);
+  json.string("reason", trimmed(reason));
+  json.findings("findings", findings);
+  json.close();
+  out += '\n';
+  return out;
+}
+
 }  // namespace norvel::host
