@@ -36,6 +36,16 @@ std::unordered_map<std::string_view, std::uint32_t> callCounts(const PlayedList&
   return counts;
 }
 
+constexpr UtcSeconds kDay = 24 * 3600;
+
+UtcSeconds secondsOf(COleDateTime t) { return utcSecondsFromDayCount(t.dayCount); }
+
+// The host's date of a moment: its day count is 1970's and the days since.
+COleDateTime dayCountOf(UtcSeconds t) {
+  static const double k1970 = hostDate(1970, 1, 1, 0, 0, 0).dayCount;
+  return {k1970 + static_cast<double>(t) / static_cast<double>(kDay), kOleDateValid};
+}
+
 FirstQso firstQso(const Qso& q) {
   return {q.record, q.offset, utcDateMinute(utcSecondsFromDayCount(q.time.dayCount))};
 }
@@ -48,8 +58,7 @@ bool isReportedMode(std::string_view mode) {
 }
 
 bool isContestBand(std::string_view band) {
-  static constexpr std::array<std::string_view, 6> kBands{"160", "80", "40", "20", "15", "10"};
-  return std::find(kBands.begin(), kBands.end(), band) != kBands.end();
+  return std::find(std::begin(kContestBands), std::end(kContestBands), band) != std::end(kContestBands);
 }
 
 std::vector<Outside> outsideContest(const Qso& q, const ContestPeriod& period) {
@@ -59,10 +68,55 @@ std::vector<Outside> outsideContest(const Qso& q, const ContestPeriod& period) {
   if (!isReportedMode(q.mode) && !equalsIgnoringAsciiCase(q.mode, "PSK")) {
     out.push_back({"mode", "mode " + (q.mode.empty() ? std::string("(none)") : std::string(q.mode)) + " is not PSK"});
   }
-  const bool early = period.start && q.time.dayCount < period.start->dayCount;
-  const bool late = period.end && q.time.dayCount > period.end->dayCount;
-  if (early || late) out.push_back({"period", std::string("outside the contest period (") + (early ? "before" : "after") + " it)"});
+  bool early = false, late = false;
+  if (period.foundAs.empty()) {
+    early = period.start && q.time.dayCount < period.start->dayCount;
+    late = period.end && q.time.dayCount > period.end->dayCount;
+  } else {
+    const UtcSeconds t = secondsOf(q.time);
+    early = period.start && t < secondsOf(*period.start);
+    late = period.end && t >= secondsOf(*period.end);
+  }
+  if (!early && !late) return out;
+  const std::string side = std::string(early ? "before" : "after") + " it";
+  if (period.foundAs.empty() || !period.start || !period.end) {
+    out.push_back({"period", "outside the contest period (" + side + ")"});
+  } else {
+    out.push_back({"period", "outside the contest period " + utcDateMinute(secondsOf(*period.start)) + " to " +
+                                 utcDateMinute(secondsOf(*period.end)) + " (" + side + "), " + period.foundAs +
+                                 "; --start and --end set another"});
+  }
   return out;
+}
+
+ContestPeriod busiestDay(const QsoList& qsos, std::span<const std::uint32_t> timeOrder) {
+  std::vector<UtcSeconds> times;
+  times.reserve(timeOrder.size());
+  for (const std::uint32_t at : timeOrder) {
+    const Qso q = qsos.at(at);
+    if (outsideContest(q, {}).empty()) times.push_back(secondsOf(q.time));
+  }
+  if (times.empty()) return {};
+  // Each hour a QSO falls in starts a window; the window of an hour without one holds no
+  // more than that of the next hour that has one.
+  UtcSeconds best = 0;
+  std::size_t most = 0, end = 0;
+  for (std::size_t first = 0; first < times.size(); ++first) {
+    const UtcSeconds hour = hourOf(times[first]);
+    if (first > 0 && hourOf(times[first - 1]) == hour) continue;
+    end = std::max(end, first);
+    while (end < times.size() && times[end] < hour + kDay) ++end;
+    if (end - first > most) {
+      most = end - first;
+      best = hour;
+    }
+  }
+  return dayFrom(dayCountOf(best), "the log's busiest 24 hours");
+}
+
+ContestPeriod dayFrom(COleDateTime t, std::string foundAs) {
+  const UtcSeconds hour = hourOf(secondsOf(t));
+  return {dayCountOf(hour), dayCountOf(hour + kDay), std::move(foundAs)};
 }
 
 std::string qsoWords(const Qso& q) { return std::string(q.call) + " on " + std::string(q.band) + ": "; }
@@ -90,8 +144,12 @@ Findings qsoFindings(const PlayedList& played, const ContestCheckOptions& option
       }
     }
     if (c.callStatus == kNewMultiplier) add("new-multiplier", "new multiplier " + std::string(c.country));
-    if (!c.exchangeValid) add("exchange", "exchange \"" + std::string(c.rcvdExchange) + "\" rejected");
-    if (c.country.empty()) add("no-country", "no country for this callsign");
+    if (!c.exchangeValid) {
+      const std::string why = rules::exchangeRefusal(c.rcvdExchange);
+      add("exchange", "exchange \"" + std::string(c.rcvdExchange) + "\" rejected" + (why.empty() ? "" : ": " + why));
+    }
+    // A duplicate counts for nothing: that it has no country costs nothing more.
+    if (c.country.empty() && c.callStatus != kDuplicate) add("no-country", "no country for this callsign");
     for (const Outside& o : outsideContest(c, options.period)) {
       add(o.kind, o.kind == std::string_view("mode") ? o.why + ": the report marks it ??" : o.why);
     }

@@ -24,7 +24,7 @@ struct ScoreSettings {
   std::string workdir;     // empty: the state folder
   DataFileOptions data;
   StationOptions station;
-  ContestPeriod period;
+  ContestPeriod period;  // none given: the log's busiest 24 hours, unless all
   bool all = false;  // play every QSO, not only those the contest counts
   bool strict = false;
   std::string submode;  // the PSK of a log of MODE PSK without SUBMODE (LogReadOptions)
@@ -49,6 +49,7 @@ struct ScoredLog {
   // summary, which stands all the same.
   std::optional<std::string> reportRefused;
   bool cabrillo = false;  // the log was a Cabrillo log: its findings name lines
+  ContestPeriod period;   // the one scored: given, or found in the log
 };
 
 // What the plug-in is asked for in a run of these settings: the answers where shown, the

@@ -17,8 +17,9 @@ struct PrintOptions {
   CheckPick checks;  // which findings --check lists
 };
 
+// The findings about the QSOs of log name their time.
 std::string printedRun(const PrintOptions& options, const RunResult& run, const Findings& findings,
-                       const RunFigures& figures);
+                       const RunFigures& figures, const QsoList* log = nullptr);
 
 // For --json when a log is refused or its score cannot be given: the reason, and what was
 // found until then, as the findings of a run are given.

@@ -87,19 +87,19 @@ INSTANTIATE_TEST_SUITE_P(
         // ADIF's STX and SRX are numbers, which loggers write without leading zeros.
         RunCase{"serials written as numbers", kIntegerSerials, {"--check=all"},
                 {"problems: none\n", "information: 2 new multipliers, 4 serials given their leading zeros\n",
-                 "record 2 (byte " + at(kIntegerSerials, "<CALL:5>EA3XY") + "): SRX 42 handed on as 042"},
+                 "record 2 (byte " + at(kIntegerSerials, "<CALL:5>EA3XY") + ", 12:01): SRX 42 handed on as 042"},
                 {"rejected"}},
         RunCase{"serials written as numbers, in the report", kIntegerSerials, {"--report"}, {}, {}, {},
                 {"001    DL1ABC            007\r\n", "002    EA3XY             042\r\n"}},
         RunCase{"a report typed as the exchange stays refused", adif(qso("DL1ABC", 0, "<SRX_STRING:2>59")), {"--check"},
-                {"1 exchange rejected (problem):\n  record 1 (byte 6): DL1ABC on 40: exchange \"59\" rejected\n"}, {}},
+                {"1 exchange rejected (problem):\n  record 1 (byte 6, 12:00): DL1ABC on 40: exchange \"59\" rejected"}, {}},
         RunCase{"a Cabrillo log's serial column", kCabrilloSerials, {"--check=all"},
                 {"problems: none\n", "line 9 (byte " + at(kCabrilloSerials, "QSO:") +
-                                         "): the received exchange 4 handed on as 004"},
+                                         ", 12:00): the received exchange 4 handed on as 004"},
                 {"rejected"}},
         // MODE PSK alone is PSK: scored, and the report marks the mode it has no code for.
         RunCase{"PSK without a submode", kPlainPskLog, {"--check", "--report"},
-                {"2 PSK QSOs without a submode (hint):\n  record 1 (byte 6): MODE PSK without a SUBMODE: scored as "
+                {"2 PSK QSOs without a submode (hint):\n  record 1 (byte 6, 12:00): MODE PSK without a SUBMODE: scored as "
                  "PSK, but the report has no code for its mode and marks it ??; --submode names the log's PSK\n",
                  "2 QSOs, 2 scored\n", "Total\t 2\t"},
                 {"not scored"}, {}, {"QSO:  7040 ?? 2024-02-17 1200 DL7NRV"}},
