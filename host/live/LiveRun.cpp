@@ -192,7 +192,8 @@ class LiveSession {
 
   void rescore(std::string_view text, bool atStart, bool toTheEnd) {
     QsoList qsos;
-    LogRead read = readLog(text, {.strict = s_.score.strict, .growing = true, .countries = countries()}, qsos);
+    LogRead read = readLog(
+        text, {.strict = s_.score.strict, .growing = true, .countries = countries(), .submode = s_.score.submode}, qsos);
     if (const std::string note = skippedNote(read.log.findings); !note.empty()) output_.err(note);
     records_ = read.records;
     // Without a QSO (a log emptied before it is written again) the plug-in keeps what it
@@ -301,7 +302,7 @@ class LiveSession {
     const std::size_t first = qsos_.size();
     LogRead read = readLog(text.substr(from),
                            {.strict = s_.score.strict, .growing = true, .countries = countries(),
-                            .recordsBefore = records_, .bytesBefore = from},
+                            .recordsBefore = records_, .bytesBefore = from, .submode = s_.score.submode},
                            qsos_);
     records_ += read.records;
     for (const Finding& f : read.log.findings)

@@ -88,10 +88,10 @@ std::string CabrilloQsoLine::read(std::string_view text) {
   add("TIME_ON", words_[3]);
   add("STATION_CALLSIGN", words_[4]);
   add("RST_SENT", words_[5]);
-  add("STX_STRING", words_[6]);
+  add("STX", words_[6]);
   add("CALL", words_[7]);
   add("RST_RCVD", words_[8]);
-  add("SRX_STRING", words_[9]);
+  add("SRX", words_[9]);
   return {};
 }
 
