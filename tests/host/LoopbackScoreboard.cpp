@@ -214,7 +214,12 @@ bool LoopbackScoreboard::sendAll(std::intptr_t handle, const std::string& bytes)
   for (std::size_t at = 0; at < bytes.size();) {
     if (!running_) return false;
     if (!ready(s, true)) continue;
-    const int n = static_cast<int>(send(s, bytes.data() + at, static_cast<int>(bytes.size() - at), kSendFlags));
+#if defined(_WIN32)
+    const int length = static_cast<int>(bytes.size() - at);
+#else
+    const std::size_t length = bytes.size() - at;
+#endif
+    const int n = static_cast<int>(send(s, bytes.data() + at, length, kSendFlags));
     if (n <= 0) return false;
     at += static_cast<std::size_t>(n);
     sent_ += static_cast<std::size_t>(n);
