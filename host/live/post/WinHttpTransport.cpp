@@ -125,8 +125,9 @@ class WinHttpTransport final : public HttpTransport {
       case ERROR_WINHTTP_CANNOT_CONNECT: return kRefused;
       case ERROR_WINHTTP_TIMEOUT: return sent_ ? kAnswerTimedOut : kConnectTimedOut;
       // Wine's WinHTTP, given a head that trickles in, may end the wait for the rest of it
-      // with this, before the deadline, where it would otherwise time out.
-      case ERROR_WINHTTP_INCORRECT_HANDLE_STATE: return sent_ ? kAnswerTimedOut : systemWords(error);
+      // with this, before the deadline, where it would otherwise time out; on a loaded
+      // machine even before it has told that the request went out.
+      case ERROR_WINHTTP_INCORRECT_HANDLE_STATE: return kAnswerTimedOut;
       case ERROR_WINHTTP_NAME_NOT_RESOLVED: return kUnknownHost;
       case ERROR_WINHTTP_OPERATION_CANCELLED: return kCancelled;
       case ERROR_WINHTTP_SECURE_FAILURE: return certificateRefused(certificateReason(secureFailure_));
