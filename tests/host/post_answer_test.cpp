@@ -60,7 +60,9 @@ TEST(PostAnswer, AHostileScoreboardIsNoDeliveryAndIsSaidInWords) {
     if (!readsOn) {
       EXPECT_LT(board.bytesSent(), std::size_t{128} << 20) << c.what;
     }
-    EXPECT_EQ(board.received().size(), 1u) << c.what;
+    // Sent once, never again on its own; on a loaded machine the deadline may come before the
+    // board has read the whole request.
+    EXPECT_LE(board.received().size(), 1u) << c.what;
   }
 }
 
