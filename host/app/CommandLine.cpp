@@ -72,6 +72,7 @@ class HelpLayout : public CLI::Formatter {
 };
 
 struct Texts {
+  std::vector<std::string> logs;
   std::string start, end;
   std::string check;  // "true" for --check alone, else what follows its "="
 };
@@ -161,7 +162,8 @@ void declare(CLI::App& app, Options& o, Texts& t) {
   declareOnline(app, o);
   flag("--all", o.all, "score every QSO of the log, not only those on the contest's bands, in its PSK modes and "
                        "inside --start and --end");
-  app.add_option("LOG", o.logPath, "the log: ADIF (.adi) or Cabrillo (.cbr, .log), told apart by content");
+  declareCrossCheck(app, o.cross);
+  app.add_option("LOG", t.logs, "the log: ADIF (.adi) or Cabrillo (.cbr, .log), told apart by content");
 }
 
 std::optional<COleDateTime> when(const std::string& text, const char* option) {
@@ -249,7 +251,10 @@ Options parseCommandLine(const std::vector<std::string>& args) {
   }
   if (o.version) return o;
   refuseEmptyValues(app);
-  if (o.logPath.empty()) throw UsageError("LOG is required");
+  if (t.logs.empty() || t.logs.front().empty()) throw UsageError("LOG is required");
+  o.logPath = t.logs.front();
+  o.cross.logs = t.logs;
+  checkCrossCheck(o);
   pickChecks(t.check, o);
   checkOnline(o);
   o.period.start = when(t.start, "--start");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/StatsApi.h"
+#include "host/app/CrossCheckOptions.h"
 #include "host/log/country/DataFiles.h"
 #include "host/play/ContestChecks.h"
 #include "host/play/OwnStation.h"
@@ -44,6 +45,8 @@ struct Options {
   // What is scored and what the check lists.
   bool all = false;  // play every QSO, not only those the contest counts
   CheckPick checks;  // --check=all: information too; --check=KIND,...: these kinds alone
+
+  CrossCheckArgs cross;  // a contest's logs checked against each other
 };
 
 struct UsageError : std::runtime_error {

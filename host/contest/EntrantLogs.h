@@ -1,0 +1,51 @@
+// The entrants of a contest's cross-check: each file read as a log of any contest's layout,
+// what its header says of the entrant, its QSOs as the matcher reads them; one log taken for
+// each call, of the contest the run checks, in one contest period.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/show/CheckedContest.h"
+
+namespace norvel::host {
+
+struct EntrantRead {
+  std::optional<std::string> leftOut;  // why the file gives no log, else nothing
+  Entrant entrant;
+  cross::LogInput log;
+  std::filesystem::file_time_type modified{};
+  std::uint64_t size = 0, fingerprint = 0;  // of the bytes read (fileFingerprint)
+};
+
+// The file at path (UTF-8) read for the check; never throws.
+EntrantRead readEntrant(const std::string& path, bool strict);
+
+// Which logs a run takes.
+struct EntrantChoice {
+  std::string contest;                 // the plug-in's
+  std::vector<std::string> contests;   // --contest: other names taken as well
+  bool anyContest = false;             // --all
+};
+
+// Of the logs read (in the order of their files), those of the contest (a log that names
+// none is taken) and one for each call: the one modified last, of equal times the last
+// file. The others go to leftOut with the reason, notes say which of two logs was taken.
+std::vector<EntrantRead> chooseEntrants(std::vector<EntrantRead> read, const EntrantChoice& choice,
+                                        std::vector<LeftOut>& leftOut, std::vector<std::string>& notes);
+
+// Whether two contest names are one: letters in any case, any run of other characters a blank.
+bool sameContest(std::string_view a, std::string_view b);
+
+// The contest period: the whole hour from which the next 24 hours hold the most QSOs of all
+// logs together (the earliest such hour), to its last second; start or end, when given, rule
+// (one of them alone with 24 hours to the other).
+struct Period {
+  UtcSeconds start = 0, end = 0;
+};
+Period contestPeriod(const std::vector<cross::LogInput>& logs, std::optional<UtcSeconds> start, std::optional<UtcSeconds> end);
+
+}  // namespace norvel::host

@@ -1,0 +1,46 @@
+// What passes between the cross-check and its scoring workers, as lines of printable ASCII
+// (texts in hexadecimal), so that no console or pipe on the way changes a byte: the jobs in,
+// then each entrant's score and at the end the worker's peak memory out.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/log/UtcTime.h"
+#include "host/play/EntrantScore.h"
+
+namespace norvel::host {
+
+struct NumberedJob {
+  std::uint32_t entrant = 0;
+  EntrantJob job;
+};
+
+// A worker's share, and the contest period every entrant is scored in.
+struct Jobs {
+  UtcSeconds start = 0, end = 0;
+  std::vector<NumberedJob> jobs;
+};
+
+std::string jobsText(const Jobs& jobs);
+// Throws std::invalid_argument for text that is no jobs.
+Jobs readJobs(std::string_view text);
+
+void appendScore(std::string& out, std::uint32_t entrant, const EntrantScore& score);
+// What the data files' loading noted, for the run to say once.
+void appendNotes(std::string& out, std::string_view notes);
+void appendPeak(std::string& out, std::uint64_t bytes);
+
+struct WorkerAnswer {
+  std::map<std::uint32_t, EntrantScore> scores;
+  std::string notes;
+  std::uint64_t peakBytes = 0;
+  bool complete = false;  // its last line came
+};
+// What a worker wrote, as far as it is whole.
+WorkerAnswer readAnswer(std::string_view text);
+
+}  // namespace norvel::host
