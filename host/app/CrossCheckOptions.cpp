@@ -84,7 +84,7 @@ void checkCrossCheck(const Options& o) {
   const CrossCheckArgs& a = o.cross;
   if (a.worker) return;
   if (!a.check) {
-    if (a.logs.size() > 1) throw UsageError("one LOG; several only with --cross-check");
+    if (a.logs.size() > 1) throw UsageError("not expected: " + a.logs[1] + " (one LOG; several with --cross-check)");
     const std::pair<bool, const char*> crossOnly[] = {{!a.outputDir.empty(), "--output-dir"}, {!a.contests.empty(), "--contest"},
                                                       {a.penalty != 0, "--penalty"}, {a.removeUniques, "--remove-uniques"},
                                                       {a.window != 5, "--window"}, {a.workers != 0, "--workers"}};
