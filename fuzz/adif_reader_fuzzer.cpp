@@ -14,13 +14,15 @@
 #include "host/log/adif/AdifReader.h"
 #include "host/log/country/CountryFile.h"
 #include "host/log/adif/QsoMapping.h"
-#include "text/Text.h"
+#include "tests/support/AdifRecords.h"
 
 namespace {
 
 using norvel::host::AdifError;
 using norvel::host::AdifField;
-using norvel::host::AdifLog;
+using norvel::testing::AdifLogRecords;
+using norvel::testing::AdifRecord;
+using norvel::testing::readAdifRecords;
 
 void require(bool holds, const char* what) {
   if (!holds) norvel::fuzz::fail("ADIF reader", what);
@@ -37,7 +39,7 @@ void writeFields(std::string& out, const std::vector<AdifField>& fields) {
   for (const AdifField& f : fields) out += "<" + f.name + ":" + std::to_string(f.value.size()) + ">" + f.value + ";";
 }
 
-std::string written(const AdifLog& log) {
+std::string written(const AdifLogRecords& log) {
   std::string out = "written again\n";
   writeFields(out, log.header);
   out += "<EOH>\n";
@@ -68,15 +70,12 @@ bool sameFindings(const norvel::host::Findings& a, const norvel::host::Findings&
 }
 
 // Cut into pieces wherever they fall, the text reads as it does whole.
-void checkPieces(std::string_view text, const AdifLog* whole) {
+void checkPieces(std::string_view text, const AdifLogRecords* whole) {
   for (const std::size_t pieces : {std::size_t{2}, std::size_t{3}, std::size_t{7}}) {
-    std::vector<std::vector<norvel::host::AdifRecord>> byPiece(pieces);
+    std::vector<norvel::testing::AdifRecords> byPiece(pieces);
     std::optional<norvel::host::AdifPieces> read;
     try {
-      read = norvel::host::readAdifPieces(text, {}, pieces, [&](std::size_t k, const norvel::host::AdifRecordView& r) {
-        norvel::host::AdifRecord& kept = byPiece[k].emplace_back(norvel::host::AdifRecord{r.number, r.offset, {}});
-        for (const auto& f : r.fields) kept.fields.push_back({norvel::asciiUpper(f.name), std::string(f.value)});
-      });
+      read = norvel::host::readAdifPieces(text, {}, byPiece);
     } catch (const AdifError&) {
     }
     require(read.has_value() == (whole != nullptr), "a text read in pieces is refused as the whole is");
@@ -85,7 +84,7 @@ void checkPieces(std::string_view text, const AdifLog* whole) {
     require(sameFindings(read->log.findings, whole->findings), "the findings read in pieces are the whole's");
     std::size_t at = 0;
     for (std::size_t k = 0; k < read->recordsBefore.size(); ++k) {
-      for (const norvel::host::AdifRecord& r : byPiece[k]) {
+      for (const AdifRecord& r : byPiece[k].records) {
         require(at < whole->records.size() && r.number + read->recordsBefore[k] == whole->records[at].number &&
                     r.offset == whole->records[at].offset && sameFields(r.fields, whole->records[at].fields),
                 "each record read in pieces is the whole's");
@@ -129,9 +128,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  AdifLog log;
+  AdifLogRecords log;
   try {
-    log = norvel::host::readAdif(text);
+    log = readAdifRecords(text);
   } catch (const AdifError&) {
     checkPieces(text, nullptr);
     return 0;
@@ -140,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // A record of nothing but damaged tags is one (its QSO was lost), but has no field to
   // write again.
-  const AdifLog again = norvel::host::readAdif(written(log));
+  const AdifLogRecords again = readAdifRecords(written(log));
   require(sameFields(again.header, log.header), "the header reads back the same");
   std::size_t readBack = 0;
   for (std::size_t i = 0; i < log.records.size(); ++i) {
@@ -154,8 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(r.offset < text.size() && text[r.offset] == '<', "a record's offset is its first tag");
 
     std::vector<norvel::host::AdifFieldView> fields;
-    for (const AdifField& f : r.fields) fields.push_back({f.name, f.value});
-    const norvel::host::AdifRecordView view{r.number, r.offset, fields};
+    const norvel::host::AdifRecordView view = r.view(fields);
     for (const norvel::host::CountryFile* file : {static_cast<const norvel::host::CountryFile*>(nullptr), &countries()}) {
       norvel::host::QsoMappingBuffers buffers;
       try {
@@ -171,12 +169,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A logger still writing the file: what is read of its whole records is what the whole
   // text holds up to there. A length judged damaged by the tag after the <EOR> it takes in
   // is judged on what is written after the records: there the prefix may read otherwise.
-  const AdifLog growing = norvel::host::readAdif(text, {.growing = true});
+  const AdifLogRecords growing = readAdifRecords(text, {.growing = true});
   require(growing.complete <= text.size(), "whole records end inside the text");
   for (const norvel::host::Finding& f : growing.findings) {
     if (f.text.find("which takes in the <EOR>") != std::string::npos) return 0;
   }
-  const AdifLog prefix = norvel::host::readAdif(text.substr(0, growing.complete), {.growing = true});
+  const AdifLogRecords prefix = readAdifRecords(text.substr(0, growing.complete), {.growing = true});
   require(prefix.records.size() == growing.records.size(), "the whole records read again from their prefix");
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "host/live/post/PostTarget.h"
 #include "host/live/serve/PageServer.h"
 #include "host/os/Console.h"
+#include "host/os/StateFolder.h"
 #include "text/Text.h"
 
 namespace norvel::host {
@@ -268,11 +269,7 @@ std::string usageText(const std::string& stateFolder) {
   CLI::App app("", "norvel-host");
   declare(app, o, t);
   const auto paragraph = [](const std::string& text) { return wrapped(text, kHelpWidth) + "\n"; };
-#if defined(_WIN32)
-  const std::string settingsFile = "Plugins\\TOLKA.ini";
-#else
-  const std::string settingsFile = "Plugins/TOLKA.ini";
-#endif
+  const std::string settingsFile = nativePath("Plugins/TOLKA.ini");
   app.footer(
       "--check=all lists every finding, the new multipliers among them;\n"
       "--all scores every QSO, also those off the contest's bands, modes and period.\n"

@@ -27,7 +27,7 @@ LivePublisher::LivePublisher(const PostSettings& post, const std::string& serveA
 }
 
 void LivePublisher::publish(const std::string& summary, const follow::StationHeader& header,
-                            std::vector<std::string> rateLines, bool anew, const ChartSource& chart) {
+                            serve::PlayedFigures figures, bool anew, const ChartSource& chart) {
   if (!online()) return;
   const std::optional<SummaryNumbers> numbers = readSummary(summary);
   const std::optional<SummaryTitle> title = summaryTitle(summary);
@@ -55,7 +55,7 @@ void LivePublisher::publish(const std::string& summary, const follow::StationHea
     page.total = numbers->total;
     page.score = numbers->score;
     page.utcSeconds = now;
-    page.rateLines = std::move(rateLines);
+    page.played = std::move(figures);
     const auto clock = std::chrono::steady_clock::now();
     chartStale_ = true;
     if (anew || clock - chartDrawn_ >= kChartEvery) drawChart(*title, chart, clock);

@@ -33,9 +33,10 @@ class LivePublisher {
   LivePublisher(const PostSettings& post, const std::string& serveAddress, const post::NoteSink& note);
 
   bool online() const { return poster_ || server_; }
+  bool serving() const { return server_ != nullptr; }
   // The score as it stands: the summary read once, the chart drawn at most once a second (a
   // fast log pays for it once, not per QSO) unless the log was played anew.
-  void publish(const std::string& summary, const follow::StationHeader& header, std::vector<std::string> rateLines,
+  void publish(const std::string& summary, const follow::StationHeader& header, serve::PlayedFigures figures,
                bool anew, const ChartSource& chart);
   // Between the log's changes: a chart left behind by a fast burst of QSOs is drawn now.
   void idle(const std::string& summary, const ChartSource& chart);

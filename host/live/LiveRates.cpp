@@ -133,14 +133,22 @@ void MissingBands::add(const Qso& q) {
   worked_[std::string(q.country)].insert(rates::bandColumn(q.band));
 }
 
-std::string MissingBands::line(std::string_view country) const {
+std::optional<std::vector<std::string>> MissingBands::missingOn(std::string_view country) const {
   const auto row = worked_.find(country);
-  if (row == worked_.end()) return "";
-  std::string bands;
+  if (row == worked_.end()) return std::nullopt;
+  std::vector<std::string> bands;
   for (std::string_view band : kContestBands)
-    if (!row->second.contains(std::string(band))) bands += " " + std::string(band);
-  if (bands.empty()) return std::string(country) + " worked on every contest band";
-  return "still to work for " + std::string(country) + ":" + bands;
+    if (!row->second.contains(std::string(band))) bands.emplace_back(band);
+  return bands;
+}
+
+std::string MissingBands::line(std::string_view country) const {
+  const auto bands = missingOn(country);
+  if (!bands) return "";
+  if (bands->empty()) return std::string(country) + " worked on every contest band";
+  std::string line = "still to work for " + std::string(country) + ":";
+  for (const std::string& band : *bands) line += " " + band;
+  return line;
 }
 
 }  // namespace norvel::host::follow

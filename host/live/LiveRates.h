@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -54,6 +55,9 @@ class MissingBands {
   // "still to work for I: 160 15", "I worked on every contest band", or nothing for a
   // country with no multiplier yet.
   std::string line(std::string_view country) const;
+  // The contest bands the country is still missing on, longest wavelength first; nothing
+  // for a country with no multiplier yet.
+  std::optional<std::vector<std::string>> missingOn(std::string_view country) const;
 
  private:
   std::map<std::string, std::set<std::string>, std::less<>> worked_;

@@ -16,6 +16,7 @@
 #include "host/live/LiveLines.h"
 #include "host/live/LiveRates.h"
 #include "host/live/LogFollower.h"
+#include "host/live/PageFigures.h"
 #include "host/live/StationHeader.h"
 #include "host/log/LogRead.h"
 #include "host/log/country/DataFiles.h"
@@ -191,12 +192,16 @@ class LiveSession {
     }
     PlayOptions play;
     if (!toTheEnd) play.stopped = [this] { return stop_.stopRequested(); };
+    // And around the page's last QSOs, for what each was worth.
+    const bool page = publisher_->serving();
     if (atStart && liveFigures()) {
-      play.scoreAfter = hourEndsAfter;
+      play.scoreAfter = [page](std::size_t i, const QsoList& list, std::span<const std::uint32_t> played) {
+        return hourEndsAfter(i, list, played) || (page && follow::scoreForRecent(i, played.size()));
+      };
     } else if (!atStart) {
       // And after the last QSO, for the score window's projection.
       play.scoreAfter = [&](std::size_t i, const QsoList&, std::span<const std::uint32_t>) {
-        return arrivedAt[i] || i + 1 == order.size() || arrivedAt[i + 1];
+        return arrivedAt[i] || i + 1 == order.size() || arrivedAt[i + 1] || (page && follow::scoreForRecent(i, order.size()));
       };
     }
     Played played;
@@ -349,7 +354,11 @@ class LiveSession {
   bool liveFigures() const { return s_.print.rates || s_.figures.mults || publisher_->online(); }
 
   void publish(bool anew) {
-    if (own_) publisher_->publish(played_.summary, header_, rateLines(), anew, chartOfPlayed());
+    if (!own_) return;
+    publisher_->publish(played_.summary, header_,
+                        publisher_->serving() ? follow::playedFigures(qsos_, order_, played_, liveRates_, missing_)
+                                              : serve::PlayedFigures{},
+                        anew, chartOfPlayed());
   }
 
   // The chart of the QSOs as played, for the page.

@@ -5,13 +5,13 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string_view>
 
 #include "host/log/adif/AdifReader.h"
 #include "host/log/QsoList.h"
 #include "host/log/cabrillo/CabrilloReader.h"
+#include "host/log/country/CountriesLoading.h"
 #include "host/log/country/CountryFile.h"
 #include "host/log/LogStation.h"
 
@@ -22,9 +22,10 @@ struct LogReadOptions {
   bool growing = false;  // what a logger has written so far (see AdifReadOptions)
   const CountryFile* countries = nullptr;
   bool mapped = true;  // false: the records are read and counted, no QSO is made
-  // Set while the country file is still loading: called once, before the first record is
-  // mapped (the text is read meanwhile), it sets countries and mapped as above.
-  std::function<void(const CountryFile*& countries, bool& mapped)> awaitCountries = {};
+  // Set while the country file is still loading: waited for before the first record is
+  // mapped (the text is read meanwhile), it stands for countries, and a loading that
+  // failed for mapped = false.
+  CountriesLoading* awaitCountries = nullptr;
   // The text follows this many records and bytes already read: the records are numbered
   // and placed as in the whole log.
   std::size_t recordsBefore = 0, bytesBefore = 0;

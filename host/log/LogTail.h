@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "host/log/RecordEnds.h"
+#include "host/os/OpenedFile.h"
 
 namespace norvel::host::follow {
 
@@ -19,37 +21,6 @@ enum class LogChange {
   kMissing,    // the file went away (an editor's save); its last text is kept
   kNotAFile,   // a folder, a device or a pipe stands under the log's name; its last text is kept
 };
-
-// Finds where records end in a text that grows, as the ADIF reader reads it (field data is
-// skipped by its length, so a comment that reads "<eor>" ends nothing), picking up where
-// the last call stopped: a record that grows without its end is not read again.
-class RecordEnds {
- public:
-  // Reads on in text, which holds the text of the last call and maybe more; returns the
-  // length up to and including the last end of record so far (0 before the first).
-  std::size_t scan(std::string_view text);
-  // The first bytes of the text are dropped: every position moves back by count.
-  void dropFront(std::size_t count);
-  // Starts on a text read whole: returns the length of its complete records (the line end
-  // after them included) and is left to read on after them, as scan and dropFront of that
-  // length leave it. What comes before the last place where a record certainly ended (an
-  // end of record followed by the next tag) is not read: a long log costs its last record.
-  std::size_t startOn(std::string_view text);
-
- private:
-  enum class At { kText, kTag, kValue };
-  At at_ = At::kText;
-  std::size_t pos_ = 0;       // where to read on
-  std::size_t tagStart_ = 0;  // of the tag being read (kTag)
-  std::size_t close_ = 0;     // of the last tag read
-  std::size_t valueEnd_ = 0;  // of the value being skipped (kValue)
-  std::size_t valueSearch_ = 0;  // where its look for an end of record inside goes on
-  std::size_t lastEnd_ = 0;
-};
-
-// The length of the text up to and including the last end of record (<EOR> in any case)
-// and the line end after it.
-std::size_t completeRecordsLength(std::string_view adif);
 
 LogChange classifyChange(std::string_view before, std::string_view now);
 
@@ -75,27 +46,18 @@ class LogTail {
   // The file holds more than the last look read: look again without waiting.
   bool more() const { return more_; }
 
-  // What identifies the file read and its contents' last change, for a look that needs
-  // not read it.
-  struct Stamp {
-    std::uint64_t device = 0, file = 0;
-    std::uint64_t size = 0;
-    std::int64_t written = 0, changed = 0;  // modification and status change, finest unit
-    bool sameFile(const Stamp& o) const { return device == o.device && file == o.file; }
-  };
-
  private:
   enum class State { kNone, kReading, kMissing, kNotAFile };
   LogChange reportOnce(State state, LogChange change);
-  LogChange readAll(class OpenLog& file);
-  LogChange readOn(class OpenLog& file);
+  LogChange readAll(const OpenedFile& file);
+  LogChange readOn(const OpenedFile& file);
   LogChange takeCompleteRecords();
 
   std::filesystem::path path_;
   std::string text_;     // the complete records
   std::string pending_;  // read after them: a record still being written
   RecordEnds ends_;      // over pending_
-  Stamp stamp_;          // of the file as last read
+  FileStamp stamp_;      // of the file as last read
   std::size_t appendedFrom_ = 0;
   State state_ = State::kNone;
   bool more_ = false;

@@ -65,6 +65,8 @@ fs::path defaultStateFolder() {
 #endif
 }
 
+std::string nativePath(const std::string& path) { return utf8Text(utf8Path(path).make_preferred()); }
+
 std::string stateFolderNote() {
 #if defined(_WIN32)
   std::string note = "%LOCALAPPDATA%\\norvel-host";

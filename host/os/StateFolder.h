@@ -23,6 +23,9 @@ std::filesystem::path workFolder(const std::string& workdir);
 // The plug-in the run loads: --plugin, else the one beside this program.
 std::filesystem::path pluginPath(const std::string& plugin);
 
+// A relative path as the system spells it: on Windows with backslashes.
+std::string nativePath(const std::string& path);
+
 // For --help: the rule and, where the environment says, the folder it gives now.
 std::string stateFolderNote();
 

@@ -62,43 +62,6 @@ Findings reportFindings(const fs::path& report, std::optional<int> score) {
   return std::move(written.findings);
 }
 
-// The country file while it loads beside the reading of the log: waited for once, before
-// the first record is mapped.
-class CountriesLoading {
- public:
-  CountriesLoading(const DataFileOptions& data)
-      : loading_(std::async(std::launch::async, [&data, this] { return loadCountryFile(data, notes_); })) {}
-  void await(const CountryFile*& given, bool& toMap) {
-    if (!loaded_) {
-      loaded_ = true;
-      try {
-        countries_ = loading_.get();
-      } catch (...) {
-        error_ = std::current_exception();
-      }
-    }
-    given = countries_ ? &*countries_ : nullptr;
-    toMap = !error_;
-  }
-  // Its notes and errors keep their place after the log's: a country file that cannot be
-  // loaded is reported only for a readable log.
-  const CountryFile* countries(std::string& notes) {
-    const CountryFile* given = nullptr;
-    bool mapped = true;
-    await(given, mapped);
-    if (error_) std::rethrow_exception(error_);
-    notes += notes_;
-    return given;
-  }
-
- private:
-  std::string notes_;
-  std::future<std::optional<CountryFile>> loading_;
-  std::optional<CountryFile> countries_;
-  std::exception_ptr error_;
-  bool loaded_ = false;
-};
-
 // The log read onto its list, the QSOs the contest counts in time order, the own station.
 struct ReadForPlay {
   std::unique_ptr<QsoList> qsos = std::make_unique<QsoList>();
@@ -114,10 +77,7 @@ ReadForPlay readForPlay(const ScoreSettings& s, std::string& notes) {
   ReadForPlay r;
   {
     const FileBytes file(s.logPath);
-    r.read = readLog(file.text(),
-                     {.strict = s.strict,
-                      .awaitCountries = [&](const CountryFile*& c, bool& mapped) { countries.await(c, mapped); }},
-                     *r.qsos);
+    r.read = readLog(file.text(), {.strict = s.strict, .awaitCountries = &countries}, *r.qsos);
   }
   const CountryFile* resolver = countries.countries(notes);
   Findings& findings = r.read.log.findings;

@@ -8,15 +8,19 @@
 #include "host/log/adif/AdifReader.h"
 #include "host/log/FindingCap.h"
 #include "ErrorText.h"
+#include "tests/support/AdifRecords.h"
 #include "tests/support/CaseName.h"
 
 namespace norvel::host {
 namespace {
 
 using ::testing::HasSubstr;
+using testing::AdifLogRecords;
+using testing::AdifRecord;
+using testing::readAdifRecords;
 
 // "H[ADIF_VER=3.1.4] R[CALL=W1AW BAND=20m]": header fields, then each record's fields.
-std::string layout(const AdifLog& log) {
+std::string layout(const AdifLogRecords& log) {
   const auto fields = [](const std::vector<AdifField>& list) {
     std::string out;
     for (const AdifField& f : list) out += (out.empty() ? "" : " ") + f.name + "=" + f.value;
@@ -36,7 +40,7 @@ struct ReadCase {
 class AdifRead : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(AdifRead, ReadsFieldsByTheirByteLengths) {
-  EXPECT_EQ(layout(readAdif(GetParam().text)), GetParam().expected);
+  EXPECT_EQ(layout(readAdifRecords(GetParam().text)), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,7 +77,7 @@ struct ErrorCase {
 class AdifReject : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(AdifReject, StrictReadingNamesWhereTheFileIsWrong) {
-  EXPECT_THAT(testing::errorText<AdifError>([] { readAdif(GetParam().text, {.strict = true}); }),
+  EXPECT_THAT(testing::errorText<AdifError>([] { readAdifRecords(GetParam().text, {.strict = true}); }),
               HasSubstr(GetParam().message));
 }
 
@@ -111,7 +115,7 @@ std::string listed(const Findings& findings) {
 class AdifLenient : public ::testing::TestWithParam<LenientCase> {};
 
 TEST_P(AdifLenient, ReadsOnAndSaysWhatItPassedOver) {
-  const AdifLog log = readAdif(GetParam().text);
+  const AdifLogRecords log = readAdifRecords(GetParam().text);
   EXPECT_EQ(layout(log), GetParam().expected);
   EXPECT_EQ(listed(log.findings), GetParam().findings);
 }
@@ -150,10 +154,10 @@ std::string damagedLog(const std::string& length) {
 class AdifDamagedLength : public ::testing::TestWithParam<DamagedCase> {};
 
 TEST_P(AdifDamagedLength, IsPassedOverAndTheRestRead) {
-  const AdifLog log = readAdif(GetParam().text);
+  const AdifLogRecords log = readAdifRecords(GetParam().text);
   EXPECT_EQ(layout(log), GetParam().expected);
   EXPECT_EQ(listed(log.findings), GetParam().findings);
-  EXPECT_THAT(testing::errorText<AdifError>([] { readAdif(GetParam().text, {.strict = true}); }),
+  EXPECT_THAT(testing::errorText<AdifError>([] { readAdifRecords(GetParam().text, {.strict = true}); }),
               HasSubstr(GetParam().refusal));
 }
 
@@ -185,10 +189,10 @@ INSTANTIATE_TEST_SUITE_P(
 // In a file still being written a value past the end is the part to come, but one that
 // takes in a record's end and the next tag is damaged all the same.
 TEST(AdifDamagedLength, InAGrowingFileOnlyWhatCannotBeRightIsDamaged) {
-  const AdifLog cut = readAdif("<CALL:4>W1AW<EOR><CALL:999999>K1AA<BAND:3>20m", {.growing = true});
+  const AdifLogRecords cut = readAdifRecords("<CALL:4>W1AW<EOR><CALL:999999>K1AA<BAND:3>20m", {.growing = true});
   EXPECT_EQ(layout(cut), "R[CALL=W1AW]");
   EXPECT_EQ(listed(cut.findings), "");
-  const AdifLog damaged = readAdif("<CALL:4>W1AW<EOR><CALL:999999>K1AA<EOR>\n<CALL:4>N1BB<EOR>", {.growing = true});
+  const AdifLogRecords damaged = readAdifRecords("<CALL:4>W1AW<EOR><CALL:999999>K1AA<EOR>\n<CALL:4>N1BB<EOR>", {.growing = true});
   EXPECT_EQ(layout(damaged), "R[CALL=W1AW] R[] R[CALL=N1BB]");
   EXPECT_EQ(listed(damaged.findings), "bad-tag 2@17");
 }
@@ -197,7 +201,7 @@ TEST(AdifDamagedLength, InAGrowingFileOnlyWhatCannotBeRightIsDamaged) {
 // the rest counted, the whole read in one pass.
 TEST(AdifFindings, OfAFlawEveryByteStayFewAndShort) {
   const std::size_t brackets = 40000;
-  const AdifLog log = readAdif("<CALL:4>W1AW<EOR>" + std::string(brackets, '<') + ">");
+  const AdifLogRecords log = readAdifRecords("<CALL:4>W1AW<EOR>" + std::string(brackets, '<') + ">");
   EXPECT_EQ(layout(log), "R[CALL=W1AW]");
   EXPECT_EQ(countKind(log.findings, "bad-tag"), brackets);
   ASSERT_EQ(log.findings.size(), FindingCap::kListedPerKind);
@@ -214,10 +218,10 @@ struct NotAdifCase {
 class NotAdif : public ::testing::TestWithParam<NotAdifCase> {};
 
 TEST_P(NotAdif, IsAnErrorNotAnEmptyLog) {
-  EXPECT_EQ(testing::errorText<AdifError>([&] { readAdif(GetParam().text); }),
+  EXPECT_EQ(testing::errorText<AdifError>([&] { readAdifRecords(GetParam().text); }),
             "not an ADIF file: it holds no ADIF field tag");
-  EXPECT_THROW(readAdif(GetParam().text, {.strict = true}), AdifError);
-  EXPECT_NO_THROW(readAdif(GetParam().text, {.growing = true}));  // nothing written yet
+  EXPECT_THROW(readAdifRecords(GetParam().text, {.strict = true}), AdifError);
+  EXPECT_NO_THROW(readAdifRecords(GetParam().text, {.growing = true}));  // nothing written yet
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, NotAdif,
@@ -233,7 +237,7 @@ TEST(AdifGrowing, AnUnendedRecordIsNoRecordYet) {
   const std::string whole = "<EOH>\n<CALL:4>W1AW<EOR>\n<CALL:6>DL1ABC<BAND:3>20m<EOR>\n";
   const std::size_t secondEnds = whole.size() - 1;
   for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
-    const AdifLog log = readAdif(std::string_view(whole).substr(0, cut), {.growing = true});
+    const AdifLogRecords log = readAdifRecords(std::string_view(whole).substr(0, cut), {.growing = true});
     EXPECT_TRUE(log.findings.empty()) << cut;
     const std::size_t expected = cut >= secondEnds ? 2 : cut >= 23 ? 1 : 0;
     ASSERT_EQ(log.records.size(), expected) << cut;
@@ -242,7 +246,7 @@ TEST(AdifGrowing, AnUnendedRecordIsNoRecordYet) {
 }
 
 TEST(AdifRecord, NumbersRecordsAndKeepsTheirOffsets) {
-  const AdifLog log = readAdif("hdr<EOH>\n<CALL:4>W1AW<EOR>\n<EOR>\n<call:6>DL1ABC<EOR>");
+  const AdifLogRecords log = readAdifRecords("hdr<EOH>\n<CALL:4>W1AW<EOR>\n<EOR>\n<call:6>DL1ABC<EOR>");
   ASSERT_EQ(log.records.size(), 2u);
   EXPECT_EQ(log.records[1].number, 2u);
   EXPECT_EQ(log.records[1].offset, 33u);

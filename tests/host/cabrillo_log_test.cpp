@@ -16,6 +16,7 @@
 #include "host/log/adif/QsoMapping.h"
 #include "host/log/cabrillo/CabrilloKinds.h"
 #include "host/log/cabrillo/CabrilloReader.h"
+#include "tests/support/AdifRecords.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/PluginPath.h"
@@ -27,6 +28,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using testing::AdifRecord;
 
 std::string fixture(const std::string& name) {
   const std::string bytes = testing::fileBytes(testing::besideExecutable("host-cabrillo-" + name));
@@ -41,10 +43,7 @@ struct ReadBack {
 
 ReadBack read(std::string_view text, CabrilloReadOptions options = {}) {
   ReadBack back;
-  back.log = readCabrillo(text, options, [&](const AdifRecordView& r) {
-    AdifRecord& kept = back.records.emplace_back(AdifRecord{r.number, r.offset, {}});
-    for (const AdifFieldView& f : r.fields) kept.fields.push_back({std::string(f.name), std::string(f.value)});
-  });
+  back.log = readCabrillo(text, options, [&](const AdifRecordView& r) { back.records.emplace_back(r); });
   return back;
 }
 
@@ -56,10 +55,9 @@ struct MappedQso {
 
 MappedQso hostQso(const AdifRecord& r, const CountryFile* countries, const QsoReadOptions& options = {}) {
   std::vector<AdifFieldView> fields;
-  for (const AdifField& f : r.fields) fields.push_back({f.name, f.value});
   QsoList list;
   QsoMappingBuffers buffers;
-  if (!addQso(list, {r.number, r.offset, fields}, countries, options, buffers)) return {};
+  if (!addQso(list, r.view(fields), countries, options, buffers)) return {};
   const Qso q = list.at(0);
   return {std::string(q.call),       std::string(q.band),       std::string(q.mode),         std::string(q.sentReport),
           std::string(q.sentExchange), std::string(q.rcvdReport), std::string(q.rcvdExchange), q.frequencyHz};
@@ -415,7 +413,7 @@ TEST(CabrilloLog, ThePluginsReportOfTheSampleReadsBackAsTheSamplesQsos) {
   EXPECT_THAT(kinds(back.log.findings), ElementsAre("short-qso@242", "short-qso@274"));
   ASSERT_NE(back.log.find("CATEGORY-MODE"), nullptr);  // from the header template
 
-  const AdifLog sample = readAdif(fixture("sample-log.adi"));
+  const testing::AdifLogRecords sample = testing::readAdifRecords(fixture("sample-log.adi"));
   ASSERT_EQ(sample.records.size(), 320u);
   const auto played = [](const AdifRecord& r) {
     const MappedQso q = hostQso(r, nullptr);

@@ -17,6 +17,7 @@
 
 #include "host/log/adif/AdifReader.h"
 #include "host/live/LogFollower.h"
+#include "tests/support/AdifRecords.h"
 #include "tests/support/CaseName.h"
 
 namespace norvel::host::follow {
@@ -35,7 +36,7 @@ class CompleteRecords : public ::testing::TestWithParam<CompleteCase> {};
 
 // Where the reader itself, reading a growing log, sees the last record end.
 std::size_t readersEnd(std::string_view adif) {
-  const std::size_t end = readAdif(adif, {.growing = true}, [](const AdifRecordView&) {}).recordsEnd;
+  const std::size_t end = testing::readAdif(adif, {.growing = true}, [](const AdifRecordView&) {}).recordsEnd;
   return end == 0 ? 0 : std::min(adif.find_first_not_of(" \t\r\n", end), adif.size());
 }
 
@@ -102,7 +103,14 @@ INSTANTIATE_TEST_SUITE_P(
                                    "<CALL:1>K<COMMENT:2><<<EOR>\n<CALL:1>L<eor>\n", 43},
                       CompleteCase{"end of record followed by no tag",
                                    "<CALL:1>K<EOR>\n<CALL:1>L<EOR> x <CALL:1>M<EOR>", 46},
-                      CompleteCase{"opened tags before an end of record", "<CALL:1>K<<EOR>\n<CALL:1>L<EOR>", 30}),
+                      CompleteCase{"opened tags before an end of record", "<CALL:1>K<<EOR>\n<CALL:1>L<EOR>", 30},
+                      // What follows an end of record inside a value decides it: not written yet.
+                      CompleteCase{"end of record ending a value at the end", "<CALL:1>K<EOR>\n<COMMENT:5><EOR>", 15},
+                      CompleteCase{"end of record cut short inside a value", "<CALL:1>K<EOR>\n<COMMENT:3><EO", 15},
+                      CompleteCase{"end of record inside a value before a last '<'",
+                                   "<CALL:1>K<EOR>\n<COMMENT:7><EOR> <", 15},
+                      CompleteCase{"end of record inside a value, made one by the next tag",
+                                   "<CALL:1>K<COMMENT:6><EOR> <CALL:1>L", 26}),
     norvel::testing::ByWhat{});
 
 struct ChangeCase {

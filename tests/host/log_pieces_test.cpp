@@ -1,6 +1,8 @@
 // A log read in pieces at once must read exactly as the whole: the same records with the
 // same numbers and offsets, the same header, the same findings (the capped ones with the
 // same counts), the same QSOs and own station, wherever the cuts fall.
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,9 @@
 #include "host/log/adif/AdifPieces.h"
 #include "host/log/FindingCap.h"
 #include "host/log/LogRead.h"
+#include "host/log/country/DataFiles.h"
+#include "tests/support/AdifRecords.h"
+#include "tests/support/PluginPath.h"
 
 namespace norvel::host {
 namespace {
@@ -36,20 +41,25 @@ std::string recordText(std::size_t number, const AdifRecordView& r) {
   return out + "\n";
 }
 
+// Each record handed on, as text, with its number within its piece.
+struct RecordTexts {
+  std::vector<std::pair<std::size_t, std::string>> records;
+  void operator()(const AdifRecordView& r) { records.emplace_back(r.number, recordText(0, r)); }
+};
+
 std::string readWhole(const std::string& text, AdifReadOptions options) {
   std::string records;
-  const AdifLog log = readAdif(text, options, [&](const AdifRecordView& r) { records += recordText(r.number, r); });
+  const AdifLog log =
+      testing::readAdif(text, options, [&](const AdifRecordView& r) { records += recordText(r.number, r); });
   return logText(log, records);
 }
 
 std::string readInPieces(const std::string& text, AdifReadOptions options, std::size_t pieces) {
-  std::vector<std::vector<std::pair<std::size_t, std::string>>> byPiece(pieces);
-  AdifPieces read = readAdifPieces(text, options, pieces, [&](std::size_t k, const AdifRecordView& r) {
-    byPiece[k].emplace_back(r.number, recordText(0, r));
-  });
+  std::vector<RecordTexts> byPiece(pieces);
+  AdifPieces read = readAdifPieces(text, options, byPiece);
   std::string records;
   for (std::size_t k = 0; k < read.recordsBefore.size(); ++k) {
-    for (const auto& [number, record] : byPiece[k]) {
+    for (const auto& [number, record] : byPiece[k].records) {
       records += std::to_string(number + read.recordsBefore[k]) + record.substr(record.find('@'));
     }
   }
@@ -104,8 +114,9 @@ TEST(AdifPieces, ReadAsTheWholeDoesWhereverTheyAreCut) {
 
 TEST(AdifPieces, TextWithoutTagsIsNoLogInAnyPieces) {
   const std::string text(100000, 'x');
-  EXPECT_THROW(readAdifPieces(text, {}, 4, [](std::size_t, const AdifRecordView&) {}), AdifError);
-  EXPECT_NO_THROW(readAdifPieces(text, {.growing = true}, 4, [](std::size_t, const AdifRecordView&) {}));
+  std::vector<RecordTexts> pieces(4);
+  EXPECT_THROW(readAdifPieces(text, {}, pieces), AdifError);
+  EXPECT_NO_THROW(readAdifPieces(text, {.growing = true}, pieces));
 }
 
 std::string qsoText(const QsoList& qsos) {
@@ -170,6 +181,50 @@ TEST(LogReadInPieces, MakesTheSameQsosFindingsAndStation) {
     LogReadOptions inPieces = whole;
     inPieces.pieces = pieces;
     EXPECT_EQ(readLogText(text, inPieces), expected) << pieces << " pieces";
+  }
+}
+
+// The country file loading while the log is read: waited for once, by whichever piece
+// maps a record first, and what it gives holds for every piece, as if it had been there
+// from the start; a loading that failed makes no QSO, and says why once asked.
+TEST(LogReadInPieces, WaitForTheCountryFileLoadingBeside) {
+  std::ofstream("unreadable-cty.dat") << "no entity line\n";
+  struct Case {
+    const char* what;
+    std::string countryFile;  // empty: the log's own countries
+    bool fails;
+  };
+  const Case cases[] = {
+      {"a country file", testing::besideExecutable("host-fixture-cty.dat"), false},
+      {"the log's own countries", "", false},
+      {"a country file that cannot be read", "unreadable-cty.dat", true},
+  };
+  const std::string text = qsoLog();
+  for (const Case& c : cases) {
+    DataFileOptions data;
+    data.countryFile = c.countryFile;
+    data.logCountries = c.countryFile.empty();
+    data.wae = true;
+    std::string notes;
+    std::optional<CountryFile> loaded;
+    if (!c.fails) loaded = loadCountryFile(data, notes);
+    QsoList given;
+    readLog(text, {.countries = loaded ? &*loaded : nullptr, .mapped = !c.fails, .pieces = 1}, given);
+    ASSERT_EQ(given.empty(), c.fails) << c.what;
+    if (!c.fails) {
+      EXPECT_EQ(given.text(0, QsoList::kCountry) != "230", !c.countryFile.empty()) << c.what;
+    }
+    for (const std::size_t pieces : {std::size_t{1}, std::size_t{3}}) {
+      CountriesLoading loading(data);
+      QsoList qsos;
+      const LogRead read = readLog(text, {.awaitCountries = &loading, .pieces = pieces}, qsos);
+      EXPECT_EQ(qsoText(qsos), qsoText(given)) << c.what << ", " << pieces << " pieces";
+      EXPECT_GT(read.records, qsos.size()) << c.what << ", " << pieces << " pieces";
+      EXPECT_EQ(loading.failed(), c.fails) << c.what << ", " << pieces << " pieces";
+      if (c.fails) {
+        EXPECT_THROW(loading.countries(notes), CountryFileError) << c.what;
+      }
+    }
   }
 }
 

@@ -31,7 +31,6 @@ PageSnapshot snapshotWith(long long score, std::string call = "UA3XYZ") {
   s.total = {"Total", 15, 40, 14};
   s.score = score;
   s.utcSeconds = 1708171679;
-  s.rateLines = {"rate: last hour 15, last 10 41/h"};
   s.chartSvg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\">"
                "<rect x=\"1\" y=\"1\" width=\"5\" height=\"5\" fill=\"#0072B2\"/></svg>\n";
   return s;
@@ -128,18 +127,6 @@ TEST(PageServer, ServesThePageAndItsEventsAndNothingElse) {
                 status == "HTTP/1.1 400 Bad Request")
         << r.method << " " << r.path << ": " << status;
   }
-}
-
-// The page repeats what the summary says, its Total line included, and adds up nothing itself.
-TEST(ScorePage, TheTotalRowIsTheSummarysTotalLine) {
-  PageSnapshot s = snapshotWith(61);
-  s.total = {"Total", 16, 41, 15};
-  const std::string section = scoreSection(s);
-  EXPECT_NE(section.find("</strong> \u00b7 16 QSOs \u00b7 2024-02-17 12:07 UTC</p>"), std::string::npos) << section;
-  EXPECT_NE(section.find("<tr><td>20</td><td>10</td><td>28</td><td>9</td></tr>\n"
-                         "<tr class=\"total\"><th>Total</th><td>16</td><td>41</td><td>15</td></tr>\n</tbody>"),
-            std::string::npos)
-      << section;
 }
 
 TEST(PageServer, AViewerGetsTheCurrentScoreThenEachNewOne) {

@@ -7,6 +7,7 @@
 
 #include "ErrorText.h"
 #include "host/log/adif/QsoMapping.h"
+#include "tests/support/AdifRecords.h"
 #include "tests/support/CaseName.h"
 
 namespace norvel::host {
@@ -133,6 +134,8 @@ TEST(IsoDate, ReadsTheCommandLineForms) {
   }
 }
 
+using testing::AdifRecord;
+
 AdifRecord record(std::vector<AdifField> fields) { return AdifRecord{7, 1234, std::move(fields)}; }
 
 // The records mapped onto a list as a run maps them; skipped ones are listed in options.notes.
@@ -140,10 +143,9 @@ QsoList mapped(const std::vector<AdifRecord>& records, const CountryFile* countr
                const QsoReadOptions& options = {}) {
   QsoList qsos;
   QsoMappingBuffers buffers;
+  std::vector<AdifFieldView> fields;
   for (const AdifRecord& r : records) {
-    std::vector<AdifFieldView> fields;
-    for (const AdifField& f : r.fields) fields.push_back({f.name, f.value});
-    addQso(qsos, {r.number, r.offset, fields}, countries, options, buffers);
+    addQso(qsos, r.view(fields), countries, options, buffers);
   }
   return qsos;
 }

@@ -69,7 +69,8 @@ QsoList generatedLog(std::size_t count) {
   }
   QsoList qsos;
   QsoMappingBuffers buffers;
-  readAdif(text, {}, [&](const AdifRecordView& r) { qsos.add(mapQso(r, nullptr, {}, buffers)); });
+  AdifReader reader(text, {});
+  while (const AdifRecordView* r = reader.next()) qsos.add(mapQso(*r, nullptr, {}, buffers));
   return qsos;
 }
 

@@ -11,6 +11,8 @@ start)
   # One that an earlier run left may be about to go: this run has its own.
   "$wineserver" -k 2>/dev/null || true
   "$wineserver" -w
+  # A fresh tree has no prefix yet; the server works in its folder.
+  mkdir -p "$WINEPREFIX"
   # Its output, and that of the programs it keeps running, goes to the log: a test whose
   # output stayed open in them would not end for CTest.
   "$wineserver" -p"$seconds" </dev/null >"$log" 2>&1

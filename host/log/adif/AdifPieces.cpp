@@ -1,9 +1,6 @@
 #include "host/log/adif/AdifPieces.h"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <thread>
 
 namespace norvel::host {
 namespace {
@@ -12,9 +9,6 @@ namespace {
 constexpr std::size_t kLeastPieceBytes = 256 * 1024;
 constexpr std::size_t kMostPieces = 8;
 
-// Thrown inside a piece to stop it once another has failed.
-struct Abandoned {};
-
 }  // namespace
 
 std::size_t adifPiecesFor(std::size_t bytes) {
@@ -22,8 +16,7 @@ std::size_t adifPiecesFor(std::size_t bytes) {
   return std::clamp(bytes / kLeastPieceBytes, std::size_t{1}, std::min(processors, kMostPieces));
 }
 
-AdifPieces readAdifPieces(std::string_view text, AdifReadOptions options, std::size_t pieces,
-                          const AdifPieceSink& eachRecord) {
+std::vector<std::size_t> adifPieceStarts(std::string_view text, std::size_t pieces) {
   std::vector<std::size_t> starts{0};
   for (std::size_t k = 1; k < pieces; ++k) {
     const std::size_t from = std::max(starts.back(), text.size() / pieces * k);
@@ -32,31 +25,14 @@ AdifPieces readAdifPieces(std::string_view text, AdifReadOptions options, std::s
     if (start > starts.back()) starts.push_back(start);
   }
   starts.push_back(text.size());
-  const std::size_t count = starts.size() - 1;
+  return starts;
+}
 
-  std::vector<AdifPiece> read(count);
-  std::vector<std::exception_ptr> failed(count);
-  std::atomic<bool> abandoned = false;
-  const auto readPiece = [&](std::size_t k) {
-    try {
-      read[k] = readAdifPiece(text, starts[k], starts[k + 1], options, [&, k](const AdifRecordView& r) {
-        if (abandoned.load(std::memory_order_relaxed)) throw Abandoned{};
-        eachRecord(k, r);
-      });
-    } catch (const Abandoned&) {
-    } catch (...) {
-      failed[k] = std::current_exception();
-      abandoned = true;
-    }
-  };
-  std::vector<std::thread> threads;
-  for (std::size_t k = 1; k < count; ++k) threads.emplace_back(readPiece, k);
-  readPiece(0);
-  for (std::thread& t : threads) t.join();
+AdifPieces joinedAdifPieces(std::vector<AdifPiece>& read, const std::vector<std::exception_ptr>& failed,
+                            AdifReadOptions options) {
   for (const std::exception_ptr& e : failed) {
     if (e) std::rethrow_exception(e);
   }
-
   AdifPieces result;
   std::size_t before = 0;
   for (const AdifPiece& piece : read) {

@@ -5,32 +5,14 @@
 #include <limits>
 
 #include "host/log/FindingCap.h"
+#include "host/log/adif/AdifTags.h"
 #include "text/Text.h"
 
 namespace norvel::host {
 namespace {
 
-// ASCII only, whatever the locale.
-bool isNameChar(char ch) {
-  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_';
-}
-
-bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
-
 constexpr std::size_t kEndOfText = std::string_view::npos;
 const std::string kBadTag = "bad-tag";
-
-// A length as written, whatever its number of digits: one past what any text can hold is
-// as good as the exact figure, and the same on a 32-bit build as on a 64-bit one.
-std::uint64_t lengthOf(std::string_view digits) {
-  constexpr std::uint64_t kTooLong = std::numeric_limits<std::uint64_t>::max();
-  std::uint64_t length = 0;
-  for (const char d : digits) {
-    if (length > (kTooLong - 9) / 10) return kTooLong;
-    length = length * 10 + static_cast<std::uint64_t>(d - '0');
-  }
-  return length;
-}
 
 // A piece of the log quoted in a message: short, whatever the log holds.
 std::string quoted(std::string_view text) {
@@ -38,23 +20,48 @@ std::string quoted(std::string_view text) {
   return text.size() <= kShown ? std::string(text) : std::string(text.substr(0, kShown)) + "...";
 }
 
-bool startsTag(std::string_view text, std::size_t at) {
-  return text[at] == '<' && at + 1 < text.size() && isNameChar(text[at + 1]);
-}
-
 Finding secondHeader(std::size_t at) {
   // Two exports joined into one file: the second one's header is no record.
   return {0, at, "second-header", "a second header (<EOH> after records): read as a header"};
 }
 
-class Parser {
- public:
-  Parser(std::string_view text, std::size_t begin, std::size_t end, AdifReadOptions options, const AdifRecordSink& sink)
-      : text_(text), begin_(begin), end_(end), options_(options), sink_(sink), findings_(piece_.log.findings) {}
+}  // namespace
 
-  AdifPiece run() {
-    std::size_t pos = begin_;
-    while (pos < end_ && (pos = nextTag(pos)) < end_) pos = tag(pos);
+class AdifReader::Parser {
+ public:
+  Parser(std::string_view text, std::size_t begin, std::size_t end, AdifReadOptions options)
+      : text_(text),
+        begin_(begin),
+        end_(end),
+        options_(options),
+        findings_(piece_.log.findings),
+        tags_(options.growing),
+        pos_(begin) {}
+
+  const AdifRecordView* next() {
+    if (handedOn_) {
+      handedOn_ = false;
+      clearRecord();
+    }
+    while (pos_ < end_ && (pos_ = nextTag(pos_)) < end_) {
+      pos_ = tag(pos_);
+      if (handedOn_) return &record_;
+    }
+    if (!ended_) endOfText();
+    return nullptr;
+  }
+
+  AdifReadOptions options() const { return options_; }
+
+  AdifPiece piece() {
+    piece_.records = records_;
+    piece_.sawTag = sawTag_;
+    return std::move(piece_);
+  }
+
+ private:
+  void endOfText() {
+    ended_ = true;
     if (recordOpen() && !options_.growing && end_ == text_.size()) {
       if (options_.strict) {
         throw AdifError("record " + std::to_string(nextNumber()) + " (" + where(recordStart_) +
@@ -62,12 +69,8 @@ class Parser {
       }
       skipRecord(recordStart_, "unfinished", "not ended by <EOR> before the end of the file: skipped");
     }
-    piece_.records = records_;
-    piece_.sawTag = sawTag_;
-    return std::move(piece_);
   }
 
- private:
   // The next '<' from pos: in a log it mostly follows a blank or two, so look there before
   // searching.
   std::size_t nextTag(std::size_t pos) const {
@@ -80,87 +83,59 @@ class Parser {
   // Reads the tag that opens at `at` (and the value after it); returns where to go on,
   // kEndOfText when nothing more can be read.
   std::size_t tag(std::size_t at) {
-    if (const std::size_t next = plainField(at); next != kEndOfText) return next;
-    // A tag holds no '<': looking no further than the next one keeps a run of them linear.
-    const std::size_t close = text_.find_first_of("<>", at + 1);
-    if (close == kEndOfText) return cutShort(at, "a tag is not closed by '>'");
-    if (text_[close] == '<') {
-      if (!counted()) flaw(at, "\"" + quoted(text_.substr(at, close - at)) + "\" is not a field tag");
-      return at + 1;  // a '<' in free text: read on from the next character
+    const AdifTag t = tags_.read(text_, at);
+    switch (t.kind) {
+      case AdifTag::Kind::kField:
+      case AdifTag::Kind::kUndecided:  // what a growing file holds next is not written yet
+        addField(at, t.name, t.valueStart(), t.next - t.valueStart());
+        return t.next;
+      case AdifTag::Kind::kEndOfRecord:
+        sawTag_ = true;
+        endRecord(t.next);
+        return t.next;
+      case AdifTag::Kind::kEndOfHeader:
+        sawTag_ = true;
+        endHeader(at, t.next);
+        return t.next;
+      case AdifTag::Kind::kReopened:
+        if (!counted()) flaw(at, "\"" + quoted(text_.substr(at, t.close - at)) + "\" is not a field tag");
+        return t.next;  // a '<' in free text: read on from the next character
+      case AdifTag::Kind::kNoName:
+        if (!counted()) flaw(at, "\"<" + quoted(t.inside) + ">\" is not a field tag");
+        return t.next;
+      case AdifTag::Kind::kNoLength:
+        noLength(at, t.name);
+        return t.next;
+      case AdifTag::Kind::kBadLength:
+        flaw(at, "field <" + quoted(t.name) + "> has no valid length in \"<" + quoted(t.inside) + ">\"");
+        return t.next;
+      case AdifTag::Kind::kTooLong:
+        if (options_.strict) return cutShort(at, announces(t) + butOnly(t));
+        damaged(at, announces(t) + butOnly(t));
+        return t.next;
+      case AdifTag::Kind::kTakesInEnd:
+        damaged(at, announces(t) + ", which takes in the <EOR> at byte " + std::to_string(t.recordEnd));
+        return t.next;
+      case AdifTag::Kind::kCut:
+        break;
     }
-    const std::string_view inside = text_.substr(at + 1, close - at - 1);
-    const std::string_view name = inside.substr(0, inside.find(':'));
-    if (name.empty() || !std::all_of(name.begin(), name.end(), isNameChar)) {
-      if (!counted()) flaw(at, "\"<" + quoted(inside) + ">\" is not a field tag");
-      return at + 1;
-    }
-    if (equalsIgnoringAsciiCase(name, "EOR")) {
-      sawTag_ = true;
-      endRecord(close + 1);
-      return close + 1;
-    }
-    if (equalsIgnoringAsciiCase(name, "EOH")) {
-      sawTag_ = true;
-      endHeader(at, close + 1);
-      return close + 1;
-    }
-    if (name.size() == inside.size()) {
-      // Some services end their downloads with <EOF> or <APP_..._EOF>.
-      if (!recordOpen() && !options_.strict) {
-        note(0, at, "stray-tag", "tag <" + quoted(name) + "> has no length: ignored");
-      } else {
-        flaw(at, "field <" + quoted(name) + "> has no length");
-      }
-      return close + 1;
-    }
-
-    const std::string_view rest = inside.substr(name.size() + 1);
-    const std::string_view digits = rest.substr(0, rest.find(':'));  // a type letter may follow
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), isDigit)) {
-      flaw(at, "field <" + quoted(name) + "> has no valid length in \"<" + quoted(inside) + ">\"");
-      return close + 1;
-    }
-    const std::uint64_t length = lengthOf(digits);
-    const std::size_t valueStart = close + 1;
-    const std::size_t left = text_.size() - valueStart;
-    const std::string announces = "field " + asciiUpper(quoted(name)) + " announces " + quoted(digits) + " bytes";
-    // A length too long for its value takes in the records after it: passed over as a
-    // damaged tag. In a file still being written a value past the end is one to come,
-    // unless it already takes in the end of a record.
-    const std::size_t inValue = length < left ? static_cast<std::size_t>(length) : left;
-    if (length > left && !options_.growing) {
-      const std::string what = announces + " but only " + std::to_string(left) + " follow";
-      if (options_.strict) return cutShort(at, what);
-      return damaged(at, close, what);
-    }
-    if (const std::size_t end = recordEndWithin(valueStart, inValue); end != kEndOfText) {
-      return damaged(at, close, announces + ", which takes in the <EOR> at byte " + std::to_string(end));
-    }
-    if (length > left) return cutShort(at, announces + " but only " + std::to_string(left) + " follow");
-    addField(at, name, valueStart, inValue);
-    return valueStart + inValue;
+    return cutShort(at, t.close == kEndOfText ? "a tag is not closed by '>'" : announces(t) + butOnly(t));
   }
 
-  // The common tag in one pass: <NAME:LENGTH> with a value that is all there. Anything else
-  // (an end tag, a type, a flaw, a value cut short or too long) returns kEndOfText for tag()
-  // to read it.
-  std::size_t plainField(std::size_t at) {
-    std::size_t p = at + 1;
-    while (p < text_.size() && isNameChar(text_[p])) ++p;
-    if (p == at + 1 || p >= text_.size() || text_[p] != ':') return kEndOfText;
-    const std::string_view name = text_.substr(at + 1, p - at - 1);
-    if (equalsIgnoringAsciiCase(name, "EOR") || equalsIgnoringAsciiCase(name, "EOH")) return kEndOfText;
-    constexpr std::size_t kLongestLength = 9;  // digits: beyond them, tag() judges
-    std::size_t length = 0, digits = 0;
-    for (++p; p < text_.size() && isDigit(text_[p]) && digits < kLongestLength; ++p, ++digits) {
-      length = length * 10 + static_cast<std::size_t>(text_[p] - '0');
+  // Some services end their downloads with <EOF> or <APP_..._EOF>.
+  void noLength(std::size_t at, std::string_view name) {
+    if (!recordOpen() && !options_.strict) {
+      note(0, at, "stray-tag", "tag <" + quoted(name) + "> has no length: ignored");
+    } else {
+      flaw(at, "field <" + quoted(name) + "> has no length");
     }
-    if (digits == 0 || p >= text_.size() || text_[p] != '>') return kEndOfText;
-    const std::size_t valueStart = p + 1;
-    if (length > text_.size() - valueStart) return kEndOfText;
-    if (recordEndWithin(valueStart, length) != kEndOfText) return kEndOfText;
-    addField(at, name, valueStart, length);
-    return valueStart + length;
+  }
+
+  static std::string announces(const AdifTag& t) {
+    return "field " + asciiUpper(quoted(t.name)) + " announces " + quoted(t.digits) + " bytes";
+  }
+  std::string butOnly(const AdifTag& t) const {
+    return " but only " + std::to_string(text_.size() - t.valueStart()) + " follow";
   }
 
   void addField(std::size_t at, std::string_view name, std::size_t valueStart, std::size_t length) {
@@ -169,55 +144,23 @@ class Parser {
     fields_.push_back({name, text_.substr(valueStart, length)});
   }
 
-  // Where an <EOR> that ends a record begins inside the value [from, from + length), or
-  // kEndOfText. A value may hold "<EOR>" as text; an end of record is one followed by the
-  // next tag or by the end of a finished file, which a value seldom holds. The values
-  // asked about start further on each time, so the text is looked through once in all.
-  std::size_t recordEndWithin(std::size_t from, std::size_t length) {
-    if (recordEnd_ != kEndOfText && recordEnd_ < from) recordEnd_ = kEndOfText;
-    if (recordEnd_ == kEndOfText) {
-      const std::size_t end = from + length;
-      for (std::size_t p = std::max(from, searchedTo_); p < end; ++p) {
-        p = static_cast<std::size_t>(std::find(text_.begin() + static_cast<std::ptrdiff_t>(p),
-                                               text_.begin() + static_cast<std::ptrdiff_t>(end), '<') -
-                                     text_.begin());
-        if (p < end && endsRecord(p)) {
-          recordEnd_ = p;
-          searchedTo_ = p + 1;
-          break;
-        }
-      }
-      if (recordEnd_ == kEndOfText) searchedTo_ = std::max(searchedTo_, end);
-    }
-    return recordEnd_ != kEndOfText && recordEnd_ < from + length ? recordEnd_ : kEndOfText;
-  }
-
-  bool endsRecord(std::size_t p) const {
-    if (!equalsIgnoringAsciiCase(text_.substr(p, 5), "<EOR>")) return false;
-    const std::size_t next = text_.find_first_not_of(kBlanks, p + 5);
-    // What a growing file holds next is not written yet.
-    if (next == kEndOfText) return !options_.growing;
-    return startsTag(text_, next);
-  }
-
   // A tag whose length cannot be right: listed, and the text read on from the next '<'.
-  std::size_t damaged(std::size_t at, std::size_t close, const std::string& what) {
+  void damaged(std::size_t at, const std::string& what) {
     if (options_.strict) fail(at, what);
     sawTag_ = true;
     if (!recordOpen()) recordStart_ = at;
     damagedInRecord_ = true;
     note(nextNumber(), at, kBadTag, what + ": ignored, read on from the next tag");
-    return close + 1;
   }
 
   // A record with a damaged tag is one even if nothing else of it could be read.
   bool recordOpen() const { return !fields_.empty() || damagedInRecord_; }
 
   void endRecord(std::size_t after) {
-    if (recordOpen()) {  // an empty record carries no QSO
-      sink_(AdifRecordView{nextNumber(), recordStart_, fields_});
+    if (recordOpen()) {  // an empty record carries no QSO; this one's fields are cleared once it is handed on
+      record_ = AdifRecordView{nextNumber(), recordStart_, fields_};
       ++records_;
-      clearRecord();
+      handedOn_ = true;
     }
     piece_.log.complete = after;
     piece_.log.recordsEnd = after;
@@ -294,7 +237,6 @@ class Parser {
   std::string_view text_;
   std::size_t begin_, end_;  // the piece read
   AdifReadOptions options_;
-  const AdifRecordSink& sink_;
   AdifPiece piece_;
   FindingCap findings_;
   std::size_t records_ = 0;
@@ -302,20 +244,11 @@ class Parser {
   std::size_t recordStart_ = 0;
   bool damagedInRecord_ = false;
   bool sawTag_ = false;
-  // recordEndWithin's look so far: the text before searchedTo_ holds no end of record after
-  // recordEnd_ (kEndOfText: none found yet).
-  std::size_t recordEnd_ = kEndOfText;
-  std::size_t searchedTo_ = 0;
+  AdifTags tags_;
+  std::size_t pos_;  // where reading goes on
+  AdifRecordView record_;  // the record handed on last
+  bool handedOn_ = false, ended_ = false;
 };
-
-}  // namespace
-
-const std::string* AdifRecord::find(std::string_view name) const {
-  for (const AdifField& f : fields) {
-    if (f.name == name) return &f.value;
-  }
-  return nullptr;
-}
 
 const std::string_view* AdifRecordView::find(std::string_view name) const {
   for (const AdifFieldView& f : fields) {
@@ -324,19 +257,21 @@ const std::string_view* AdifRecordView::find(std::string_view name) const {
   return nullptr;
 }
 
-std::size_t recordBoundaryAfter(std::string_view text, std::size_t from) {
-  for (std::size_t p = text.find('<', from); p != kEndOfText; p = text.find('<', p + 1)) {
-    if (!equalsIgnoringAsciiCase(text.substr(p, 5), "<EOR>")) continue;
-    const std::size_t next = text.find_first_not_of(kBlanks, p + 5);
-    if (next == kEndOfText) break;
-    if (startsTag(text, next)) return p + 5;
-  }
-  return text.size();
-}
+std::size_t recordBoundaryAfter(std::string_view text, std::size_t from) { return certainRecordEndAfter(text, from); }
 
-AdifPiece readAdifPiece(std::string_view text, std::size_t begin, std::size_t end, AdifReadOptions options,
-                        const AdifRecordSink& eachRecord) {
-  return Parser(text, begin, end, options, eachRecord).run();
+AdifReader::AdifReader(std::string_view text, std::size_t begin, std::size_t end, AdifReadOptions options)
+    : parser_(std::make_unique<Parser>(text, begin, end, options)) {}
+
+AdifReader::~AdifReader() = default;
+
+const AdifRecordView* AdifReader::next() { return parser_->next(); }
+
+AdifPiece AdifReader::piece() && { return parser_->piece(); }
+
+AdifLog AdifReader::log() && {
+  std::vector<AdifPiece> whole;
+  whole.push_back(parser_->piece());
+  return joinAdifPieces(whole, parser_->options());
 }
 
 AdifLog joinAdifPieces(std::vector<AdifPiece>& pieces, AdifReadOptions options) {
@@ -370,23 +305,6 @@ AdifLog joinAdifPieces(std::vector<AdifPiece>& pieces, AdifReadOptions options) 
     sawTag = sawTag || piece.sawTag;
   }
   if (!sawTag && !options.growing) throw AdifError("not an ADIF file: it holds no ADIF field tag");
-  return log;
-}
-
-AdifLog readAdif(std::string_view text, AdifReadOptions options, const AdifRecordSink& eachRecord) {
-  std::vector<AdifPiece> whole;
-  whole.push_back(readAdifPiece(text, 0, text.size(), options, eachRecord));
-  return joinAdifPieces(whole, options);
-}
-
-AdifLog readAdif(std::string_view text, AdifReadOptions options) {
-  std::vector<AdifRecord> records;
-  AdifLog log = readAdif(text, options, [&records](const AdifRecordView& r) {
-    AdifRecord& kept = records.emplace_back(AdifRecord{r.number, r.offset, {}});
-    kept.fields.reserve(r.fields.size());
-    for (const AdifFieldView& f : r.fields) kept.fields.push_back({asciiUpper(f.name), std::string(f.value)});
-  });
-  log.records = std::move(records);
   return log;
 }
 

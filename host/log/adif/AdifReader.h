@@ -3,8 +3,7 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <functional>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -20,15 +19,6 @@ struct AdifField {
   std::string value;
 };
 
-struct AdifRecord {
-  std::size_t number = 0;  // 1-based, in file order
-  std::size_t offset = 0;  // byte offset of its first field
-  std::vector<AdifField> fields;
-
-  // The value of the field with this upper-case name, or null when the record has none.
-  const std::string* find(std::string_view name) const;
-};
-
 // A field as it stands in the text: the name in the file's letter case.
 struct AdifFieldView {
   std::string_view name;
@@ -37,8 +27,8 @@ struct AdifFieldView {
 
 // A record read in place, valid while the text is and until the next record is read.
 struct AdifRecordView {
-  std::size_t number = 0;
-  std::size_t offset = 0;
+  std::size_t number = 0;  // 1-based, in file order
+  std::size_t offset = 0;  // byte offset of its first field
   std::span<const AdifFieldView> fields;
 
   // The value of the field with this upper-case name (in any case in the file), or null.
@@ -47,7 +37,6 @@ struct AdifRecordView {
 
 struct AdifLog {
   std::vector<AdifField> header;
-  std::vector<AdifRecord> records;
   // What was passed over to read the rest: stray tags, a second header, a damaged or
   // unfinished record. Empty in strict reading, which refuses the file instead.
   Findings findings;
@@ -71,22 +60,14 @@ struct AdifError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Throws AdifError when the text holds no field tag at all (it is no ADIF file), and in
-// strict reading at the first flaw.
-AdifLog readAdif(std::string_view text, AdifReadOptions options = {});
-// As above, but each record goes to eachRecord as it is read instead of into the log's
-// records, so that a large log is never held field by field.
-using AdifRecordSink = std::function<void(const AdifRecordView&)>;
-AdifLog readAdif(std::string_view text, AdifReadOptions options, const AdifRecordSink& eachRecord);
-
 // A long log read in pieces at once (see AdifPieces.h). Just after an <EOR> that ends a
 // record (one followed by the next tag) reading starts afresh whatever came before: no
 // value can take such an end in, so a piece cut there reads as it does in the whole.
 // The first such place after `from`, or text.size().
 std::size_t recordBoundaryAfter(std::string_view text, std::size_t from);
 
-// What a piece [begin, end) of the text holds, cut at such places, read as readAdif reads
-// it in the whole text; its records and findings are numbered from 1 within the piece.
+// What a piece [begin, end) of the text holds, cut at such places, read as the whole text
+// reads it; its records and findings are numbered from 1 within the piece.
 struct AdifPiece {
   AdifLog log;  // its findings, where its complete records end; the header for the first piece
   std::size_t records = 0;
@@ -99,8 +80,31 @@ struct AdifPiece {
   };
   std::vector<EarlyHeader> earlyHeaders;
 };
-AdifPiece readAdifPiece(std::string_view text, std::size_t begin, std::size_t end, AdifReadOptions options,
-                        const AdifRecordSink& eachRecord);
+
+// Reads a text, or a piece of it, one record at a time, so that a large log is never held
+// field by field: each record is read in place and handed on before the next is read.
+class AdifReader {
+ public:
+  AdifReader(std::string_view text, AdifReadOptions options) : AdifReader(text, 0, text.size(), options) {}
+  AdifReader(std::string_view text, std::size_t begin, std::size_t end, AdifReadOptions options);
+  ~AdifReader();
+  AdifReader(const AdifReader&) = delete;
+  AdifReader& operator=(const AdifReader&) = delete;
+
+  // The next record, valid until the next call; null once the text is read. Throws
+  // AdifError in strict reading at the first flaw.
+  const AdifRecordView* next();
+  // Once next has said there is no more: what the piece held besides its records.
+  AdifPiece piece() &&;
+  // The same of a text read whole. Throws AdifError when the text holds no field tag at
+  // all (it is no ADIF file).
+  AdifLog log() &&;
+
+ private:
+  class Parser;
+  std::unique_ptr<Parser> parser_;
+};
+
 // The pieces of one text, in order, as one log: the findings numbered as in the whole.
 // Throws AdifError when none of them holds a field tag.
 AdifLog joinAdifPieces(std::vector<AdifPiece>& pieces, AdifReadOptions options);

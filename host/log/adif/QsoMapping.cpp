@@ -168,20 +168,6 @@ std::string_view exchange(const QsoFieldValues& record, QsoField text, QsoField 
   return value ? *value : field(record, number);
 }
 
-std::string_view hostModeView(std::string_view mode, std::string_view submode) {
-  const std::string_view given = trimmed(submode).empty() ? trimmed(mode) : trimmed(submode);
-  for (const std::string_view psk : {"BPSK31", "BPSK63", "BPSK125"}) {
-    if (equalsIgnoringAsciiCase(given, psk.substr(1))) return psk;
-  }
-  return given;
-}
-
-std::string_view hostBandView(std::string_view adifBand) {
-  const std::string_view band = trimmed(adifBand);
-  const std::size_t unit = band.find_last_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
-  return band.substr(0, unit == std::string_view::npos ? 0 : unit + 1);
-}
-
 void foldInto(std::string& buffer, std::string_view text) {
   buffer.assign(text);
   for (char& c : buffer) c = asciiUpper(c);
@@ -212,18 +198,26 @@ unsigned frequencyHertz(std::string_view megahertz) {
   return static_cast<unsigned>(hertz);
 }
 
-std::string hostMode(std::string_view mode, std::string_view submode) {
-  return std::string(hostModeView(mode, submode));
+std::string_view hostMode(std::string_view mode, std::string_view submode) {
+  const std::string_view given = trimmed(submode).empty() ? trimmed(mode) : trimmed(submode);
+  for (const std::string_view psk : {"BPSK31", "BPSK63", "BPSK125"}) {
+    if (equalsIgnoringAsciiCase(given, psk.substr(1))) return psk;
+  }
+  return given;
 }
 
-std::string hostBand(std::string_view adifBand) { return std::string(hostBandView(adifBand)); }
+std::string_view hostBand(std::string_view adifBand) {
+  const std::string_view band = trimmed(adifBand);
+  const std::size_t unit = band.find_last_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  return band.substr(0, unit == std::string_view::npos ? 0 : unit + 1);
+}
 
 namespace {
 
 // The band from BAND, else (outside strict reading) from FREQ by ADIF's band table.
 std::string_view qsoBand(const QsoFieldValues& record, const Qso& q, bool hasFrequency, const QsoReadOptions& o) {
   const std::string_view* band = record.find(kBand);
-  if ((band && !trimmed(*band).empty()) || o.strict) return hostBandView(requiredField(record, kBand));
+  if ((band && !trimmed(*band).empty()) || o.strict) return hostBand(requiredField(record, kBand));
   if (!hasFrequency) throw std::invalid_argument("no BAND or FREQ field");
   const auto fromFrequency = bandOfFrequency(q.frequencyHz);
   if (!fromFrequency) {
@@ -235,7 +229,7 @@ std::string_view qsoBand(const QsoFieldValues& record, const Qso& q, bool hasFre
                         "no BAND: " + std::string(fromFrequency->name) + " from FREQ " +
                             std::string(field(record, kFreq))});
   }
-  return hostBandView(fromFrequency->name);
+  return hostBand(fromFrequency->name);
 }
 
 // The record's fields as a QSO; see mapQso.
@@ -252,7 +246,7 @@ Qso mapFields(const QsoFieldValues& record, const CountryFile* countries, const 
     const std::string_view* freq = record.find(kFreq);
     const bool hasFrequency = freq && !trimmed(*freq).empty();
     if (hasFrequency) q.frequencyHz = frequencyHertz(*freq);
-    q.mode = hostModeView(field(record, kMode), field(record, kSubmode));
+    q.mode = hostMode(field(record, kMode), field(record, kSubmode));
     q.sentReport = field(record, kRstSent);
     q.rcvdReport = field(record, kRstRcvd);
     q.sentExchange = exchange(record, kStxString, kStx);

@@ -53,10 +53,11 @@ struct QsoMappingBuffers {
 // FREQ in megahertz as whole hertz; digits below a hertz are dropped. Throws
 // std::invalid_argument for text that is not a frequency or does not fit 32 bits.
 unsigned frequencyHertz(std::string_view megahertz);
-// SUBMODE where given, else MODE; PSK31, PSK63 and PSK125 in the host's names.
-std::string hostMode(std::string_view mode, std::string_view submode);
-// The band without its unit: "20m" is "20", "70cm" is "70".
-std::string hostBand(std::string_view adifBand);
+// SUBMODE where given, else MODE, trimmed; PSK31, PSK63 and PSK125 in the host's names.
+// A view into the arguments or a fixed table.
+std::string_view hostMode(std::string_view mode, std::string_view submode);
+// The band without its unit: "20m" is "20", "70cm" is "70". A view into the argument.
+std::string_view hostBand(std::string_view adifBand);
 
 // The record as a QSO, its texts in place: they point into the record's text, the country
 // file, fixed tables or the buffers, valid while those live and the buffers are not reused.

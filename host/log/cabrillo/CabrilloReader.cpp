@@ -27,46 +27,61 @@ bool isText(char c) {
   return (byte >= 0x20 && byte != 0x7F) || c == '\t' || c == '\r';
 }
 
-class Reader {
- public:
-  Reader(std::string_view text, const CabrilloReadOptions& options, const AdifRecordSink& sink)
-      : text_(text), options_(options), sink_(sink) {}
+}  // namespace
 
-  CabrilloLog run() {
+class CabrilloReader::Lines {
+ public:
+  Lines(std::string_view text, const CabrilloReadOptions& options) : text_(text), options_(options) {
     if (!isCabrillo(text_)) throw CabrilloError("not a Cabrillo log: its first line is not START-OF-LOG:");
-    for (std::size_t pos = textStart(text_); pos < text_.size();) {
-      const std::size_t end = std::min(text_.find('\n', pos), text_.size());
-      ++lineNumber_;
-      line(pos, trimmed(text_.substr(pos, end - pos), kLineBlanks));
-      pos = end + 1;
-    }
-    checkCabrilloHeader(log_, text_.size());
-    return std::move(log_);
+    pos_ = textStart(text_);
   }
 
+  const AdifRecordView* next() {
+    while (pos_ < text_.size()) {
+      const std::size_t end = std::min(text_.find('\n', pos_), text_.size());
+      ++lineNumber_;
+      const bool isQso = line(pos_, trimmed(text_.substr(pos_, end - pos_), kLineBlanks));
+      pos_ = end + 1;
+      if (isQso) return &record_;
+    }
+    if (!checked_) {
+      checked_ = true;
+      checkCabrilloHeader(log_, text_.size());
+    }
+    return nullptr;
+  }
+
+  CabrilloLog log() { return std::move(log_); }
+
  private:
-  void line(std::size_t start, std::string_view line) {
+  // Whether the line was a QSO line, now record_.
+  bool line(std::size_t start, std::string_view line) {
     lineStart_ = start;
     if (const auto bad = std::find_if_not(line.begin(), line.end(), isText); bad != line.end()) {
       char byte[8];
       std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(*bad));
       throw CabrilloError(where() + ": byte " + byte + " is not text: not a Cabrillo log");
     }
-    if (line.empty()) return;
+    if (line.empty()) return false;
     if (ended_) {
       if (!sawAfterEnd_) note("after-end", "text after END-OF-LOG: ignored, as robots do");
       sawAfterEnd_ = true;
-      return;
+      return false;
     }
     const std::size_t colon = line.find(':');
     const std::string_view tag = line.substr(0, colon);
     if (colon == std::string_view::npos || tag.empty() || !std::all_of(tag.begin(), tag.end(), isTagChar)) {
-      return bad(quotedWord(line) + " is no tag line");
+      bad(quotedWord(line) + " is no tag line");
+      return false;
     }
     const std::string_view value = trimmed(line.substr(colon + 1), kLineBlanks);
     if (equalsIgnoringAsciiCase(tag, "QSO")) return qso(value);
-    if (equalsIgnoringAsciiCase(tag, "X-QSO")) return note("x-qso", "X-QSO line: left out of the log, not scored");
-    header(asciiUpper(tag), value);
+    if (equalsIgnoringAsciiCase(tag, "X-QSO")) {
+      note("x-qso", "X-QSO line: left out of the log, not scored");
+    } else {
+      header(asciiUpper(tag), value);
+    }
+    return false;
   }
 
   void header(std::string name, std::string_view value) {
@@ -90,8 +105,11 @@ class Reader {
     }
   }
 
-  void qso(std::string_view words) {
-    if (const std::string why = qso_.read(words); !why.empty()) return bad(why);
+  bool qso(std::string_view words) {
+    if (const std::string why = qso_.read(words); !why.empty()) {
+      bad(why);
+      return false;
+    }
     if (qso_.missing() > 0) {
       note("short-qso", std::to_string(CabrilloQsoLine::kWords - qso_.missing()) + " fields where the exchange needs " +
                             std::to_string(CabrilloQsoLine::kWords) + ": the received report or exchange is empty");
@@ -102,8 +120,9 @@ class Reader {
     }
     if (!qso_.knownMode()) note("mode-code", "mode " + quotedWord(qso_.modeCode()) + " is no Cabrillo mode");
     timeOrder();
-    sink_(AdifRecordView{lineNumber_, lineStart_, qso_.fields()});
+    record_ = AdifRecordView{lineNumber_, lineStart_, qso_.fields()};
     ++log_.qsos;
+    return true;
   }
 
   void timeOrder() {
@@ -131,16 +150,16 @@ class Reader {
   std::string where() const { return "line " + std::to_string(lineNumber_) + " (byte " + std::to_string(lineStart_) + ")"; }
 
   std::string_view text_;
-  const CabrilloReadOptions& options_;
-  const AdifRecordSink& sink_;
+  const CabrilloReadOptions options_;
+  std::size_t pos_ = 0;  // where the next line starts
+  AdifRecordView record_;  // the QSO line handed on last
+  bool checked_ = false;
   CabrilloLog log_;
   CabrilloQsoLine qso_;
   std::size_t lineNumber_ = 0, lineStart_ = 0, lastLine_ = 0;
   std::string lastDate_, lastTime_;  // of the last QSO line, their room kept from line to line
   bool ended_ = false, sawAfterEnd_ = false, sawClaimedScore_ = false;
 };
-
-}  // namespace
 
 const CabrilloTag* CabrilloLog::find(std::string_view name) const {
   const auto tag = std::find_if(header.begin(), header.end(), [&](const CabrilloTag& t) { return t.name == name; });
@@ -155,8 +174,13 @@ bool isCabrillo(std::string_view text) {
   return equalsIgnoringAsciiCase(text.substr(first, kStart.size()), kStart);
 }
 
-CabrilloLog readCabrillo(std::string_view text, const CabrilloReadOptions& options, const AdifRecordSink& eachQso) {
-  return Reader(text, options, eachQso).run();
-}
+CabrilloReader::CabrilloReader(std::string_view text, const CabrilloReadOptions& options)
+    : lines_(std::make_unique<Lines>(text, options)) {}
+
+CabrilloReader::~CabrilloReader() = default;
+
+const AdifRecordView* CabrilloReader::next() { return lines_->next(); }
+
+CabrilloLog CabrilloReader::log() && { return lines_->log(); }
 
 }  // namespace norvel::host

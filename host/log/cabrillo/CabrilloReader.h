@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,13 +51,36 @@ struct CabrilloError : AdifError {
 // START-OF-LOG: (in any case, after a UTF-8 byte order mark).
 bool isCabrillo(std::string_view text);
 
-// Every QSO line goes to eachQso as a record numbered by its line, at its line's byte
-// offset, with the fields FREQ (MHz, from kHz) or only BAND (for a band of 50 MHz and up),
-// MODE and SUBMODE, QSO_DATE, TIME_ON, STATION_CALLSIGN, RST_SENT, STX_STRING, CALL,
-// RST_RCVD and SRX_STRING. The record is valid until the next one is handed on.
-// Findings, by kind (weights in host/adif/Findings.h): bad-line, x-qso, short-qso, time-order,
+// Reads the log line by line, handing on each QSO line as a record numbered by its line, at
+// its line's byte offset, with the fields FREQ (MHz, from kHz) or only BAND (for a band of
+// 50 MHz and up), MODE and SUBMODE, QSO_DATE, TIME_ON, STATION_CALLSIGN, RST_SENT,
+// STX_STRING, CALL, RST_RCVD and SRX_STRING.
+// Findings, by kind (weights in host/log/Findings.h): bad-line, x-qso, short-qso, time-order,
 // vhf-in-khz, mode-code, missing-tag, claimed-score, long-header, log-version, after-end.
-// Throws CabrilloError for text that is not a Cabrillo log.
-CabrilloLog readCabrillo(std::string_view text, const CabrilloReadOptions& options, const AdifRecordSink& eachQso);
+class CabrilloReader {
+ public:
+  // Throws CabrilloError for text that is not a Cabrillo log.
+  CabrilloReader(std::string_view text, const CabrilloReadOptions& options);
+  ~CabrilloReader();
+  CabrilloReader(const CabrilloReader&) = delete;
+  CabrilloReader& operator=(const CabrilloReader&) = delete;
+
+  // The next QSO line's record, valid until the next call; null once the log is read.
+  const AdifRecordView* next();
+  // Once next has said there is no more: the header, the claim and the findings.
+  CabrilloLog log() &&;
+
+ private:
+  class Lines;
+  std::unique_ptr<Lines> lines_;
+};
+
+// The whole log, each QSO line's record given to eachQso(record) as it is read.
+template <class EachQso>
+CabrilloLog readCabrillo(std::string_view text, const CabrilloReadOptions& options, EachQso&& eachQso) {
+  CabrilloReader reader(text, options);
+  while (const AdifRecordView* qso = reader.next()) eachQso(*qso);
+  return std::move(reader).log();
+}
 
 }  // namespace norvel::host

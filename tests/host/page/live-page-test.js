@@ -1,17 +1,21 @@
 // The scoreboard page of a real run: norvel-host --follow --rates --serve 127.0.0.1:0 (a
 // port the system picks, which the run names) on a log written in steps, opened in Debian's
 // chromium through puppeteer-core. A QSO appended to the log must show on the open page,
-// pushed to it (the time it took is printed); 50 viewers following the updates at once
-// (loopback) and closed again leave the page updating; and the live lines and the final
-// summary are those of the same steps without --serve. A screenshot of the page is left for
-// the docs. Every wait ends when what it waits for comes, or after kPatience.
-// node live-page-test.js NORVEL_HOST SAMPLE_LOG SCREENSHOT.png
+// pushed to it (the time it took is printed), first of its last QSOs with what its line says
+// it was worth, and every one of those, from the first summary on, with its worth known; 50
+// viewers following the updates at once (loopback) and closed again leave the page
+// updating; the page fits a club screen, a small screen and a phone (layout.js); and the
+// live lines and the final summary are those of the same steps without --serve. A
+// screenshot of the page at each size is left for the docs. Every wait ends when what it
+// waits for comes, or after kPatience.
+// node live-page-test.js NORVEL_HOST SAMPLE_LOG SCREENSHOT-PREFIX
 'use strict';
 const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
+const { checkSizes, sizes } = require('./layout.js');
 // Without its tools the test is skipped (CTest's SKIP_RETURN_CODE), saying how to install them.
 const kSkipped = 77;
 let puppeteer;
@@ -22,7 +26,7 @@ try {
   process.exit(kSkipped);
 }
 
-const [hostPath, samplePath, screenshotPath] = process.argv.slice(2);
+const [hostPath, samplePath, screenshotPrefix] = process.argv.slice(2);
 const chromium = ['/usr/lib/chromium/chromium', '/usr/bin/chromium'].find((p) => fs.existsSync(p));
 if (!chromium) {
   console.error("live page test: skipped: Debian's chromium is not installed: scripts/install-deps.sh test installs it");
@@ -61,21 +65,26 @@ function follow(folder, extra) {
   return run;
 }
 
-// The same steps for both runs: the log's first ten QSOs, then one at a time; between the
-// steps what step(n, score, appended, run) does.
+// The same steps for both runs: the log's first QSOs but its last few, then those one at a
+// time; after the first summary and after each QSO, what step(n, line, appended, run) does
+// with the score and the QSO's line.
+const firstQsos = 300;
+const lastQso = 304;
 async function steps(extra, step) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'live-page-'));
   const log = path.join(folder, 'log.adi');
-  fs.writeFileSync(log, sample.slice(0, 16).join('\n') + '\n');
+  fs.writeFileSync(log, sample.slice(0, 6 + firstQsos).join('\n') + '\n');
   const run = follow(folder, extra);
   try {
+    const first = await run.printed(/^Score = \d+ \+ \d+ = (\d+)/m, 'first summary');
     await run.printed(/^Projected score.*$/m, 'first summary');
-    for (let n = 11; n <= 14; ++n) {
+    await step(firstQsos, { score: first[1] }, Date.now(), run);
+    for (let n = firstQsos + 1; n <= lastQso; ++n) {
       const before = run.out.length;
       fs.appendFileSync(log, record(n));
       const appended = Date.now();
-      const line = await run.printed(/score (\d+) \(/, `line of QSO ${n}`, before);
-      await step(n, Number(line[1]), appended, run);
+      const m = await run.printed(/^(\d\d:\d\d) (\S+) (\S+): (.*), score (\d+) \(([+-]\d+)\)$/m, `line of QSO ${n}`, before);
+      await step(n, { time: m[1], call: m[2], band: m[3], said: m[4], score: m[5], change: m[6] }, appended, run);
       await run.printed(/^Projected score.*\n/m, `score window of QSO ${n}`, before);
     }
     run.child.stdin.end();
@@ -113,40 +122,55 @@ async function main() {
   let page;
   let crowd = [];
   try {
-    const served = await steps(['--serve', '127.0.0.1:0'], async (n, score, appended, run) => {
+    const served = await steps(['--serve', '127.0.0.1:0'], async (n, line, appended, run) => {
       if (!page) {
         [url] = await run.said(/http:\/\/127\.0\.0\.1:\d+\//, 'address of the page');
         page = await browser.newPage();
         page.setDefaultTimeout(kPatience);
-        await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+        await page.setViewport(sizes.find((s) => s.name === 'phone').viewport);
         await page.goto(url, { waitUntil: 'load' });
       }
+      const logged = n > firstQsos;
       await page
         .waitForFunction((s) => document.getElementById('total-score')?.textContent === s, { timeout: kPatience },
-                         String(score))
-        .then(() => console.log(`QSO ${n}: score ${score} on the page ${Date.now() - appended} ms after it was logged`))
-        .catch(async () => fail(`QSO ${n}: score ${score} not on the page (it shows ${
+                         line.score)
+        .then(() => logged && console.log(`QSO ${n}: score ${line.score} on the page ${Date.now() - appended} ms after it was logged`))
+        .catch(async () => fail(`QSO ${n}: score ${line.score} not on the page (it shows ${
           await page.$eval('#total-score', (e) => e.textContent)})`));
-      if (n === 12) {
+      // The QSO heads the last ones, worth what its line says; none of them is worth an unknown.
+      const shown = await page.evaluate(() => ({
+        logTime: document.getElementById('log-time')?.textContent,
+        rows: [...document.querySelectorAll('.recent tbody tr')].map((r) => [...r.cells].map((c) => c.textContent.replace(/\s+/g, ' ').trim())),
+      }));
+      if (logged) {
+        const said = line.said.split(', ').filter((w) => w !== 'ok').join(' ');
+        const wanted = [line.time, line.call, line.band, (line.change + ' ' + said).trim()];
+        const first = shown.rows[0] || [];
+        if (JSON.stringify([first[0], first[1], first[2], first[4]]) !== JSON.stringify(wanted))
+          fail(`QSO ${n}: the page's last QSO reads ${JSON.stringify(first)}, its line ${JSON.stringify(wanted)}`);
+        if (!shown.logTime?.endsWith(' ' + line.time)) fail(`QSO ${n}: the log's time reads ${shown.logTime}, not ${line.time}`);
+      }
+      if (shown.rows.length !== 10 || shown.rows.some((r) => !/^[+-]\d+/.test(r[4])))
+        fail(`QSO ${n}: the last QSOs read ${JSON.stringify(shown.rows)}`);
+      if (n === firstQsos + 2) {
         // 50 viewers at once follow the next QSO, then go.
         crowd = Array.from({ length: 50 }, () => viewer(url, null));
-      } else if (n === 13) {
+      } else if (n === firstQsos + 3) {
         let timer;
         const patience = new Promise((r) => (timer = setTimeout(() => r(false), kPatience)));
-        const got = await Promise.race([Promise.all(crowd.map((v) => v.seen(score))), patience]).finally(() =>
+        const got = await Promise.race([Promise.all(crowd.map((v) => v.seen(line.score))), patience]).finally(() =>
           clearTimeout(timer));
-        if (!got) fail(`not all 50 viewers got score ${score}`);
-        else console.log(`50 viewers got score ${score}`);
+        if (!got) fail(`not all 50 viewers got score ${line.score}`);
+        else console.log(`50 viewers got score ${line.score}`);
         crowd.forEach((v) => v.close());
-      } else if (n === 14) {
+      } else if (n === lastQso) {
         // Once the chart of the last QSO is drawn too (at most one a second): its title
         // carries the score.
         await page
           .waitForFunction((s) => document.querySelector('.chart svg')?.textContent.includes(`score ${s},`),
-                           { timeout: kPatience }, score)
-          .catch(() => fail(`the chart never showed score ${score}`));
-        await page.screenshot({ path: screenshotPath, fullPage: true });
-        console.log('screenshot: ' + screenshotPath);
+                           { timeout: kPatience }, line.score)
+          .catch(() => fail(`the chart never showed score ${line.score}`));
+        await checkSizes(page, fail, (size) => `${screenshotPrefix}-${size}.png`);
       }
     });
     if (served.out !== alone.out) fail('the live lines with --serve differ from those without:\n' + served.out + '\n---\n' + alone.out);
