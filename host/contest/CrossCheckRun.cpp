@@ -80,6 +80,7 @@ int runCrossCheck(const CrossSettings& s, std::string& out, std::string& err) {
   CheckedContest c;
   c.contest = pluginContest(s.pluginPath);
   c.options = s.cross;
+  c.bandNames = entrantBandNames();
   std::vector<EntrantRead> chosen = readEntrants(s, c);
   std::vector<std::string> leftOut;
   for (const LeftOut& l : c.leftOut) leftOut.push_back(l.file + ": left out: " + l.why);

@@ -4,7 +4,7 @@
 #include <map>
 #include <new>
 
-#include "host/cross/CrossBands.h"
+#include "host/log/adif/AdifBands.h"
 #include "host/log/LogRead.h"
 #include "host/os/TextFile.h"
 #include "host/os/Utf8Path.h"
@@ -66,10 +66,10 @@ void qsos(std::string_view text, const QsoList& list, EntrantRead& r) {
   r.log.qsos.reserve(list.size());
   for (std::size_t i = 0; i < list.size(); ++i) {
     const Qso q = list.at(i);
-    const int band = cross::bandOfKhz(q.frequencyHz / 1000);
+    const auto band = bandIndexOfFrequency(q.frequencyHz);
     const auto seconds = utcSecondsFromDayCount(q.time.dayCount);
     r.log.add(static_cast<std::int32_t>(seconds / 60), static_cast<std::uint32_t>(q.record),
-              static_cast<std::uint8_t>(band < 0 ? 255 : band), q.call.substr(0, kLongestText),
+              static_cast<std::uint8_t>(band ? *band : kNoBand), q.call.substr(0, kLongestText),
               joined(q.sentReport, q.sentExchange), joined(q.rcvdReport, q.rcvdExchange));
     r.entrant.lines.add(lineAt(text, q.offset));
   }
@@ -101,7 +101,7 @@ EntrantRead readEntrant(const std::string& path, bool strict) {
     r.size = text.size();
     r.fingerprint = fileFingerprint(text);
     QsoList list;
-    const LogRead read = readLog(text, {.strict = strict}, list);
+    const LogRead read = readLog(text, {.strict = strict, .anyContest = true}, list);
     if (list.empty()) {
       const auto first = std::find_if(read.log.findings.begin(), read.log.findings.end(),
                                       [](const Finding& f) { return f.kind == "bad-line"; });
@@ -132,6 +132,12 @@ EntrantRead readEntrant(const std::string& path, bool strict) {
     r.leftOut = e.what();
   }
   return r;
+}
+
+std::vector<std::string_view> entrantBandNames() {
+  std::vector<std::string_view> names;
+  for (const AdifBand& band : adifBands()) names.push_back(band.name);
+  return names;
 }
 
 bool sameContest(std::string_view a, std::string_view b) {

@@ -21,8 +21,14 @@ struct EntrantRead {
   std::uint64_t size = 0, fingerprint = 0;  // of the bytes read (fileFingerprint)
 };
 
-// The file at path (UTF-8) read for the check; never throws.
+// The file at path (UTF-8) read for the check, a Cabrillo log of any contest's layout; never
+// throws.
 EntrantRead readEntrant(const std::string& path, bool strict);
+
+// The band numbers readEntrant gives the QSOs (QsoInput::band): ADIF's bands, lowest first,
+// and this for a frequency on none of them.
+inline constexpr std::uint8_t kNoBand = 255;
+std::vector<std::string_view> entrantBandNames();
 
 // Which logs a run takes.
 struct EntrantChoice {

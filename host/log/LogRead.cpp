@@ -14,7 +14,7 @@ namespace {
 void readCabrilloLog(std::string_view text, const LogReadOptions& o, QsoList& qsos, LogRead& read,
                      FindingCap& mappingNotes) {
   RecordMapping mapping(qsos, o, text.size());
-  CabrilloReader reader(text, {.strict = o.strict});
+  CabrilloReader reader(text, {.strict = o.strict, .anyContest = o.anyContest});
   while (const AdifRecordView* record = reader.next()) mapping(*record);
   mapping.rethrowRefusal();
   CabrilloLog cabrillo = std::move(reader).log();

@@ -60,7 +60,7 @@ EntrantScore EntrantScoring::score(const EntrantJob& job) {
       throw ScoringError("the file changed after it was read for the check");
     const CountryFile* countries = loaded_->countries ? &*loaded_->countries : nullptr;
     QsoList qsos;
-    const LogRead read = readLog(bytes, {.strict = s.strict, .countries = countries}, qsos);
+    const LogRead read = readLog(bytes, {.strict = s.strict, .anyContest = true, .countries = countries}, qsos);
     if (qsos.size() != job.kept.size()) throw ScoringError("the log reads otherwise than it did for the check");
     if (qsos.empty()) throw ScoringError("the log holds no QSOs");
 

@@ -66,6 +66,7 @@ struct CheckedContest {
   UtcSeconds start = 0, end = 0;  // the contest period, both ends in it
   cross::CrossOptions options;
   std::vector<cross::LogInput> logs;  // the entrants' QSOs as the matcher reads them
+  std::vector<std::string_view> bandNames;  // of the band numbers the logs give
   std::vector<Entrant> entrants;      // in the order of logs
   cross::CrossResult result;
   std::vector<LeftOut> leftOut;

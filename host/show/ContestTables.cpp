@@ -6,7 +6,6 @@
 #include <tuple>
 #include <vector>
 
-#include "host/cross/CrossBands.h"
 #include "host/show/EntrantReport.h"
 #include "text/Printf.h"
 #include "text/VisibleText.h"
@@ -82,8 +81,8 @@ std::string fraction(std::optional<double> share) {
   return text;
 }
 
-std::string_view bandName(std::uint8_t band) {
-  return band < std::size(cross::kBands) ? cross::kBands[band].name : std::string_view("?");
+std::string_view bandName(const CheckedContest& c, std::uint8_t band) {
+  return band < c.bandNames.size() ? c.bandNames[band] : std::string_view("?");
 }
 
 }  // namespace
@@ -162,7 +161,7 @@ void appendQsoRows(const CheckedContest& c, std::uint32_t log, bool last, std::s
     out += "{\"log\":";
     appendJsonString(out, own.call);
     appendf(out, ",\"line\":%u,\"band\":\"", static_cast<unsigned>(qso.line));
-    out += bandName(qso.band);
+    out += bandName(c, qso.band);
     out += "\",\"time\":\"" + utcDateMinute(UtcSeconds{qso.minute} * 60) + "\",\"call\":";
     appendJsonString(out, own.worked(qso));
     out += ",\"verdict\":\"";

@@ -67,7 +67,7 @@ void flagged(const CheckedContest& c, std::uint32_t log, std::string& out) {
     if (v.verdict == Verdict::Confirmed) continue;
     if (!any) out += "\nQSOs that lost their credit or were flagged\n";
     any = true;
-    const std::string note = cross::qsoNote(c.logs, c.result, log, q);
+    const std::string note = cross::qsoNote(c.logs, c.result, c.bandNames, log, q);
     appendf(out, "  %s  %s, %s%s%s\n", place(e, c.logs[log].qsos[q].line).c_str(), std::string(verdictWords(v.verdict)).c_str(),
             v.kept ? "kept" : "removed", note.empty() ? "" : ": ", note.c_str());
     appendf(out, "    yours   %.*s\n", static_cast<int>(e.lines[q].size()), e.lines[q].data());

@@ -1,5 +1,5 @@
-// What the cross-check tests share: logs read from files, a QSO's place in the result by
-// call and line.
+// What the cross-check tests share: logs read from files as norvel-host --cross-check reads
+// them, a QSO's place in the result by call and line.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "host/cross/CrossLogReader.h"
+#include "host/contest/EntrantLogs.h"
 #include "host/cross/CrossResult.h"
-#include "tests/support/FileBytes.h"
 
 namespace norvel::cross {
 
@@ -19,13 +18,19 @@ namespace norvel::cross {
 inline std::vector<LogInput> readLogs(const std::vector<std::filesystem::path>& files) {
   std::vector<LogInput> logs;
   for (const auto& file : files) {
-    const std::string bytes = testing::fileBytes(file);
-    EXPECT_FALSE(bytes.empty()) << file;
-    ReadLog read = readCabrilloLog(bytes, static_cast<std::uint32_t>(logs.size()));
-    for (const auto& unread : read.unread) ADD_FAILURE() << file << ":" << unread.line << ": " << unread.why;
+    host::EntrantRead read = host::readEntrant(file.string(), false);
+    EXPECT_FALSE(read.leftOut) << file << ": " << *read.leftOut;
+    for (const auto& unread : read.entrant.unread) ADD_FAILURE() << file << ":" << unread.line << ": " << unread.why;
+    read.log.file = static_cast<std::uint32_t>(logs.size());
     logs.push_back(std::move(read.log));
   }
   return logs;
+}
+
+// The names of the bands the reader numbers.
+inline const std::vector<std::string_view>& bandNames() {
+  static const std::vector<std::string_view> names = host::entrantBandNames();
+  return names;
 }
 
 inline std::uint32_t logOfCall(const std::vector<LogInput>& logs, const std::string& call) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "CrossFixtures.h"
+#include "tests/support/FileBytes.h"
 #include "host/cross/CrossResult.h"
 #include "host/cross/CrossText.h"
 #include "tests/support/CaseName.h"
@@ -80,7 +81,7 @@ TEST_P(HandContestThreads, EveryQsoHasTheVerdictWorkedOutByHand) {
       ASSERT_NE(found, e.qsos.end()) << call << " " << line;
       ++seen;
       const QsoVerdict& v = r.qsos[qso];
-      const std::string where = call + " line " + std::to_string(line) + ": " + qsoNote(logs, result, log, qso);
+      const std::string where = call + " line " + std::to_string(line) + ": " + qsoNote(logs, result, bandNames(), log, qso);
       EXPECT_EQ(verdictName(v.verdict), found->second.verdict) << where;
       EXPECT_EQ(v.kept ? "kept" : "removed", found->second.credit) << where;
       const std::string matched = v.matchedLog == kNoQso ? "" : logs[v.matchedLog].call;
@@ -116,7 +117,7 @@ TEST(HandContest, NotesSayWhatTheOtherSideLogged) {
   };
   for (const auto& row : kNotes) {
     const std::uint32_t log = logOfCall(logs, row.call);
-    EXPECT_EQ(qsoNote(logs, result, log, qsoOfLine(logs[log], row.line)), row.note) << row.call << " " << row.line;
+    EXPECT_EQ(qsoNote(logs, result, bandNames(), log, qsoOfLine(logs[log], row.line)), row.note) << row.call << " " << row.line;
   }
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "CrossFixtures.h"
+#include "tests/support/FileBytes.h"
 #include "host/cross/CrossResult.h"
 #include "host/cross/CrossText.h"
 #include "tests/support/CaseName.h"
@@ -117,8 +118,8 @@ TEST_P(SimulatedContest, EveryInjectedErrorGetsItsVerdictAndNothingElse) {
   ASSERT_EQ(one.error, "");
   options.threads = 0;
   const CrossResult all = crossCheck(logs, options);
-  const std::string text = crossResultText(logs, one, 1);
-  EXPECT_TRUE(text == crossResultText(logs, all, 0)) << "one thread and all differ";
+  const std::string text = crossResultText(logs, one, bandNames(), 1);
+  EXPECT_TRUE(text == crossResultText(logs, all, bandNames(), 0)) << "one thread and all differ";
 
   Confusion table;
   for (const auto& [kind, verdict] : kVerdictOf) table[kind] = {};
@@ -134,7 +135,7 @@ TEST_P(SimulatedContest, EveryInjectedErrorGetsItsVerdictAndNothingElse) {
       ++table[kind][static_cast<std::size_t>(verdict)];
       if (verdict != kVerdictOf.at(kind) && ++wrong <= 10)
         ADD_FAILURE() << call << " line " << logs[log].qsos[qso].line << ": injected " << kind << ", got "
-                      << verdictName(verdict) << " (" << qsoNote(logs, one, log, qso) << ")";
+                      << verdictName(verdict) << " (" << qsoNote(logs, one, bandNames(), log, qso) << ")";
     }
   }
   std::cout << "Confusion table of " << GetParam().what << " (" << summary.qsoLines << " QSO lines):\n"

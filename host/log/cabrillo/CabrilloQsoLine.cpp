@@ -43,11 +43,15 @@ std::string quotedWord(std::string_view word) {
   return "\"" + std::string(word.substr(0, kShown)) + (word.size() > kShown ? "...\"" : "\"");
 }
 
-std::string CabrilloQsoLine::read(std::string_view text) {
+void CabrilloQsoLine::clear() {
   count_ = missing_ = 0;
   khz_ = 0;
   knownMode_ = false;
   words_.fill({});
+}
+
+std::string CabrilloQsoLine::read(std::string_view text) {
+  clear();
   // A line may run to any length: no more words are kept than a QSO has, the rest only counted.
   std::size_t words = 0;
   std::string_view extra;
@@ -72,7 +76,30 @@ std::string CabrilloQsoLine::read(std::string_view text) {
            std::to_string(kWords + 1) + " with the transmitter's number)";
   }
   missing_ = words < kWords ? kWords - words : 0;
+  return mapped();
+}
 
+std::string CabrilloQsoLine::readAnyContest(std::string_view text) {
+  clear();
+  if (std::string why = symmetric_.splitWords(text); !why.empty()) return why;
+  // Each side's report, then the rest of its words as they stand in the line: with two
+  // words a side, this contest's serial column as the layout above reads it.
+  const auto side = [](std::span<const std::string_view> words, std::string_view& report, std::string_view& rest) {
+    report = words.front();
+    if (words.size() > 1) rest = {words[1].data(), static_cast<std::size_t>(words.back().data() + words.back().size() - words[1].data())};
+  };
+  words_[0] = symmetric_.frequency();
+  words_[1] = symmetric_.mode();
+  words_[2] = symmetric_.date();
+  words_[3] = symmetric_.time();
+  words_[4] = symmetric_.ownCall();
+  side(symmetric_.sent(), words_[5], words_[6]);
+  words_[7] = symmetric_.workedCall();
+  side(symmetric_.received(), words_[8], words_[9]);
+  return mapped();
+}
+
+std::string CabrilloQsoLine::mapped() {
   if (std::string why = frequency(words_[0]); !why.empty()) return why;
   mode(words_[1]);
   const std::string_view date = words_[2];

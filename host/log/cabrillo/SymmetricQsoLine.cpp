@@ -1,10 +1,10 @@
-#include "host/cross/SymmetricQsoLine.h"
+#include "host/log/cabrillo/SymmetricQsoLine.h"
 
 #include <algorithm>
 
 #include "text/Text.h"
 
-namespace norvel::cross {
+namespace norvel::host {
 
 namespace {
 
@@ -19,20 +19,30 @@ bool transmitterNumber(std::string_view word) {
 }  // namespace
 
 std::string SymmetricQsoLine::split(std::string_view line) {
+  line = trimmed(line, kWhiteSpace);
+  if (line.size() < kTag.size() || !equalsIgnoringAsciiCase(line.substr(0, kTag.size()), kTag)) {
+    words_.clear();
+    k_ = 0;
+    transmitter_ = {};
+    return "not a QSO line (no \"QSO:\" at its start)";
+  }
+  return splitWords(line.substr(kTag.size()));
+}
+
+std::string SymmetricQsoLine::splitWords(std::string_view line) {
   words_.clear();
   k_ = 0;
   transmitter_ = {};
-  line = trimmed(line, kWhiteSpace);
-  if (line.size() < kTag.size() || !equalsIgnoringAsciiCase(line.substr(0, kTag.size()), kTag))
-    return "not a QSO line (no \"QSO:\" at its start)";
-  for (std::size_t at = kTag.size();;) {
+  // A line may run to any length: past the most words a line has, they are only counted.
+  std::size_t n = 0;
+  for (std::size_t at = 0;;) {
     at = line.find_first_not_of(kWhiteSpace, at);
     if (at == std::string_view::npos) break;
     const std::size_t end = std::min(line.find_first_of(kWhiteSpace, at), line.size());
-    words_.push_back(line.substr(at, end - at));
+    if (++n <= kMostWords) words_.push_back(line.substr(at, end - at));
     at = end;
   }
-  const std::size_t n = words_.size();
+  if (n > kMostWords) return std::to_string(n) + " words after \"QSO:\": more than any contest's QSO line has";
   if (n < kFewestWords)
     return std::to_string(n) + " words after \"QSO:\": a line needs at least " + std::to_string(kFewestWords) +
            " (frequency, mode, date, time, both calls and a word of exchange each side)";
@@ -40,7 +50,7 @@ std::string SymmetricQsoLine::split(std::string_view line) {
   if (afterTime % 2 == 1) {
     if (!transmitterNumber(words_.back()))
       return "an odd count of words after the time (" + std::to_string(afterTime) + "), and the last, \"" +
-             std::string(words_.back()) + "\", is no transmitter number: the sides differ";
+             std::string(words_.back().substr(0, 24)) + "\", is no transmitter number: the sides differ";
     transmitter_ = words_.back();
     --afterTime;
   }
@@ -48,4 +58,4 @@ std::string SymmetricQsoLine::split(std::string_view line) {
   return {};
 }
 
-}  // namespace norvel::cross
+}  // namespace norvel::host
