@@ -47,11 +47,17 @@ void header(const CabrilloLog& log, Entrant& e) {
   }
 }
 
+// The report and the exchange as words apart by single blanks, as the notes quote them.
 std::string joined(std::string_view report, std::string_view exchange) {
-  std::string words(trimmed(report));
-  const std::string_view rest = trimmed(exchange);
-  if (!words.empty() && !rest.empty()) words += ' ';
-  words += rest;
+  std::string words;
+  for (const std::string_view part : {report, exchange}) {
+    for (std::size_t at = 0; (at = part.find_first_not_of(kWhiteSpace, at)) != std::string_view::npos;) {
+      const std::size_t end = std::min(part.find_first_of(kWhiteSpace, at), part.size());
+      if (!words.empty()) words += ' ';
+      words.append(part.substr(at, end - at));
+      at = end;
+    }
+  }
   return words.substr(0, kLongestText);
 }
 
@@ -89,6 +95,13 @@ void unread(const Findings& findings, Entrant& e) {
 
 std::string fileMessage(const FileError& e, const std::string& path) { return ReplaceAll(e.what(), path, "it"); }
 
+// Text of two bytes a character, told by its byte-order mark or by the zero bytes of ASCII
+// letters; the readers read text of one byte a character (ASCII, UTF-8, Latin-1).
+bool utf16(std::string_view text) {
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) return true;
+  return text.size() >= 4 && ((text[1] == '\0' && text[3] == '\0') || (text[0] == '\0' && text[2] == '\0'));
+}
+
 }  // namespace
 
 EntrantRead readEntrant(const std::string& path, bool strict) {
@@ -100,6 +113,10 @@ EntrantRead readEntrant(const std::string& path, bool strict) {
     const std::string text = readWholeFile(path);
     r.size = text.size();
     r.fingerprint = fileFingerprint(text);
+    if (utf16(text)) {
+      r.leftOut = "a text of UTF-16: the check reads logs saved as ASCII, UTF-8 or Latin-1";
+      return r;
+    }
     QsoList list;
     const LogRead read = readLog(text, {.strict = strict, .anyContest = true}, list);
     if (list.empty()) {

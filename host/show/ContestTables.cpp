@@ -36,7 +36,7 @@ Row rowOf(const Entrant& e) {
     row.qsos = e.score.checked->total.qsos;
     row.multipliers = e.score.checked->total.multipliers;
   }
-  if (e.score.whole && e.checkedScore && e.score.whole->score > 0)
+  if (!e.checklog && e.score.whole && e.checkedScore && e.score.whole->score > 0)
     row.removed = static_cast<double>(e.score.whole->score - *e.checkedScore) / e.score.whole->score;
   return row;
 }
@@ -118,7 +118,8 @@ void appendJsonString(std::string& out, std::string_view text) {
 
 ResultsTables resultsTables(const CheckedContest& c) {
   ResultsTables t;
-  t.text = c.contest + ": results of the cross-check, " + utcDateMinute(c.start) + " to " + utcDateMinute(c.end) + " UTC\n";
+  t.text = "Results of the cross-check, scored as " + c.contest + ", " + utcDateMinute(c.start) + " to " +
+           utcDateMinute(c.end) + " UTC\n";
   t.csv = "category,call,claimed,checked,qsos,multipliers,removed,rank\n";
   t.json = "{\n  \"contest\": ";
   appendJsonString(t.json, c.contest);
@@ -192,9 +193,9 @@ std::string contestSummary(const CheckedContest& c) {
   const double all = static_cast<double>(qsos);
   const double checkable = all - count(Verdict::NotCheckable) - count(Verdict::Unique);
   const double good = count(Verdict::Confirmed) + count(Verdict::ReverseBust);
-  std::string out = c.contest + ": the cross-check of " + std::to_string(c.entrants.size()) + " logs";
+  std::string out = "The cross-check of " + std::to_string(c.entrants.size()) + " logs";
   if (checklogs > 0) out += " (" + std::to_string(checklogs) + " CHECKLOGs among them)";
-  out += ", " + utcDateMinute(c.start) + " to " + utcDateMinute(c.end) + " UTC\n";
+  out += ", scored as " + c.contest + ", " + utcDateMinute(c.start) + " to " + utcDateMinute(c.end) + " UTC\n";
   if (!c.leftOut.empty()) out += "Files left out: " + std::to_string(c.leftOut.size()) + " (each said on standard error)\n";
   appendf(out, "QSOs: %.0f\n", all);
   appendf(out, "Checkable: %.0f (%s), the other station sent a log\n", checkable, shareText(checkable, all).c_str());

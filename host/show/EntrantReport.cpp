@@ -120,8 +120,9 @@ std::string shareText(double part, double whole) {
 std::string entrantReport(const CheckedContest& c, std::uint32_t log) {
   const Entrant& e = c.entrants[log];
   const cross::LogResult& r = c.result.logs[log];
-  std::string out = c.contest + ": the cross-check of " + e.call + "'s log\n";
+  std::string out = "The cross-check of " + e.call + "'s log, scored as " + c.contest + "\n";
   appendf(out, "  %-10s %s\n", "file", e.file.c_str());
+  if (!e.contest.empty()) appendf(out, "  %-10s %s\n", "contest", e.contest.c_str());
   appendf(out, "  %-10s %s\n", "category", e.category.empty() ? "(none given)" : e.category.c_str());
   appendf(out, "  %-10s %s to %s UTC\n", "period", utcDateMinute(c.start).c_str(), utcDateMinute(c.end).c_str());
   scores(c, e, r, out);

@@ -17,46 +17,6 @@
 namespace norvel::cross {
 namespace {
 
-const char* const kCalls[] = {"ES1BH", "ES1BK", "LY2F", "OH2BU", "SM6M", "YL7X"};
-
-std::vector<LogInput> handLogs() {
-  std::vector<std::filesystem::path> files;
-  for (const char* call : kCalls) files.push_back(testing::besideExecutable(std::string("cross-hand-") + call + ".log"));
-  return readLogs(files);
-}
-
-struct Expected {
-  struct Qso {
-    std::string verdict, credit, matchedCall;
-    std::uint32_t matchedLine = 0;
-  };
-  std::map<std::pair<std::string, std::uint32_t>, Qso> qsos;
-  std::map<std::string, int> offsets, penalized;
-};
-
-Expected expected() {
-  Expected e;
-  std::istringstream in(testing::fileBytes(testing::besideExecutable("cross-hand-expected.txt")));
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream words(line);
-    std::string first;
-    words >> first;
-    if (first == "offset" || first == "penalized") {
-      std::string call;
-      int n = 0;
-      words >> call >> n;
-      (first == "offset" ? e.offsets : e.penalized)[call] = n;
-      continue;
-    }
-    std::uint32_t at = 0;
-    Expected::Qso q;
-    words >> at >> q.verdict >> q.credit >> q.matchedCall >> q.matchedLine;
-    e.qsos[{first, at}] = q;
-  }
-  return e;
-}
-
 // On one thread and on several: the candidates of the duplicates lie in two logs, which
 // different workers gather.
 class HandContestThreads : public ::testing::TestWithParam<unsigned> {};

@@ -23,36 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What each kind the truth file names must come out as; "none" is every QSO it does not name.
-const std::map<std::string, Verdict> kVerdictOf = {
-    {"none", Verdict::Confirmed},           {"bust", Verdict::BustedCall},
-    {"bust-partner", Verdict::ReverseBust}, {"missing", Verdict::NotInLog},
-    {"serial", Verdict::BustedExchange},    {"not-sent", Verdict::NotCheckable},
-    {"heard-once", Verdict::Unique},        {"dupe", Verdict::Duplicate},
-};
-
-struct Truth {
-  std::map<std::pair<std::string, std::uint32_t>, std::string> lines;
-  std::map<std::string, std::string> logs;  // line 0: clock, log-not-sent
-};
-
-Truth readTruth(const fs::path& file) {
-  Truth truth;
-  std::istringstream in(testing::fileBytes(file));
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream words(line);
-    std::string call, kind;
-    std::uint32_t at = 0;
-    words >> call >> at >> kind;
-    if (at == 0)
-      truth.logs[call] = kind;
-    else
-      truth.lines[{call, at}] = kind;
-  }
-  return truth;
-}
-
 std::vector<LogInput> readFolder(const fs::path& folder) {
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(folder))
@@ -86,20 +56,6 @@ struct SimCase {
   const char* what;
   sim::SimOptions options;
 };
-
-sim::SimOptions simOptions(std::uint64_t seed, bool region, std::uint32_t stations, std::uint32_t qsos) {
-  sim::SimOptions o;
-  o.seed = seed;
-  o.region = region;
-  o.stations = stations;
-  o.qsosPerStation = qsos;
-  o.busts = o.missing = o.serials = o.dupes = 0.02;
-  o.clockStations = 2;
-  o.notSent = 3;
-  o.heardOnce = 3;
-  o.checklogs = 2;
-  return o;
-}
 
 class SimulatedContest : public ::testing::TestWithParam<SimCase> {};
 
