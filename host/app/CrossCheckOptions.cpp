@@ -107,7 +107,8 @@ HostOutput runCrossCheckMode(const Options& o, const std::vector<std::string>& a
   try {
     if (o.cross.worker) {
       // Its answer is the protocol's bytes, which no console may change.
-      result.out = scoringWorker(scoreSettings(o), readStandardInput());
+      StandardInput input;
+      result.out = scoringWorker(scoreSettings(o), input);
       result.binary = true;
       return result;
     }

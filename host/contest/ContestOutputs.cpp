@@ -71,12 +71,21 @@ std::vector<std::string> reportNames(const CheckedContest& c) {
   return names;
 }
 
-std::vector<std::string> writeContestOutputs(const CheckedContest& c, const fs::path& folder, unsigned threads) {
+std::optional<std::string> outputFolder(const fs::path& folder) {
   std::error_code error;
   fs::create_directories(folder, error);
   if (error || !fs::is_directory(folder, error))
-    return {"cannot make the output folder " + utf8Text(folder) + (error ? ": " + error.message() : ": it is a file")};
+    return "cannot make the output folder " + utf8Text(folder) + (error ? ": " + error.message() : ": it is a file");
   sweepParts(folder);
+  return std::nullopt;
+}
+
+std::vector<std::string> writeQsoRows(const CheckedContest& c, const fs::path& folder, unsigned threads) {
+  if (auto failed = qsoRows(c, folder / "qsos.json", threads)) return {std::move(*failed)};
+  return {};
+}
+
+std::vector<std::string> writeReports(const CheckedContest& c, const fs::path& folder, unsigned threads) {
   const std::vector<std::string> names = reportNames(c);
   std::vector<std::optional<std::string>> failed(names.size());
   cross::forEachItem(names.size(), threads, [&](unsigned, std::size_t i) {
@@ -86,7 +95,6 @@ std::vector<std::string> writeContestOutputs(const CheckedContest& c, const fs::
   failed.push_back(writtenWhole(folder / "results.txt", tables.text));
   failed.push_back(writtenWhole(folder / "results.csv", tables.csv));
   failed.push_back(writtenWhole(folder / "results.json", tables.json));
-  failed.push_back(qsoRows(c, folder / "qsos.json", threads));
   std::vector<std::string> lines;
   for (auto& f : failed)
     if (f) lines.push_back(std::move(*f));

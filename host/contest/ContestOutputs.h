@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,14 @@ namespace norvel::host {
 // takes made '_', each name once, and none the contest's own files take.
 std::vector<std::string> reportNames(const CheckedContest& contest);
 
-// What could not be written, one line each; empty when every file was. threads: 0 for every core.
-std::vector<std::string> writeContestOutputs(const CheckedContest& contest, const std::filesystem::path& folder,
-                                             unsigned threads);
+// The folder made where it is not, and cleared of what runs cut short left there; why it
+// cannot take the files, or nothing.
+std::optional<std::string> outputFolder(const std::filesystem::path& folder);
+
+// The files, each a line of what could not be written (none when every one was); threads: 0 for
+// every core. qsos.json needs the verdicts alone, so it can be written while the entrants are
+// scored; the reports and the results need their scores.
+std::vector<std::string> writeQsoRows(const CheckedContest& contest, const std::filesystem::path& folder, unsigned threads);
+std::vector<std::string> writeReports(const CheckedContest& contest, const std::filesystem::path& folder, unsigned threads);
 
 }  // namespace norvel::host

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <thread>
 
 #include "host/contest/ContestFiles.h"
 #include "host/contest/ContestOutputs.h"
@@ -47,18 +48,23 @@ std::vector<EntrantRead> readEntrants(const CrossSettings& s, CheckedContest& c)
 std::vector<EntrantJob> jobsOf(const std::vector<EntrantRead>& chosen, const CheckedContest& c) {
   std::vector<EntrantJob> jobs;
   for (std::size_t i = 0; i < chosen.size(); ++i) {
-    EntrantJob job;
     std::error_code error;
     const fs::path file = utf8Path(c.entrants[i].file);
     const fs::path absolute = fs::absolute(file, error);
-    job.path = utf8Text(error ? file : absolute);
-    job.call = c.entrants[i].call;
-    job.size = chosen[i].size;
-    job.fingerprint = chosen[i].fingerprint;
-    for (const cross::QsoVerdict& v : c.result.logs[i].qsos) job.kept += v.kept ? '1' : '0';
-    jobs.push_back(std::move(job));
+    jobs.push_back({utf8Text(error ? file : absolute), c.entrants[i].call, chosen[i].size, chosen[i].fingerprint,
+                    static_cast<std::uint32_t>(c.logs[i].qsos.size())});
   }
   return jobs;
+}
+
+// By log, '1' for each QSO kept and '0' for each removed.
+std::vector<std::string> keptQsos(const cross::CrossResult& result) {
+  std::vector<std::string> kept;
+  for (const cross::LogResult& log : result.logs) {
+    std::string& qsos = kept.emplace_back();
+    for (const cross::QsoVerdict& v : log.qsos) qsos += v.kept ? '1' : '0';
+  }
+  return kept;
 }
 
 void takeScores(ScoredEntrants& scored, CheckedContest& c, std::vector<std::string>& failed) {
@@ -92,20 +98,36 @@ int runCrossCheck(const CrossSettings& s, std::string& out, std::string& err) {
     c.entrants.push_back(std::move(r.entrant));
   }
   const Period period = contestPeriod(c.logs, s.start, s.end);
+  // The workers read and play every log whole while the contest is matched.
+  ScoringWorkers workers(jobsOf(chosen, c), period.start, period.end, s.workers);
   c.start = period.start;
   c.end = period.end;
   c.result = cross::crossCheck(c.logs, c.options);
   if (!c.result.error.empty()) throw std::runtime_error("the cross-check: " + c.result.error);
 
-  ScoredEntrants scored = scoreEntrants(jobsOf(chosen, c), c.start, c.end, s.workers);
+  // qsos.json is written while the workers score: it needs the verdicts alone.
+  const fs::path folder = utf8Path(s.outputDir);
+  std::vector<std::string> unwritten;
+  if (!s.outputDir.empty()) {
+    if (auto refused = outputFolder(folder)) unwritten.push_back(std::move(*refused));
+  }
+  const bool writing = !s.outputDir.empty() && unwritten.empty();
+  std::vector<std::string> rowsUnwritten;
+  std::jthread rows;  // joined on the way out, whatever comes
+  if (writing) rows = std::jthread([&] { rowsUnwritten = writeQsoRows(c, folder, s.cross.threads); });
+  ScoredEntrants scored = workers.finish(keptQsos(c.result));
   err += scored.notes;
   std::vector<std::string> failed;
   takeScores(scored, c, failed);
   say(err, failed, "entrants not scored");
   out = contestSummary(c);
-  if (s.outputDir.empty()) return failed.empty() ? kExitOk : kExitFailed;
-  const std::vector<std::string> unwritten = writeContestOutputs(c, utf8Path(s.outputDir), s.cross.threads);
+  if (writing) {
+    unwritten = writeReports(c, folder, s.cross.threads);
+    rows.join();
+    unwritten.insert(unwritten.end(), rowsUnwritten.begin(), rowsUnwritten.end());
+  }
   say(err, unwritten, "files not written");
+  if (s.outputDir.empty()) return failed.empty() ? kExitOk : kExitFailed;
   const std::size_t files = c.entrants.size() + 4 - unwritten.size();
   out += "Written to " + s.outputDir + ": " + std::to_string(files) + " files (results.txt, .csv, .json, qsos.json and " +
          "a report for each entrant)\n";

@@ -50,15 +50,21 @@ void header(const CabrilloLog& log, Entrant& e) {
 // The report and the exchange as words apart by single blanks, as the notes quote them.
 std::string joined(std::string_view report, std::string_view exchange) {
   std::string words;
+  const auto white = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
   for (const std::string_view part : {report, exchange}) {
-    for (std::size_t at = 0; (at = part.find_first_not_of(kWhiteSpace, at)) != std::string_view::npos;) {
-      const std::size_t end = std::min(part.find_first_of(kWhiteSpace, at), part.size());
-      if (!words.empty()) words += ' ';
-      words.append(part.substr(at, end - at));
-      at = end;
+    bool gap = !words.empty();
+    for (const char c : part) {
+      if (white(c)) {
+        gap = !words.empty();
+        continue;
+      }
+      if (gap) words += ' ';
+      gap = false;
+      words += c;
     }
   }
-  return words.substr(0, kLongestText);
+  if (words.size() > kLongestText) words.resize(kLongestText);
+  return words;
 }
 
 // The text of the record that starts at offset, up to its line's end.

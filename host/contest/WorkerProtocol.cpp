@@ -96,18 +96,18 @@ std::string jobsText(const Jobs& jobs) {
   std::string out;
   appendf(out, "period %lld %lld\n", static_cast<long long>(jobs.start), static_cast<long long>(jobs.end));
   for (const NumberedJob& j : jobs.jobs) {
-    appendf(out, "job %u %llu %llx ", static_cast<unsigned>(j.entrant), static_cast<unsigned long long>(j.job.size),
-            static_cast<unsigned long long>(j.job.fingerprint));
-    out += hex(j.job.call) + " " + hex(j.job.path) + " " + (j.job.kept.empty() ? "-" : j.job.kept) + "\n";
+    appendf(out, "job %u %llu %llx %u ", static_cast<unsigned>(j.entrant), static_cast<unsigned long long>(j.job.size),
+            static_cast<unsigned long long>(j.job.fingerprint), static_cast<unsigned>(j.job.qsos));
+    out += hex(j.job.call) + " " + hex(j.job.path) + "\n";
   }
-  return out + "end\n";
+  return out + std::string(kJobsEnd) + "\n";
 }
 
 Jobs readJobs(std::string_view text) {
   Jobs jobs;
   bool ended = false, period = false;
   eachLine(text, [&](std::string_view line) {
-    if (line == "end") {
+    if (line == kJobsEnd) {
       ended = true;
       return;
     }
@@ -123,13 +123,39 @@ Jobs readJobs(std::string_view text) {
     j.entrant = numberOf<std::uint32_t>(w[1]);
     j.job.size = numberOf<std::uint64_t>(w[2]);
     j.job.fingerprint = numberOf<std::uint64_t>(w[3], 16);
-    j.job.call = unhex(w[4]);
-    j.job.path = unhex(w[5]);
-    j.job.kept = w[6] == "-" ? std::string() : std::string(w[6]);
+    j.job.qsos = numberOf<std::uint32_t>(w[4]);
+    j.job.call = unhex(w[5]);
+    j.job.path = unhex(w[6]);
     jobs.jobs.push_back(std::move(j));
   });
   if (!ended || !period) throw std::invalid_argument("the jobs end short");
   return jobs;
+}
+
+std::string keptText(const KeptQsos& kept) {
+  std::string out;
+  for (const auto& [entrant, qsos] : kept) {
+    appendf(out, "kept %u ", static_cast<unsigned>(entrant));
+    out += (qsos.empty() ? "-" : qsos) + "\n";
+  }
+  return out + "end\n";
+}
+
+KeptQsos readKept(std::string_view text) {
+  KeptQsos kept;
+  bool ended = false;
+  eachLine(text, [&](std::string_view line) {
+    const auto w = words(line);
+    if (line == "end") {
+      ended = true;
+    } else if (w.size() == 3 && w[0] == "kept" && w[2].find_first_not_of("01-") == std::string_view::npos) {
+      kept[numberOf<std::uint32_t>(w[1])] = w[2] == "-" ? std::string() : std::string(w[2]);
+    } else {
+      throw std::invalid_argument("no kept QSOs: " + std::string(line.substr(0, 40)));
+    }
+  });
+  if (!ended) throw std::invalid_argument("the kept QSOs end short");
+  return kept;
 }
 
 void appendScore(std::string& out, std::uint32_t entrant, const EntrantScore& score) {

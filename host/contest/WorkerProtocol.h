@@ -1,6 +1,8 @@
 // What passes between the cross-check and its scoring workers, as lines of printable ASCII
-// (texts in hexadecimal), so that no console or pipe on the way changes a byte: the jobs in,
-// then each entrant's score and at the end the worker's peak memory out.
+// (texts in hexadecimal), so that no console or pipe on the way changes a byte. In: the jobs,
+// which a worker reads and plays whole while the check matches, up to a line "go"; then the
+// QSOs each job keeps, up to a line "end". Out: each entrant's score, and at the end the
+// worker's peak memory.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +27,17 @@ struct Jobs {
   std::vector<NumberedJob> jobs;
 };
 
+inline constexpr std::string_view kJobsEnd = "go";
+
 std::string jobsText(const Jobs& jobs);
 // Throws std::invalid_argument for text that is no jobs.
 Jobs readJobs(std::string_view text);
+
+// By entrant, its QSOs in the order of its list, '1' for a QSO kept, '0' for one removed.
+using KeptQsos = std::map<std::uint32_t, std::string>;
+std::string keptText(const KeptQsos& kept);
+// Throws std::invalid_argument for text that is no such list.
+KeptQsos readKept(std::string_view text);
 
 void appendScore(std::string& out, std::uint32_t entrant, const EntrantScore& score);
 // What the data files' loading noted, for the run to say once.

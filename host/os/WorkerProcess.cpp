@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -123,17 +124,20 @@ WorkerProcess::~WorkerProcess() {
   CloseHandle(handles_->process);
 }
 
-WorkerEnd WorkerProcess::finish(std::string_view input) {
-  WorkerEnd end;
+std::string WorkerProcess::send(std::string_view input) {
   while (!input.empty()) {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(input.size(), 1 << 20));
-    if (!WriteFile(handles_->input, input.data(), chunk, &written, nullptr)) {
-      end.failure = "its input could not be handed over: " + systemMessage(GetLastError());
-      break;
-    }
+    if (!WriteFile(handles_->input, input.data(), chunk, &written, nullptr))
+      return "its input could not be handed over: " + systemMessage(GetLastError());
     input.remove_prefix(written);
   }
+  return {};
+}
+
+WorkerEnd WorkerProcess::finish(std::string_view input) {
+  WorkerEnd end;
+  end.failure = send(input);
   CloseHandle(handles_->input);
   handles_->input = nullptr;
   char buffer[1 << 16];
@@ -147,12 +151,15 @@ WorkerEnd WorkerProcess::finish(std::string_view input) {
   return end;
 }
 
-std::string readStandardInput() {
+bool StandardInput::more() {
+  if (ended_) return false;
   _setmode(_fileno(stdin), _O_BINARY);
-  std::string bytes;
   char buffer[1 << 16];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) bytes.append(buffer, got);
-  return bytes;
+  // What the pipe holds, not a full buffer: the rest may come only after an answer.
+  const int got = _read(_fileno(stdin), buffer, sizeof buffer);
+  if (got <= 0) return !(ended_ = true);
+  buffer_.append(buffer, static_cast<std::size_t>(got));
+  return true;
 }
 
 std::uint64_t peakResidentBytes() {
@@ -229,17 +236,19 @@ WorkerProcess::~WorkerProcess() {
   }
 }
 
-WorkerEnd WorkerProcess::finish(std::string_view input) {
-  WorkerEnd end;
+std::string WorkerProcess::send(std::string_view input) {
   while (!input.empty()) {
     const ssize_t written = ::write(handles_->input, input.data(), input.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      end.failure = std::string("its input could not be handed over: ") + std::strerror(errno);
-      break;
-    }
+    if (written <= 0) return std::string("its input could not be handed over: ") + std::strerror(errno);
     input.remove_prefix(static_cast<std::size_t>(written));
   }
+  return {};
+}
+
+WorkerEnd WorkerProcess::finish(std::string_view input) {
+  WorkerEnd end;
+  end.failure = send(input);
   closeEnd(handles_->input);
   char buffer[1 << 16];
   for (;;) {
@@ -257,16 +266,15 @@ WorkerEnd WorkerProcess::finish(std::string_view input) {
   return end;
 }
 
-std::string readStandardInput() {
-  std::string bytes;
+bool StandardInput::more() {
+  if (ended_) return false;
   char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(0, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
+  ssize_t got = 0;
+  while ((got = ::read(0, buffer, sizeof buffer)) < 0 && errno == EINTR) {
   }
-  return bytes;
+  if (got <= 0) return !(ended_ = true);
+  buffer_.append(buffer, static_cast<std::size_t>(got));
+  return true;
 }
 
 std::uint64_t peakResidentBytes() {
@@ -276,5 +284,24 @@ std::uint64_t peakResidentBytes() {
 }
 
 #endif
+
+std::string StandardInput::until(std::string_view end) {
+  const std::string line = std::string(end) + "\n";
+  for (;;) {
+    for (std::size_t at = buffer_.find(line); at != std::string::npos; at = buffer_.find(line, at + 1)) {
+      if (at > 0 && buffer_[at - 1] != '\n') continue;  // the end of a longer line
+      std::string part = buffer_.substr(0, at + line.size());
+      buffer_.erase(0, at + line.size());
+      return part;
+    }
+    if (!more()) return std::exchange(buffer_, {});
+  }
+}
+
+std::string StandardInput::rest() {
+  while (more()) {
+  }
+  return std::exchange(buffer_, {});
+}
 
 }  // namespace norvel::host

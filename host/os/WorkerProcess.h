@@ -38,8 +38,11 @@ class WorkerProcess {
   WorkerProcess(const WorkerProcess&) = delete;
   WorkerProcess& operator=(const WorkerProcess&) = delete;
 
-  // Hands it input and ends its input there; then reads its output to the end and waits for
-  // it. A worker must read all of its input before it answers, or both would wait.
+  // Hands it the first part of its input, which it reads while the rest is made; why it
+  // could not, or empty.
+  std::string send(std::string_view input);
+  // Hands it the rest of its input and ends its input there; then reads its output to the end
+  // and waits for it. A worker must read all of its input before it answers, or both would wait.
   WorkerEnd finish(std::string_view input);
 
  private:
@@ -47,8 +50,20 @@ class WorkerProcess {
   std::unique_ptr<Handles> handles_;
 };
 
-// The worker's side: its whole standard input, byte for byte.
-std::string readStandardInput();
+// The worker's side: its standard input, byte for byte, as it comes.
+class StandardInput {
+ public:
+  // What came up to and with the first line that is end (its line feed included); all that
+  // came when the input ends before it.
+  std::string until(std::string_view end);
+  // What comes to the end of the input.
+  std::string rest();
+
+ private:
+  bool more();  // false at the end of the input
+  std::string buffer_;
+  bool ended_ = false;
+};
 
 // The most memory this process has held at once, as the system counts it; 0 if unknown.
 std::uint64_t peakResidentBytes();

@@ -1,5 +1,6 @@
 #include "host/play/EntrantScore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <new>
@@ -51,35 +52,40 @@ EntrantScoring::EntrantScoring(const ScoreSettings& settings, std::string& notes
 
 EntrantScoring::~EntrantScoring() = default;
 
-EntrantScore EntrantScoring::score(const EntrantJob& job) {
-  EntrantScore score;
+EntrantScoring::Prepared EntrantScoring::prepare(const EntrantJob& job) {
+  Prepared p;
   try {
     const ScoreSettings& s = loaded_->settings;
     const std::string bytes = readWholeFile(job.path);
     if (bytes.size() != job.size || fileFingerprint(bytes) != job.fingerprint)
       throw ScoringError("the file changed after it was read for the check");
     const CountryFile* countries = loaded_->countries ? &*loaded_->countries : nullptr;
-    QsoList qsos;
-    const LogRead read = readLog(bytes, {.strict = s.strict, .anyContest = true, .countries = countries}, qsos);
-    if (qsos.size() != job.kept.size()) throw ScoringError("the log reads otherwise than it did for the check");
-    if (qsos.empty()) throw ScoringError("the log holds no QSOs");
-
-    const std::vector<std::uint32_t> all = qsos.timeOrder();
-    const std::vector<std::uint32_t> whole = s.all ? all : countedQsos(qsos, all, s.period).order;
-    std::vector<std::uint32_t> checked;
-    std::uint32_t kept = 0;
-    for (const std::uint32_t at : all) kept += job.kept[at] == '1';
-    for (const std::uint32_t at : whole)
-      if (job.kept[at] == '1') checked.push_back(at);
-    score.notCounted = kept - static_cast<std::uint32_t>(checked.size());
-
+    p.read.read = readLog(bytes, {.strict = s.strict, .anyContest = true, .countries = countries}, *p.read.qsos);
+    if (p.read.qsos->size() != job.qsos) throw ScoringError("the log reads otherwise than it did for the check");
     StationOptions station;
     station.call = job.call;
-    const OwnStation own =
-        ownStation(station, s.period.start, read.station, qsos.time(all.front()), qsos.time(all.back()), countries);
-    const StatsEntryPoints& api = loaded_->plugin->api();
-    score.whole = played(api, own, qsos, whole);
-    score.checked = played(api, own, qsos, checked);
+    prepareForPlay(p.read, s, station, countries);
+    // What was read for the findings of a plain run is not wanted here.
+    p.read.read = LogRead();
+    p.score.whole = played(loaded_->plugin->api(), p.read.own, *p.read.qsos, p.read.order);
+  } catch (const std::bad_alloc&) {
+    p.score.error = "not enough memory to score it";
+  } catch (const std::exception& e) {
+    p.score.error = e.what();
+  }
+  return p;
+}
+
+EntrantScore EntrantScoring::finish(Prepared&& p, std::string_view kept) {
+  EntrantScore score = std::move(p.score);
+  if (!score.error.empty()) return score;
+  try {
+    if (kept.size() != p.read.qsos->size()) throw ScoringError("the check kept QSOs the log does not have");
+    std::vector<std::uint32_t> checked;
+    for (const std::uint32_t at : p.read.order)
+      if (kept[at] == '1') checked.push_back(at);
+    score.notCounted = static_cast<std::uint32_t>(std::count(kept.begin(), kept.end(), '1') - checked.size());
+    score.checked = played(loaded_->plugin->api(), p.read.own, *p.read.qsos, checked);
   } catch (const std::bad_alloc&) {
     score.error = "not enough memory to score it";
   } catch (const std::exception& e) {

@@ -8,19 +8,19 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/play/ScoreLog.h"
 #include "host/play/SummaryText.h"
 
 namespace norvel::host {
 
-// What a worker is given of an entrant: its file as the check read it, and which of its QSOs
-// (in the order its list holds them) keep their credit.
+// What a worker is given of an entrant: its file as the check read it.
 struct EntrantJob {
   std::string path;  // absolute, UTF-8
   std::string call;  // the entrant's own call
   std::uint64_t size = 0, fingerprint = 0;  // of the file's bytes (fileFingerprint)
-  std::string kept;  // '1' for a QSO kept, '0' for one removed: one per QSO
+  std::uint32_t qsos = 0;  // as many as the check read
 };
 
 struct EntrantScore {
@@ -40,8 +40,16 @@ class EntrantScoring {
   EntrantScoring(const EntrantScoring&) = delete;
   EntrantScoring& operator=(const EntrantScoring&) = delete;
 
-  // Never throws: what goes wrong is the score's error.
-  EntrantScore score(const EntrantJob& job);
+  // An entrant read and its whole log played, while the check is still matching; what its
+  // kept QSOs are played from. Never throws: what goes wrong is the score's error.
+  struct Prepared {
+    ReadForPlay read;
+    EntrantScore score;
+  };
+  Prepared prepare(const EntrantJob& job);
+  // Then its kept QSOs played: kept holds '1' for a QSO kept, '0' for one removed, one for
+  // each QSO in the order of its list. Never throws.
+  EntrantScore finish(Prepared&& prepared, std::string_view kept);
 
  private:
   struct Loaded;

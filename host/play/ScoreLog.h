@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/log/Findings.h"
+#include "host/log/LogRead.h"
 #include "host/log/QsoList.h"
 #include "host/log/country/DataFiles.h"
 #include "host/play/ContestChecks.h"
@@ -49,6 +51,21 @@ struct ScoredLog {
   std::optional<std::string> reportRefused;
   bool cabrillo = false;  // the log was a Cabrillo log: its findings name lines
 };
+
+// The log read onto its list, the QSOs the contest counts in time order, the own station:
+// what every play starts from.
+struct ReadForPlay {
+  std::unique_ptr<QsoList> qsos = std::make_unique<QsoList>();
+  LogRead read;
+  std::vector<std::uint32_t> order;
+  OwnStation own;
+};
+
+// The steps between the reading of r.read onto r.qsos and the play: the QSOs the contest
+// counts (all of them with settings.all), their not-scored findings, the own station from
+// station, the log and countries. Throws for a log of no QSO or none the contest counts.
+void prepareForPlay(ReadForPlay& r, const ScoreSettings& settings, const StationOptions& station,
+                    const CountryFile* countries);
 
 // What the plug-in is asked for in a run of these settings: the answers where shown, the
 // score only at each clock hour's end and only where the rates, the chart or the goal show it.

@@ -1,6 +1,7 @@
 #include "host/show/ContestTables.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -89,6 +90,15 @@ std::string_view bandName(const CheckedContest& c, std::uint8_t band) {
 
 void appendJsonString(std::string& out, std::string_view text) {
   out += '"';
+  const auto plain = [](char ch) {
+    const auto byte = static_cast<unsigned char>(ch);
+    return byte >= 0x20 && byte < 0x7F && ch != '"' && ch != '\\';
+  };
+  if (std::all_of(text.begin(), text.end(), plain)) {
+    out.append(text);
+    out += '"';
+    return;
+  }
   for (std::size_t at = 0; at < text.size();) {
     const auto byte = static_cast<unsigned char>(text[at]);
     if (byte >= 0x20 && byte < 0x7F) {
@@ -156,25 +166,49 @@ ResultsTables resultsTables(const CheckedContest& c) {
 void appendQsoRows(const CheckedContest& c, std::uint32_t log, bool last, std::string& out) {
   const cross::LogInput& own = c.logs[log];
   const cross::LogResult& r = c.result.logs[log];
+  // Five million rows: their numbers and times made by hand, each day's date once.
+  const auto number = [&out](std::uint32_t n) {
+    char digits[10];
+    int k = 0;
+    do digits[k++] = static_cast<char>('0' + n % 10);
+    while ((n /= 10) != 0);
+    while (k > 0) out += digits[--k];
+  };
+  std::int32_t day = INT32_MIN;
+  std::string date;
   for (std::uint32_t q = 0; q < own.qsos.size(); ++q) {
     const cross::QsoInput& qso = own.qsos[q];
     const cross::QsoVerdict& v = r.qsos[q];
-    out += "{\"log\":";
+    const std::int32_t qsoDay = qso.minute >= 0 ? qso.minute / 1440 : (qso.minute - 1439) / 1440;
+    if (qsoDay != day) {
+      day = qsoDay;
+      date = utcDateMinute(UtcSeconds{day} * 86400).substr(0, 11);
+    }
+    const auto inDay = static_cast<std::uint32_t>(qso.minute - day * 1440);
+    const char hhmm[5] = {static_cast<char>('0' + inDay / 600), static_cast<char>('0' + inDay / 60 % 10), ':',
+                          static_cast<char>('0' + inDay % 60 / 10), static_cast<char>('0' + inDay % 10)};
+    out += '[';
     appendJsonString(out, own.call);
-    appendf(out, ",\"line\":%u,\"band\":\"", static_cast<unsigned>(qso.line));
+    out += ',';
+    number(qso.line);
+    out += ",\"";
     out += bandName(c, qso.band);
-    out += "\",\"time\":\"" + utcDateMinute(UtcSeconds{qso.minute} * 60) + "\",\"call\":";
+    out += "\",\"";
+    out += date;
+    out.append(hhmm, sizeof hhmm);
+    out += "\",";
     appendJsonString(out, own.worked(qso));
-    out += ",\"verdict\":\"";
+    out += ",\"";
     out += cross::verdictName(v.verdict);
-    out += "\",\"matchedLog\":";
+    out += "\",";
     if (v.matchedLog == cross::kNoQso) {
-      out += "null,\"matchedLine\":null";
+      out += "null,null";
     } else {
       appendJsonString(out, c.logs[v.matchedLog].call);
-      appendf(out, ",\"matchedLine\":%u", static_cast<unsigned>(c.logs[v.matchedLog].qsos[v.matchedQso].line));
+      out += ',';
+      number(c.logs[v.matchedLog].qsos[v.matchedQso].line);
     }
-    out += v.kept ? ",\"credit\":true}" : ",\"credit\":false}";
+    out += v.kept ? ",true]" : ",false]";
     out += last && q + 1 == own.qsos.size() ? "\n" : ",\n";
   }
 }

@@ -17,12 +17,16 @@ struct ResultsTables {
 // score an equal rank), then those not scored, then the CHECKLOGs, unranked.
 ResultsTables resultsTables(const CheckedContest& contest);
 
-// qsos.json is an array of one object per QSO of every log: these open and close it, and
-// each log's rows go between them, a comma after every row but the very last.
-inline constexpr const char* kQsoRowsOpen = "[\n";
-inline constexpr const char* kQsoRowsClose = "]\n";
+// qsos.json holds a row for each QSO of every log, an array of the values its columns name
+// (five million objects would double the file): these open and close it, and each log's rows
+// go between them, a comma after every row but the very last.
+inline constexpr const char* kQsoRowsOpen =
+    "{\"columns\":[\"log\",\"line\",\"band\",\"time\",\"call\",\"verdict\",\"matchedLog\",\"matchedLine\",\"credit\"],\n"
+    "\"rows\":[\n";
+inline constexpr const char* kQsoRowsClose = "]}\n";
 // The rows of one log's QSOs in the order of its lines, appended to out: log, line, band,
-// time, call, verdict, the matched log and line, credit. last: its last row ends the array.
+// time (as logged), call, verdict, the matched log and line (null for none), credit. last: its
+// last row ends the array.
 void appendQsoRows(const CheckedContest& contest, std::uint32_t log, bool last, std::string& out);
 
 // What the run prints: the logs and those left out, the QSOs, the checkable and good shares,

@@ -51,11 +51,15 @@ std::map<std::string, std::string> folderFiles(const fs::path& folder) {
   return files;
 }
 
-// Each QSO's row of qsos.json by log and line.
+// Each QSO's row of qsos.json by log and line, as an object of its columns.
 std::map<std::pair<std::string, std::uint32_t>, nlohmann::json> qsoRows(const fs::path& file) {
+  const nlohmann::json all = nlohmann::json::parse(testing::fileBytes(file));
   std::map<std::pair<std::string, std::uint32_t>, nlohmann::json> rows;
-  for (const auto& row : nlohmann::json::parse(testing::fileBytes(file)))
+  for (const auto& values : all["rows"]) {
+    nlohmann::json row;
+    for (std::size_t i = 0; i < all["columns"].size(); ++i) row[all["columns"][i].get<std::string>()] = values.at(i);
     rows[{row["log"].get<std::string>(), row["line"].get<std::uint32_t>()}] = row;
+  }
   return rows;
 }
 

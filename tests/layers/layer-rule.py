@@ -37,7 +37,7 @@ USES = {
     # The cross-check's matcher stands on its own; host/contest/ reads the logs into it.
     "host/cross": ["text"],
     "tools": ["api"],
-    "bench": ["api", "text", "store", "loader"],
+    "bench": ["api", "text", "store", "loader", "tools"],
     "fuzz": ["api", "text", "store", "rules", "platform", "report", "plugin", "loader", "host", "tests"],
     "tests": ["*"],
 }

@@ -61,8 +61,8 @@ std::string CabrilloQsoLine::read(std::string_view text) {
     std::size_t end = pos;
     while (end < text.size() && !isBlank(text[end])) ++end;
     const std::string_view word = text.substr(pos, end - pos);
-    if (words < kWords) words_[words] = word;
-    else if (words == kWords) extra = word;
+    if (words == kWords) extra = word;
+    else if (words < kWords) words_[words] = word;
     ++words;
     pos = end;
   }
@@ -123,8 +123,10 @@ std::string CabrilloQsoLine::mapped() {
 }
 
 std::string CabrilloQsoLine::frequency(std::string_view word) {
+  // No designator is a number of four digits or more: the kHz of every HF line skip the look.
+  const bool designator = word.size() < 4 || !allDigits(word);
   for (const BandDesignator& b : kBandDesignators) {
-    if (equalsIgnoringAsciiCase(word, b.code)) {
+    if (designator && equalsIgnoringAsciiCase(word, b.code)) {
       // A band and no frequency: the mapping puts the QSO at the band's lower edge.
       add("BAND", b.adifBand);
       return {};
@@ -140,8 +142,15 @@ std::string CabrilloQsoLine::frequency(std::string_view word) {
     return "frequency " + quotedWord(word) + " kHz is beyond what the host can pass";
   }
   khz_ = khz;
-  const int size = std::snprintf(megahertz_, sizeof megahertz_, "%u.%03u", khz / 1000, khz % 1000);
-  add("FREQ", {megahertz_, static_cast<std::size_t>(size)});
+  // "%u.%03u" of the MHz and kHz, made by hand: a long log has millions of lines.
+  char* end = megahertz_ + sizeof megahertz_;
+  char* at = end;
+  for (unsigned k = khz % 1000, i = 0; i < 3; ++i, k /= 10) *--at = static_cast<char>('0' + k % 10);
+  *--at = '.';
+  unsigned mhz = khz / 1000;
+  do *--at = static_cast<char>('0' + mhz % 10);
+  while ((mhz /= 10) != 0);
+  add("FREQ", {at, static_cast<std::size_t>(end - at)});
   // Outside every band the mapping says so, as for an ADIF record with FREQ alone.
   if (const auto band = bandOfFrequency(khz * 1000)) add("BAND", band->name);
   return {};

@@ -1,6 +1,7 @@
 #include "host/log/cabrillo/SymmetricQsoLine.h"
 
 #include <algorithm>
+#include <array>
 
 #include "text/Text.h"
 
@@ -11,6 +12,16 @@ namespace {
 constexpr std::string_view kTag = "QSO:";
 // Frequency, mode, date, time, then both calls and at least one word each side.
 constexpr std::size_t kFewestWords = 8;
+
+// kWhiteSpace, as one look-up a byte.
+bool white(char c) {
+  static constexpr auto kTable = [] {
+    std::array<bool, 256> table{};
+    for (const char w : kWhiteSpace) table[static_cast<unsigned char>(w)] = true;
+    return table;
+  }();
+  return kTable[static_cast<unsigned char>(c)];
+}
 
 bool transmitterNumber(std::string_view word) {
   return word.size() <= 2 && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -35,10 +46,13 @@ std::string SymmetricQsoLine::splitWords(std::string_view line) {
   transmitter_ = {};
   // A line may run to any length: past the most words a line has, they are only counted.
   std::size_t n = 0;
-  for (std::size_t at = 0;;) {
-    at = line.find_first_not_of(kWhiteSpace, at);
-    if (at == std::string_view::npos) break;
-    const std::size_t end = std::min(line.find_first_of(kWhiteSpace, at), line.size());
+  for (std::size_t at = 0; at < line.size();) {
+    if (white(line[at])) {
+      ++at;
+      continue;
+    }
+    std::size_t end = at;
+    while (end < line.size() && !white(line[end])) ++end;
     if (++n <= kMostWords) words_.push_back(line.substr(at, end - at));
     at = end;
   }
