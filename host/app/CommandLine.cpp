@@ -164,7 +164,8 @@ void declare(CLI::App& app, Options& o, Texts& t) {
   flag("--all", o.all, "score every QSO of the log, not only those on the contest's bands, in its PSK modes and "
                        "inside --start and --end");
   declareCrossCheck(app, o.cross);
-  app.add_option("LOG", t.logs, "the log: ADIF (.adi) or Cabrillo (.cbr, .log), told apart by content");
+  app.add_option("LOG", t.logs, "the log: ADIF (.adi) or Cabrillo (.cbr, .log), told apart by content; with "
+                                "--cross-check the logs, or folders of them");
 }
 
 std::optional<COleDateTime> when(const std::string& text, const char* option) {

@@ -20,12 +20,14 @@ namespace {
 
 constexpr int kTries = 100;
 
+// Asked once: a run writes thousands of files, and the system is asked afresh each time.
 int processId() {
 #if defined(_WIN32)
-  return _getpid();
+  static const int id = _getpid();
 #else
-  return ::getpid();
+  static const int id = ::getpid();
 #endif
+  return id;
 }
 
 bool startsWith(const fs::path& name, std::string_view start) {

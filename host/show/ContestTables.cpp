@@ -228,7 +228,7 @@ std::string contestSummary(const CheckedContest& c) {
   const double checkable = all - count(Verdict::NotCheckable) - count(Verdict::Unique);
   const double good = count(Verdict::Confirmed) + count(Verdict::ReverseBust);
   std::string out = "The cross-check of " + std::to_string(c.entrants.size()) + " logs";
-  if (checklogs > 0) out += " (" + std::to_string(checklogs) + " CHECKLOGs among them)";
+  if (checklogs > 0) out += " (" + std::to_string(checklogs) + (checklogs == 1 ? " CHECKLOG" : " CHECKLOGs") + " among them)";
   out += ", scored as " + c.contest + ", " + utcDateMinute(c.start) + " to " + utcDateMinute(c.end) + " UTC\n";
   if (!c.leftOut.empty()) out += "Files left out: " + std::to_string(c.leftOut.size()) + " (each said on standard error)\n";
   appendf(out, "QSOs: %.0f\n", all);
