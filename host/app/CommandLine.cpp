@@ -162,7 +162,7 @@ void declare(CLI::App& app, Options& o, Texts& t) {
   rates->excludes("--raw");
   declareOnline(app, o);
   flag("--all", o.all, "score every QSO of the log, not only those on the contest's bands, in its PSK modes and "
-                       "inside --start and --end");
+                       "inside --start and --end; with --cross-check, the logs of every contest too");
   declareCrossCheck(app, o.cross);
   app.add_option("LOG", t.logs, "the log: ADIF (.adi) or Cabrillo (.cbr, .log), told apart by content; with "
                                 "--cross-check the logs, or folders of them");
