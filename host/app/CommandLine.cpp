@@ -13,30 +13,13 @@
 #include "host/os/Console.h"
 #include "host/os/StateFolder.h"
 #include "text/Text.h"
+#include "text/WordWrap.h"
 
 namespace norvel::host {
 namespace {
 
 constexpr std::size_t kHelpWidth = 80;   // a terminal's width, and the man page's source
 constexpr std::size_t kOptionColumn = 25;  // "--continent CONTINENT" and two blanks
-
-// text broken at blanks into lines of at most width.
-std::string wrapped(const std::string& text, std::size_t width) {
-  std::string out, line;
-  std::size_t from = 0;
-  while (from < text.size()) {
-    std::size_t to = text.find(' ', from);
-    if (to == std::string::npos) to = text.size();
-    const std::string word = text.substr(from, to - from);
-    from = to + 1;
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
-      out += line + "\n";
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + word;
-  }
-  return out + line;
-}
 
 // CLI11's layout, made to fit 80 columns and read as words: "-h, --help", the value's name
 // alone, and the options an option cannot be given with said in its text.
@@ -101,6 +84,8 @@ void declare(CLI::App& app, Options& o, Texts& t) {
                   "does, and prints the summary the plug-in returns.");
   app.set_help_flag("-h,--help", "print this text and exit");
   app.add_flag("--version", o.version, "print the program's version and the plug-in's rule set and exit");
+  app.add_flag("--rules", o.rules, "print the contest's rules as the plug-in scores them (bands, modes, period, "
+                                   "points, multipliers, exchange) and exit");
   // On Windows CLI11 would take "/work/log.adi" for an option /w; paths start with a slash there too.
   app.allow_windows_style_options(false);
   // An option given twice takes its last value, so a script can override its defaults.
@@ -132,9 +117,13 @@ void declare(CLI::App& app, Options& o, Texts& t) {
   app.add_option("--continent", o.station.continent, "own continent: AF, AS, EU, NA, OC or SA (default: resolved from the "
                                              "own callsign)")
       ->type_name("CONTINENT");
-  app.add_option("--start", t.start, "contest start, YYYY-MM-DD[ HH:MM[:SS]] UTC (default: the first QSO)")
+  app.add_option("--start", t.start, "contest start, YYYY-MM-DD[ HH:MM[:SS]] UTC, also the contest year (default: the "
+                                     "whole hour that starts the 24 hours holding the most QSOs; with --follow the "
+                                     "first QSO's hour)")
       ->type_name("DATE");
-  app.add_option("--end", t.end, "contest end, as --start; --check lists the QSOs outside the period")->type_name("DATE");
+  app.add_option("--end", t.end, "contest end, as --start (default: 24 hours after the start); --check lists the "
+                                 "QSOs outside the period")
+      ->type_name("DATE");
   app.add_option("--plugin", o.pluginPath, "the plug-in library (default: the one installed with this program)")
       ->type_name("FILE");
   app.add_option("--workdir", o.workdir, "run the plug-in in DIR instead of the state folder")->type_name("DIR");
@@ -154,12 +143,17 @@ void declare(CLI::App& app, Options& o, Texts& t) {
       ->type_name("FILE");
   flag("--mults", o.mults, "after the summary: the multipliers worked by country and band, and the bands each "
                            "country worked is still missing on");
-  flag("--follow", o.follow, "keep scoring LOG as the logger writes it, a line per new QSO; Ctrl-C or the end of "
-                             "input prints the final summary")
+  flag("--follow", o.follow, "keep scoring LOG as the logger writes it, a line per new QSO (on a terminal a "
+                             "row each, duplicates and new multipliers marked, the rate lines below); a call typed, "
+                             "maybe with a band (\"DL1ABC 20\"), is answered with what it is worth on each band; "
+                             "Ctrl-C, SIGTERM or the end of input (Ctrl-D) prints the final summary")
       ->excludes("--json")
       ->excludes("--raw")
       ->excludes("--check");
   rates->excludes("--raw");
+  flag("--verbose", o.verbose, "with --follow on a terminal: each QSO's full lines, as to a file");
+  flag("--no-input", o.noInput, "with --follow: read no typed calls, and end only at Ctrl-C or SIGTERM (for a "
+                                "service with no keyboard)");
   declareOnline(app, o);
   flag("--all", o.all, "score every QSO of the log, not only those on the contest's bands, in its PSK modes and "
                        "inside --start and --end; with --cross-check, the logs of every contest too");
@@ -251,7 +245,7 @@ Options parseCommandLine(const std::vector<std::string>& args) {
   } catch (const CLI::ParseError& e) {
     throw UsageError(e.what());
   }
-  if (o.version) return o;
+  if (o.version || o.rules) return o;
   refuseEmptyValues(app);
   if (t.logs.empty() || t.logs.front().empty()) throw UsageError("LOG is required");
   o.logPath = t.logs.front();
@@ -259,6 +253,8 @@ Options parseCommandLine(const std::vector<std::string>& args) {
   checkCrossCheck(o);
   pickChecks(t.check, o);
   checkOnline(o);
+  if ((o.verbose || o.noInput) && !o.follow)
+    throw UsageError(o.verbose ? "--verbose needs --follow" : "--no-input needs --follow");
   o.period.start = when(t.start, "--start");
   o.period.end = when(t.end, "--end");
   return o;

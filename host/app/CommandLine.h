@@ -27,7 +27,10 @@ struct Options {
   std::string templateFile;  // empty: the state folder's cabrillo.ini
   bool check = false, json = false, report = false, raw = false, strict = false, help = false;
   bool version = false;  // --version: answered before any run, no LOG needed
+  bool rules = false;    // --rules: the contest's rules, no LOG needed
   bool follow = false;     // keep scoring the log as the logger writes it
+  bool verbose = false;    // ... with each QSO's full lines on a terminal too
+  bool noInput = false;    // ... reading no typed calls: only a signal ends it
   bool rates = false;      // the rate figures after the summary (and per QSO when following)
   int breakMinutes = 30;   // with rates: a gap between QSOs this long is a break
   std::string chartFile;   // empty: no chart

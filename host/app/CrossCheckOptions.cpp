@@ -25,19 +25,13 @@ std::vector<std::string> names(const std::string& list) {
   return out;
 }
 
-std::optional<UtcSeconds> seconds(const std::optional<COleDateTime>& date) {
-  if (!date) return std::nullopt;
-  return utcSecondsFromDayCount(date->dayCount);
-}
-
 CrossSettings crossSettings(const Options& o, const std::vector<std::string>& args) {
   CrossSettings s;
   s.paths = o.cross.logs;
   s.outputDir = o.cross.outputDir;
   s.choice.contests = names(o.cross.contests);
   s.choice.anyContest = o.all;
-  s.start = seconds(o.period.start);
-  s.end = seconds(o.period.end);
+  s.period = o.period;
   s.pluginPath = o.pluginPath;
   s.strict = o.strict;
   s.cross.window = o.cross.window;

@@ -10,6 +10,7 @@
 #include "host/app/PluginVersion.h"
 #include "host/os/StateFolder.h"
 #include "host/os/TextFile.h"
+#include "host/show/RulesText.h"
 
 namespace norvel::host {
 namespace {
@@ -28,10 +29,11 @@ void scoreAndPrint(const Options& options, HostOutput& result) {
   }
   if (!options.check && !options.json) result.err += skippedNote(scored.findings) + notScoredNote(scored.findings);
   const FigureRuns beside = scoreFigureRuns(settings, options.goalFile);
-  const RunFigures figures =
-      runFigures(figureOptions(options), beside.of(scored.played), beside.goal ? &beside.goal->played : nullptr);
+  FigureOptions figuresAsked = figureOptions(options);
+  figuresAsked.period = scored.period;
+  const RunFigures figures = runFigures(figuresAsked, scored.played, beside);
   if (!options.chartFile.empty()) writeWholeFile(options.chartFile, figures.chartSvg, "the chart");
-  result.out = printedRun(printOptions(options), scored.played, scored.findings, figures);
+  result.out = printedRun(printOptions(options), scored.played, scored.findings, figures, scored.qsos.get());
   result.binary = options.raw;
   if (scored.reportRefused) {
     result.err += "norvel-host: " + *scored.reportRefused + "\n";
@@ -79,6 +81,8 @@ LiveSettings liveSettings(const Options& o) {
   s.chartFile = o.chartFile;
   s.post = {.url = o.postUrl, .login = o.postLogin, .contestName = o.contestName, .interval = o.postInterval};
   s.serveAddress = o.serveAddress;
+  s.verbose = o.verbose;
+  s.readInput = !o.noInput;
   return s;
 }
 
@@ -94,6 +98,10 @@ HostOutput runHost(const std::vector<std::string>& args) {
   }
   if (options.help) {
     result.out = usageText(stateFolderNote());
+    return result;
+  }
+  if (options.rules) {
+    result.out = rulesText();
     return result;
   }
   if (options.version) {

@@ -97,11 +97,9 @@ int runCrossCheck(const CrossSettings& s, std::string& out, std::string& err) {
     c.logs.push_back(std::move(r.log));
     c.entrants.push_back(std::move(r.entrant));
   }
-  const Period period = contestPeriod(c.logs, s.start, s.end);
+  c.period = contestPeriod(c.logs, s.period);
   // The workers read and play every log whole while the contest is matched.
-  ScoringWorkers workers(jobsOf(chosen, c), period.start, period.end, s.workers);
-  c.start = period.start;
-  c.end = period.end;
+  ScoringWorkers workers(jobsOf(chosen, c), c.period, s.workers);
   c.result = cross::crossCheck(c.logs, c.options);
   if (!c.result.error.empty()) throw std::runtime_error("the cross-check: " + c.result.error);
 

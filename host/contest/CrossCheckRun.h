@@ -16,7 +16,7 @@ struct CrossSettings {
   std::vector<std::string> paths;  // logs and folders of logs
   std::string outputDir;           // empty: the summary alone
   EntrantChoice choice;            // its contest is the plug-in's, asked by the run
-  std::optional<UtcSeconds> start, end;
+  ContestPeriod period;  // --start and --end
   std::string pluginPath;  // empty: the plug-in beside this program
   bool strict = false;
   cross::CrossOptions cross;

@@ -220,27 +220,13 @@ std::vector<EntrantRead> chooseEntrants(std::vector<EntrantRead> read, const Ent
   return chosen;
 }
 
-Period contestPeriod(const std::vector<cross::LogInput>& logs, std::optional<UtcSeconds> start,
-                     std::optional<UtcSeconds> end) {
-  constexpr UtcSeconds kDay = 24 * 3600;
-  if (start && end) return {*start, *end};
-  if (start) return {*start, *start + kDay - 1};
-  if (end) return {*end - kDay + 1, *end};
-  std::map<std::int64_t, std::uint64_t> perHour;
+ContestPeriod contestPeriod(const std::vector<cross::LogInput>& logs, const ContestPeriod& given) {
+  if (given.start || given.end) return given;
+  std::map<UtcSeconds, std::size_t> perHour;
   for (const auto& log : logs)
-    for (const auto& q : log.qsos) ++perHour[q.minute >= 0 ? q.minute / 60 : (q.minute - 59) / 60];
-  if (perHour.empty()) return {0, kDay - 1};
-  std::int64_t best = perHour.begin()->first;
-  std::uint64_t most = 0;
-  // The window from each hour that holds QSOs, its count kept up as it slides.
-  std::uint64_t inside = 0;
-  auto last = perHour.begin();
-  for (auto first = perHour.begin(); first != perHour.end(); ++first) {
-    while (last != perHour.end() && last->first < first->first + 24) inside += (last++)->second;
-    if (inside > most) most = inside, best = first->first;
-    inside -= first->second;
-  }
-  return {best * 3600, best * 3600 + kDay - 1};
+    for (const auto& q : log.qsos) ++perHour[hourOf(UtcSeconds{q.minute} * 60)];
+  const auto start = busiestDayStart(perHour);
+  return start ? dayFrom(hostDateOfSeconds(*start), "the contest's busiest 24 hours") : given;
 }
 
 }  // namespace norvel::host

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/play/ContestChecks.h"
 #include "host/show/CheckedContest.h"
 
 namespace norvel::host {
@@ -46,12 +47,8 @@ std::vector<EntrantRead> chooseEntrants(std::vector<EntrantRead> read, const Ent
 // Whether two contest names are one: letters in any case, any run of other characters a blank.
 bool sameContest(std::string_view a, std::string_view b);
 
-// The contest period: the whole hour from which the next 24 hours hold the most QSOs of all
-// logs together (the earliest such hour), to its last second; start or end, when given, rule
-// (one of them alone with 24 hours to the other).
-struct Period {
-  UtcSeconds start = 0, end = 0;
-};
-Period contestPeriod(const std::vector<cross::LogInput>& logs, std::optional<UtcSeconds> start, std::optional<UtcSeconds> end);
+// The contest period every entrant is scored in: as given, else the 24 hours from the whole
+// hour from which they hold the most QSOs of all logs together (the earliest such hour).
+ContestPeriod contestPeriod(const std::vector<cross::LogInput>& logs, const ContestPeriod& given);
 
 }  // namespace norvel::host

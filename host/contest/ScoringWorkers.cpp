@@ -31,9 +31,6 @@ unsigned workerCount(std::size_t jobs, unsigned asked) {
   return static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(jobs, asked != 0 ? asked : cores)));
 }
 
-// The host's date of a moment, as the command line would give it.
-COleDateTime hostDateOf(UtcSeconds t) { return isoDateTime(utcDateSecond(t)); }
-
 }  // namespace
 
 struct ScoringWorkers::Share {
@@ -41,14 +38,14 @@ struct ScoringWorkers::Share {
   WorkerAnswer answer;
 };
 
-ScoringWorkers::ScoringWorkers(const std::vector<EntrantJob>& jobs, UtcSeconds start, UtcSeconds end,
+ScoringWorkers::ScoringWorkers(const std::vector<EntrantJob>& jobs, const ContestPeriod& period,
                                const WorkerSettings& settings)
     : jobs_(jobs.size()) {
   if (jobs.empty()) return;
   const std::shared_future<const std::vector<std::string>*> ready = kept_.get_future().share();
   for (const auto& part : split(jobs, workerCount(jobs.size(), settings.workers))) {
     auto share = std::make_unique<Share>();
-    share->jobs = {start, end, {}};
+    share->jobs = {period, {}};
     for (const std::uint32_t job : part) share->jobs.jobs.push_back({job, jobs[job]});
     shares_.push_back(std::move(share));
   }
@@ -100,7 +97,7 @@ ScoredEntrants ScoringWorkers::finish(const std::vector<std::string>& kept) {
 std::string scoringWorker(ScoreSettings settings, StandardInput& input) {
   std::string out;
   const Jobs jobs = readJobs(input.until(kJobsEnd));
-  settings.period = {hostDateOf(jobs.start), hostDateOf(jobs.end)};
+  settings.period = jobs.period;
   std::string notes, failure;
   std::unique_ptr<EntrantScoring> scoring;
   try {

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/log/UtcTime.h"
+#include "host/play/ContestChecks.h"
 #include "host/os/WorkerProcess.h"
 #include "host/play/EntrantScore.h"
 
@@ -34,9 +34,8 @@ struct ScoredEntrants {
 
 class ScoringWorkers {
  public:
-  // Starts the workers on the jobs, each scored in the contest period from start to end (both
-  // in it).
-  ScoringWorkers(const std::vector<EntrantJob>& jobs, UtcSeconds start, UtcSeconds end, const WorkerSettings& settings);
+  // Starts the workers on the jobs, each scored in the contest period.
+  ScoringWorkers(const std::vector<EntrantJob>& jobs, const ContestPeriod& period, const WorkerSettings& settings);
   // Workers not finished are ended.
   ~ScoringWorkers();
   ScoringWorkers(const ScoringWorkers&) = delete;

@@ -94,7 +94,10 @@ void eachLine(std::string_view text, Each each) {
 
 std::string jobsText(const Jobs& jobs) {
   std::string out;
-  appendf(out, "period %lld %lld\n", static_cast<long long>(jobs.start), static_cast<long long>(jobs.end));
+  const auto moment = [](const std::optional<COleDateTime>& t) {
+    return t ? std::to_string(utcSecondsFromDayCount(t->dayCount)) : std::string("-");
+  };
+  out += "period " + moment(jobs.period.start) + " " + moment(jobs.period.end) + " " + hex(jobs.period.foundAs) + "\n";
   for (const NumberedJob& j : jobs.jobs) {
     appendf(out, "job %u %llu %llx %u ", static_cast<unsigned>(j.entrant), static_cast<unsigned long long>(j.job.size),
             static_cast<unsigned long long>(j.job.fingerprint), static_cast<unsigned>(j.job.qsos));
@@ -112,9 +115,11 @@ Jobs readJobs(std::string_view text) {
       return;
     }
     const auto w = words(line);
-    if (w.size() == 3 && w[0] == "period") {
-      jobs.start = numberOf<UtcSeconds>(w[1]);
-      jobs.end = numberOf<UtcSeconds>(w[2]);
+    if (w.size() == 4 && w[0] == "period") {
+      const auto moment = [](std::string_view word) {
+        return word == "-" ? std::nullopt : std::optional(hostDateOfSeconds(numberOf<UtcSeconds>(word)));
+      };
+      jobs.period = {moment(w[1]), moment(w[2]), unhex(w[3])};
       period = true;
       return;
     }

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/log/UtcTime.h"
+#include "host/play/ContestChecks.h"
 #include "host/play/EntrantScore.h"
 
 namespace norvel::host {
@@ -23,7 +23,7 @@ struct NumberedJob {
 
 // A worker's share, and the contest period every entrant is scored in.
 struct Jobs {
-  UtcSeconds start = 0, end = 0;
+  ContestPeriod period;
   std::vector<NumberedJob> jobs;
 };
 

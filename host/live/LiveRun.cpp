@@ -12,6 +12,7 @@
 #include <mutex>
 #include <unordered_map>
 #include <optional>
+#include <set>
 
 #include "host/live/LiveLines.h"
 #include "host/live/LiveRates.h"
@@ -62,6 +63,7 @@ class LiveSession {
 
   // The log as it stands at the start: its summary, or a note that the run waits.
   void start(const follow::LogUpdate& log) {
+    noteThere(log);
     if (log.change == follow::LogChange::kMissing) {
       output_.err("norvel-host: " + logName_ + " is not there yet: waiting for it\n");
     } else if (log.change == follow::LogChange::kNotAFile) {
@@ -75,9 +77,11 @@ class LiveSession {
 
   // toTheEnd: played whole even when stop is asked for (the run's last look).
   void update(const follow::LogUpdate& log, bool toTheEnd = false) {
+    noteThere(log);
     switch (log.change) {
       case follow::LogChange::kMissing:
-        output_.err("norvel-host: " + logName_ + " is gone: waiting for it to come back\n");
+        output_.err("norvel-host: " + logName_ +
+                    (everThere_ ? " is gone: waiting for it to come back\n" : " is not there yet: waiting for it\n"));
         current_ = false;
         return;
       case follow::LogChange::kNotAFile:
@@ -100,8 +104,20 @@ class LiveSession {
   // Each line the operator typed: a call, maybe a band, answered as the logging host asks
   // while a QSO is typed. Nothing is stored.
   void answer(const std::vector<std::string>& lines) {
+    if (lines.empty()) return;
+    // The bands where the QSOs without a country have their multiplier.
+    std::set<std::string, std::less<>> withoutCountry;
+    for (std::size_t i = 0; i < order_.size() && i < played_.answers.size(); ++i) {
+      const Qso q = playedQso(qsos_, order_[i], played_.answers[i]);
+      if (q.country.empty() && !q.call.empty() && q.callStatus != kDuplicate) withoutCountry.emplace(q.band);
+    }
+    const PlayedKnown known{own_ ? &*own_ : nullptr,
+                            [this](std::string_view call, std::string_view band) { return kept_.holds(qsos_, call, band); },
+                            [&](std::string_view band) { return withoutCountry.count(band) != 0; }};
     for (const std::string& line : lines) {
-      if (const std::string said = typedCallAnswer(library_->api(), countries(), line); !said.empty()) output_.out(said);
+      if (const std::string said = typedCallAnswer(library_->api(), countries(), line, known); !said.empty()) {
+        output_.out(said);
+      }
     }
   }
 
@@ -114,20 +130,20 @@ class LiveSession {
     if (reusable) return printLastScored();
     std::string why;
     if (follower.unreadable()) {
-      why = follower.lastLook().change == follow::LogChange::kMissing || !fs::exists(fs::path(utf8Path(s_.score.logPath)))
-                ? "is gone"
-                : "is not a file";
+      const bool missing = follower.lastLook().change == follow::LogChange::kMissing ||
+                           !fs::exists(fs::path(utf8Path(s_.score.logPath)));
+      why = !missing ? "is not a file" : everThere_ ? "is gone" : "is not there yet";
     } else {
       std::string notes;
       try {
         // The follower has played every QSO as it came, counted by the contest or not; the
         // final summary scores the same ones.
-        ScoreSettings whole = s_.score;
+        ScoreSettings whole = scoreSettings();
         whole.all = true;
         whole.answers = true;
         const ScoredLog scored = scoreLog(whole, notes);
         notes += skippedNote(scored.findings);
-        const std::string out = printedWithFigures(scored.played, scored.findings);
+        const std::string out = printedWithFigures(scored.played, scored.findings, whole);
         output_.err(notes);
         output_.out(out);
         if (!scored.reportRefused) return kExitOk;
@@ -160,6 +176,11 @@ class LiveSession {
     }
   }
 
+  // Whether the log was ever there, so that one missing is gone rather than not there yet.
+  void noteThere(const follow::LogUpdate& log) {
+    if (log.change != follow::LogChange::kMissing && log.change != follow::LogChange::kUnchanged) everThere_ = true;
+  }
+
   std::string notAFileNote() const {
     return "norvel-host: " + logName_ + " is not a file (a folder, a device or a pipe): waiting for it to be one again\n";
   }
@@ -177,7 +198,8 @@ class LiveSession {
     current_ = false;
     if (qsos.empty()) return;
     std::vector<std::uint32_t> order = qsos.timeOrder();
-    const OwnStation own = ownStation(s_.score.station, s_.score.period.start, read.station, qsos.time(order.front()),
+    if (!period_) keepPeriod(qsos.time(order.front()));
+    const OwnStation own = ownStation(s_.score.station, period_->start, read.station, qsos.time(order.front()),
                                       qsos.time(order.back()), countries());
 
     // A line for each QSO the logger added, with the score before and after it; at the
@@ -221,11 +243,16 @@ class LiveSession {
     qsos_ = std::move(qsos);
     order_ = std::move(order);
     played_ = std::move(played);
+    kept_ = {};
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+      played_.answers[i] = recordPlayed(kept_, qsos_, order_[i], played_.answers[i]);
+    }
     findings_ = std::move(read.log.findings);
     current_ = true;
     inTimeOrder_ = true;
     if (atStart) {
       printFirstSummary();
+      if (output_.window) liveLines();
     } else {
       printArrived(arrivedAt, scoredBefore, before);
     }
@@ -237,8 +264,8 @@ class LiveSession {
   // the QSOs themselves are listed only where those are made of them.
   void printFirstSummary() {
     const RunResult run = describe(qsos_, order_, Played(played_), s_.print.rates);
-    const FigureOptions ratesAlone{.rates = s_.print.rates, .breakMinutes = s_.figures.breakMinutes,
-                                   .period = s_.figures.period};
+    const FigureOptions ratesAlone{.rates = s_.print.rates, .breakMinutes = figures_.breakMinutes,
+                                   .period = figures_.period};
     output_.out(printedRun(s_.print, run, findings_, runFigures(ratesAlone, run, nullptr)));
     if (liveFigures() && !s_.print.rates) {
       keepFigures(describe(qsos_, order_, Played(played_), true));
@@ -256,7 +283,7 @@ class LiveSession {
     long long previous = 0;
     for (std::size_t i = 0; i < run.played.size(); ++i) {
       const long long after = scores[i].value_or(previous);
-      if (arrivedAt[i]) output_.out(qsoLine(run.played[i], after, after - previous));
+      if (arrivedAt[i]) output_.out(shownQso(run.played[i], after, after - previous));
       previous = after;
     }
     if (scoredBefore) {
@@ -285,17 +312,21 @@ class LiveSession {
         playQsos(library_->api(), qsos_, std::span(&at, 1), {}, played_);
         played_.summary = getResult(library_->api());
       }
+      played_.answers[place] = recordPlayed(kept_, qsos_, at, played_.answers[place]);
       if (const auto score = summaryScore(played_.summary)) played_.scores.push_back({place, *score});
       if (!order_.empty() && qsos_.time(at).dayCount < qsos_.time(order_.back()).dayCount) inTimeOrder_ = false;
       order_.push_back(at);
       const bool scored = !played_.scores.empty() && played_.scores.back().place == place;
       const long long after = scored ? played_.scores.back().score : score_;
       const Qso q = playedQso(qsos_, at, played_.answers[place]);
-      const std::string line = qsoLine(q, after, after - score_);
+      const long long change = after - score_;
       score_ = after;
       liveRates_.add(q, after);
       missing_.add(q);
-      if (!counting_ || arrived(q)) output_.out(line + liveLines(q.country));
+      if (!counting_ || arrived(q)) {
+        const std::string line = shownQso(q, after, change);
+        output_.out(line + liveLines(q.country));
+      }
       publish(false);
     }
   }
@@ -333,16 +364,24 @@ class LiveSession {
 
   // The score window's lines after a QSO's (or a rescore's): with --rates the rate, the
   // present and where the score is going; before them, with --mults, the bands the QSO's
-  // country lacks.
+  // country lacks. On a screen the window is drawn there instead, and the text is empty.
   std::string liveLines(std::string_view country = {}) const {
-    std::string lines;
-    if (s_.figures.mults && !country.empty()) {
-      if (const std::string line = missing_.line(country); !line.empty()) lines += line + "\n";
+    const std::string missing = s_.figures.mults && !country.empty() ? missing_.line(country) : "";
+    const std::vector<std::string> rates = s_.print.rates ? rateLines() : std::vector<std::string>();
+    if (output_.window) {
+      output_.window(missing, rates);
+      return {};
     }
-    if (s_.print.rates) {
-      for (const std::string& line : rateLines()) lines += line + "\n";
-    }
+    std::string lines = missing.empty() ? "" : missing + "\n";
+    for (const std::string& line : rates) lines += line + "\n";
     return lines;
+  }
+
+  // A QSO's line; on a screen its row is shown there instead, and the text is empty.
+  std::string shownQso(const Qso& q, long long score, long long change) const {
+    if (!output_.qso) return qsoLine(q, score, change);
+    output_.qso(q, score, change);
+    return {};
   }
 
   std::vector<std::string> rateLines() const {
@@ -365,16 +404,30 @@ class LiveSession {
   LivePublisher::ChartSource chartOfPlayed() const {
     return [this](const SummaryTitle& title) {
       const RunResult run = describe(qsos_, order_, Played(played_), true);
-      return chart::scoreChartSvg(rates::computeRates(run.played, run.scores, rateOptions(s_.figures)),
+      return chart::scoreChartSvg(rates::computeRates(run.played, run.scores, rateOptions(figures_)),
                                   {title.call, title.contest, title.year});
     };
   }
 
-  // The figures and the print of a run as the plain run shows them.
-  std::string printedWithFigures(const RunResult& run, const Findings& findings) const {
-    const FigureRuns beside = scoreFigureRuns(s_.score, s_.goalFile);
-    const RunFigures figures =
-        runFigures(s_.figures, beside.of(run), beside.goal ? &beside.goal->played : nullptr);
+  // The period is the first QSO's clock hour and the day after, unless given: it cannot
+  // move under a live run.
+  void keepPeriod(COleDateTime firstQso) {
+    const ContestPeriod& given = s_.score.period;
+    period_ = given.start || given.end ? given : dayFrom(firstQso, "the 24 hours from the first QSO's hour");
+    figures_.period = *period_;
+    liveRates_ = follow::LiveRates(rateOptions(figures_));
+  }
+
+  // How the log is scored, in the run's period once it is known.
+  ScoreSettings scoreSettings() const {
+    ScoreSettings s = s_.score;
+    if (period_) s.period = *period_;
+    return s;
+  }
+
+  // The figures and the print of a run scored with these settings, as the plain run shows them.
+  std::string printedWithFigures(const RunResult& run, const Findings& findings, const ScoreSettings& scored) const {
+    const RunFigures figures = runFigures(figures_, run, scoreFigureRuns(scored, s_.goalFile));
     if (!s_.chartFile.empty()) writeWholeFile(s_.chartFile, figures.chartSvg, "the chart");
     return printedRun(s_.print, run, findings, figures);
   }
@@ -393,11 +446,12 @@ class LiveSession {
         s_.score.findings ? loadCheckPartial(s_.score.data, notes) : std::nullopt;
     const RunResult run = describe(qsos_, order_, Played(played_), true);
     Findings findings = findings_;
-    const Findings answers = qsoFindings(run.played, {scp ? &*scp : nullptr, s_.score.period});
+    const ScoreSettings scored = scoreSettings();
+    const Findings answers = qsoFindings(run.played, {scp ? &*scp : nullptr, scored.period});
     findings.insert(findings.end(), answers.begin(), answers.end());
     findings = inFileOrder(std::move(findings));
     notes += skippedNote(findings);
-    const std::string out = printedWithFigures(run, findings);
+    const std::string out = printedWithFigures(run, findings, scored);
     output_.err(notes);
     output_.out(out);
     return kExitOk;
@@ -411,11 +465,15 @@ class LiveSession {
   std::optional<CountryFile> countries_;
   std::unique_ptr<PluginLibrary> library_;
   std::optional<OwnStation> own_;  // once a QSO was scored
+  std::optional<ContestPeriod> period_;  // once a QSO was read
+  FigureOptions figures_ = s_.figures;  // in the period
   long long score_ = 0;
   QsoList qsos_;  // the log's QSOs since the last reset, in the order read
   std::vector<std::uint32_t> order_;  // as played: in time order at the reset, then as they came
   Played played_;  // what the plug-in said of them, and its last summary
+  CallBandRecord kept_;  // the (call, band) pairs the plug-in holds
   Findings findings_;  // the reader's, of the text scored
+  bool everThere_ = false;  // the log was seen once
   bool inStep_ = false;  // the plug-in holds the log's QSOs
   bool current_ = false;  // ... and the log as it was last read
   bool inTimeOrder_ = true;  // no QSO came later than one logged after it
@@ -442,7 +500,9 @@ int followLog(const LiveSettings& settings, const LiveOutput& unlocked, const fo
       write(text);
     };
   };
-  const LiveOutput output{locked(unlocked.out), locked(unlocked.err)};
+  LiveOutput output = unlocked;
+  output.out = locked(unlocked.out);
+  output.err = locked(unlocked.err);
   try {
     follow::LogFollower follower(log, stop);
     // The log's first look goes on beside the loading of the country file and the plug-in.
@@ -457,6 +517,7 @@ int followLog(const LiveSettings& settings, const LiveOutput& unlocked, const fo
     }
     // Lines typed just before the end of input are answered too.
     session.answer(stop.takeLines());
+    if (output.finishing) output.finishing();
     const int code = session.finish(follower);
     session.finishOnline();
     return code;
@@ -464,17 +525,6 @@ int followLog(const LiveSettings& settings, const LiveOutput& unlocked, const fo
     output.err(std::string("norvel-host: ") + e.what() + "\n");
     return kExitFailed;
   }
-}
-
-int runLive(const LiveSettings& settings) {
-  follow::StopSignal stop;
-  stop.catchInterrupt();
-  // The header form of --report reads the terminal: a reader of standard input would take
-  // the operator's answers, so there Ctrl-C alone ends the run.
-  // Each line typed before the end is a call to check.
-  if (!(settings.score.report && isTerminal(stdin))) stop.stopAtEndOf(stdin, true);
-  const auto print = [](std::FILE* stream) { return [stream](std::string_view text) { writeConsole(stream, text); }; };
-  return followLog(settings, {print(stdout), print(stderr)}, stop);
 }
 
 }  // namespace norvel::host

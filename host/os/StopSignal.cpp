@@ -22,6 +22,11 @@ struct StopSignal::State {
   std::atomic<bool> stopped{false};
   std::mutex linesMutex;
   std::deque<std::string> lines;
+  void keep(std::string line) {
+    std::lock_guard lock(linesMutex);
+    lines.push_back(std::move(line));
+    lineCame();
+  }
 #if defined(_WIN32)
   HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   HANDLE lineEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -103,6 +108,7 @@ StopSignal::~StopSignal() {
     SetConsoleCtrlHandler(onConsoleControl, FALSE);
 #else
     std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
 #endif
   }
 }
@@ -117,6 +123,7 @@ void StopSignal::catchInterrupt() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 #endif
 }
 
@@ -154,6 +161,8 @@ std::vector<std::string> StopSignal::takeLines() const {
   return taken;
 }
 
+void StopSignal::addLine(std::string line) { state_->keep(std::move(line)); }
+
 bool StopSignal::hasLines() const {
   std::lock_guard lock(state_->linesMutex);
   return !state_->lines.empty();
@@ -173,11 +182,7 @@ void StopSignal::stopAtEndOf(std::FILE* input, bool keepLines) {
         continue;
       }
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!tooLong) {
-        std::lock_guard lock(state->linesMutex);
-        state->lines.push_back(std::move(line));
-        state->lineCame();
-      }
+      if (!tooLong) state->keep(std::move(line));
       line.clear();
       tooLong = false;
     }

@@ -1,5 +1,5 @@
-// "Stop" for a run that waits on a log: Ctrl-C or the end of standard input asks the
-// run to finish (and print its summary) instead of ending the process.
+// "Stop" for a run that waits on a log: Ctrl-C, SIGTERM or the end of standard input asks
+// the run to finish (and print its summary) instead of ending the process.
 #pragma once
 
 #include <chrono>
@@ -21,12 +21,15 @@ class StopSignal {
   StopSignal(const StopSignal&) = delete;
   StopSignal& operator=(const StopSignal&) = delete;
 
-  // Ctrl-C asks this signal to stop, until it is destroyed; one signal at a time may.
+  // Ctrl-C (and natively SIGTERM, a service manager's stop) asks this signal to stop, until
+  // it is destroyed; one signal at a time may.
   void catchInterrupt();
   // The end of this input (standard input, say) asks to stop. A detached thread reads it,
   // so the input must stay open for as long as the program runs. With keepLines each line
   // before the end is kept for takeLines() and wakes a wait.
   void stopAtEndOf(std::FILE* input, bool keepLines = false);
+  // A line typed where the program reads the keys itself, kept as one read is.
+  void addLine(std::string line);
   // The lines that came since the last call, without their line ends.
   std::vector<std::string> takeLines() const;
   bool hasLines() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <map>
 #include <unordered_map>
 #include <utility>
 
@@ -35,6 +36,10 @@ std::unordered_map<std::string_view, std::uint32_t> callCounts(const PlayedList&
   return counts;
 }
 
+constexpr UtcSeconds kDay = 24 * 3600;
+
+UtcSeconds secondsOf(COleDateTime t) { return utcSecondsFromDayCount(t.dayCount); }
+
 FirstQso firstQso(const Qso& q) {
   return {q.record, q.offset, utcDateMinute(utcSecondsFromDayCount(q.time.dayCount))};
 }
@@ -47,8 +52,7 @@ bool isReportedMode(std::string_view mode) {
 }
 
 bool isContestBand(std::string_view band) {
-  static constexpr std::array<std::string_view, 6> kBands{"160", "80", "40", "20", "15", "10"};
-  return std::find(kBands.begin(), kBands.end(), band) != kBands.end();
+  return std::find(std::begin(kContestBands), std::end(kContestBands), band) != std::end(kContestBands);
 }
 
 std::vector<Outside> outsideContest(const Qso& q, const ContestPeriod& period) {
@@ -57,10 +61,57 @@ std::vector<Outside> outsideContest(const Qso& q, const ContestPeriod& period) {
   if (!isReportedMode(q.mode)) {
     out.push_back({"mode", "mode " + (q.mode.empty() ? std::string("(none)") : std::string(q.mode)) + " is not PSK"});
   }
-  const bool early = period.start && q.time.dayCount < period.start->dayCount;
-  const bool late = period.end && q.time.dayCount > period.end->dayCount;
-  if (early || late) out.push_back({"period", std::string("outside the contest period (") + (early ? "before" : "after") + " it)"});
+  bool early = false, late = false;
+  if (period.foundAs.empty()) {
+    early = period.start && q.time.dayCount < period.start->dayCount;
+    late = period.end && q.time.dayCount > period.end->dayCount;
+  } else {
+    const UtcSeconds t = secondsOf(q.time);
+    early = period.start && t < secondsOf(*period.start);
+    late = period.end && t >= secondsOf(*period.end);
+  }
+  if (!early && !late) return out;
+  const std::string side = std::string(early ? "before" : "after") + " it";
+  if (period.foundAs.empty() || !period.start || !period.end) {
+    out.push_back({"period", "outside the contest period (" + side + ")"});
+  } else {
+    out.push_back({"period", "outside the contest period " + utcDateMinute(secondsOf(*period.start)) + " to " +
+                                 utcDateMinute(secondsOf(*period.end)) + " (" + side + "), " + period.foundAs +
+                                 "; --start and --end set another"});
+  }
   return out;
+}
+
+std::optional<UtcSeconds> busiestDayStart(const std::map<UtcSeconds, std::size_t>& perHour) {
+  // Each hour a QSO falls in starts a window; the window of an hour without one holds no
+  // more than that of the next hour that has one.
+  std::optional<UtcSeconds> best;
+  std::size_t most = 0, inside = 0;
+  auto last = perHour.begin();
+  for (auto first = perHour.begin(); first != perHour.end(); ++first) {
+    while (last != perHour.end() && last->first < first->first + kDay) inside += (last++)->second;
+    if (inside > most) {
+      most = inside;
+      best = first->first;
+    }
+    inside -= first->second;
+  }
+  return best;
+}
+
+ContestPeriod busiestDay(const QsoList& qsos, std::span<const std::uint32_t> timeOrder) {
+  std::map<UtcSeconds, std::size_t> perHour;
+  for (const std::uint32_t at : timeOrder) {
+    const Qso q = qsos.at(at);
+    if (outsideContest(q, {}).empty()) ++perHour[hourOf(secondsOf(q.time))];
+  }
+  const auto best = busiestDayStart(perHour);
+  return best ? dayFrom(hostDateOfSeconds(*best), "the log's busiest 24 hours") : ContestPeriod{};
+}
+
+ContestPeriod dayFrom(COleDateTime t, std::string foundAs) {
+  const UtcSeconds hour = hourOf(secondsOf(t));
+  return {hostDateOfSeconds(hour), hostDateOfSeconds(hour + kDay), std::move(foundAs)};
 }
 
 std::string qsoWords(const Qso& q) { return std::string(q.call) + " on " + std::string(q.band) + ": "; }
@@ -88,8 +139,12 @@ Findings qsoFindings(const PlayedList& played, const ContestCheckOptions& option
       }
     }
     if (c.callStatus == kNewMultiplier) add("new-multiplier", "new multiplier " + std::string(c.country));
-    if (!c.exchangeValid) add("exchange", "exchange \"" + std::string(c.rcvdExchange) + "\" rejected");
-    if (c.country.empty()) add("no-country", "no country for this callsign");
+    if (!c.exchangeValid) {
+      const std::string why = rules::exchangeRefusal(c.rcvdExchange);
+      add("exchange", "exchange \"" + std::string(c.rcvdExchange) + "\" rejected" + (why.empty() ? "" : ": " + why));
+    }
+    // A duplicate counts for nothing: that it has no country costs nothing more.
+    if (c.country.empty() && c.callStatus != kDuplicate) add("no-country", "no country for this callsign");
     for (const Outside& o : outsideContest(c, options.period)) {
       add(o.kind, o.kind == std::string_view("mode") ? o.why + ": the report marks it ??" : o.why);
     }

@@ -3,6 +3,8 @@
 // contest counts at all.
 #pragma once
 
+#include <cstddef>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,15 +12,28 @@
 
 #include "host/log/Findings.h"
 #include "host/log/QsoList.h"
+#include "host/log/UtcTime.h"
+#include "host/play/ContestRules.h"
 #include "host/play/PlayedList.h"
 #include "host/log/country/CheckPartial.h"
 
 namespace norvel::host {
 
-// The contest period, where given.
+// The contest period: as given by --start and --end (the end in it), or found, 24 hours
+// from a whole hour (the end not in it).
 struct ContestPeriod {
   std::optional<COleDateTime> start, end;
+  std::string foundAs;  // how a period found was found ("the log's busiest 24 hours"); empty when given
 };
+
+// The 24 hours from a whole hour that hold the most QSOs the contest would count at any
+// time (on its bands, in its modes), the earliest on a tie; none without such a QSO.
+ContestPeriod busiestDay(const QsoList& qsos, std::span<const std::uint32_t> timeOrder);
+// Of QSOs counted by the hour they fall in (its start), the whole hour from which 24 hours
+// hold the most, the earliest on a tie; nothing without a QSO.
+std::optional<UtcSeconds> busiestDayStart(const std::map<UtcSeconds, std::size_t>& perHour);
+// The 24 hours from the clock hour of t.
+ContestPeriod dayFrom(COleDateTime t, std::string foundAs);
 
 struct ContestCheckOptions {
   const CheckPartial* checkPartial = nullptr;  // null: calls are not looked up
@@ -50,7 +65,7 @@ Findings qsoFindings(const PlayedList& played, const ContestCheckOptions& option
 // The report's mode codes: what it writes as something other than "??".
 bool isReportedMode(std::string_view hostMode);
 // The contest's bands, as the summary names them, longest first.
-inline constexpr std::string_view kContestBands[] = {"160", "80", "40", "20", "15", "10"};
+inline constexpr const auto& kContestBands = rules::kBands;
 // 160, 80, 40, 20, 15 and 10 m.
 bool isContestBand(std::string_view hostBand);
 

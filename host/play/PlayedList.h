@@ -16,14 +16,19 @@
 
 namespace norvel::host {
 
-// A call status and the exchange rule's answer in one byte, as a run keeps them.
+// A call status, the exchange rule's answer and whether the add stored the QSO in one
+// byte, as a run keeps them.
 namespace answer {
 constexpr std::uint8_t kExchangeValid = 0x80;
-inline std::uint8_t of(int callStatus, bool exchangeValid) {
-  return static_cast<std::uint8_t>((callStatus & 0x7F) | (exchangeValid ? kExchangeValid : 0));
+constexpr std::uint8_t kNotStored = 0x40;  // AddData0 answered 0: no memory to keep it
+constexpr std::uint8_t kStatusBits = 0x3F;
+inline std::uint8_t of(int callStatus, bool exchangeValid, bool stored = true) {
+  return static_cast<std::uint8_t>((callStatus & kStatusBits) | (exchangeValid ? kExchangeValid : 0) |
+                                   (stored ? 0 : kNotStored));
 }
-inline int callStatus(std::uint8_t a) { return a & ~kExchangeValid; }
+inline int callStatus(std::uint8_t a) { return a & kStatusBits; }
 inline bool exchangeValid(std::uint8_t a) { return (a & kExchangeValid) != 0; }
+inline bool stored(std::uint8_t a) { return (a & kNotStored) == 0; }
 }  // namespace answer
 
 // The list's QSO at, with what the plug-in said of it.

@@ -12,6 +12,7 @@
 #include "host/os/StateFolder.h"
 #include "host/os/TextFile.h"
 #include "host/os/Utf8Path.h"
+#include "text/Quantity.h"
 
 namespace norvel::host {
 namespace {
@@ -31,7 +32,7 @@ std::runtime_error noQsos(const LogRead& read, const Findings& findings) {
       more += 1 + f.more;
     }
   }
-  if (more > 0) listed += "  and " + std::to_string(more) + " more findings, not listed\n";
+  if (more > 0) listed += "  and " + quantity(static_cast<long long>(more), "more finding") + ", not listed\n";
   return std::runtime_error("no record of the log is a QSO:\n" + listed);
 }
 
@@ -42,24 +43,29 @@ std::runtime_error noneCounts(const QsoList& qsos, const Findings& notScored) {
   for (std::size_t i = 0; i < notScored.size() && i < kShown; ++i) listed += "  " + findingLine(notScored[i]) + "\n";
   if (notScored.size() > kShown) listed += "  ... and " + std::to_string(notScored.size() - kShown) + " more\n";
   listed.pop_back();  // the caller ends the message
-  return std::runtime_error("none of the log's " + std::to_string(qsos.size()) +
-                            " QSOs counts for the contest (on 160, 80, 40, 20, 15 or 10 m, in PSK, inside --start "
-                            "and --end); --all scores them all:\n" + listed);
+  const std::string none = qsos.size() == 1 ? "the log's one QSO does not count"
+                                             : "none of the log's " + std::to_string(qsos.size()) + " QSOs counts";
+  return std::runtime_error(none + " for the contest (on 160, 80, 40, 20, 15 or 10 m, in PSK, in the contest "
+                            "period); --all scores every QSO:\n" + listed);
 }
 
 // What a log robot would object to in the report the run wrote, and its claim against the
-// plug-in's score.
+// plug-in's score, by line; the file each names is where the report goes.
 Findings reportFindings(const fs::path& report, std::optional<int> score) {
   const FileBytes file(utf8Text(report));
   CabrilloLog written = readCabrillo(file.text(), {}, [](const AdifRecordView&) {});
   if (score) {
     if (auto mismatch = claimedScoreMismatch(written, *score)) written.findings.push_back(std::move(*mismatch));
   }
-  for (Finding& f : written.findings) {
-    f.file = utf8Text(report.filename());
-    f.byLine = true;
-  }
+  for (Finding& f : written.findings) f.byLine = true;
   return std::move(written.findings);
+}
+
+// Where the operator finds the report: where --output put it, else under its own name in
+// the current folder; in the state folder when it could not go there.
+std::string deliveredName(const fs::path& report, const std::string& outputFile, const fs::path& work, bool refused) {
+  if (refused) return utf8Text(work / report.filename());
+  return outputFile.empty() ? utf8Text(report.filename()) : outputFile;
 }
 
 ReadForPlay readForPlay(const ScoreSettings& s, std::string& notes) {
@@ -81,15 +87,17 @@ void prepareForPlay(ReadForPlay& r, const ScoreSettings& s, const StationOptions
   Findings& findings = r.read.log.findings;
   if (r.qsos->empty()) throw noQsos(r.read, findings);
   r.order = r.qsos->timeOrder();
+  r.period = s.period;
+  if (!s.all && !r.period.start && !r.period.end) r.period = busiestDay(*r.qsos, r.order);
   if (!s.all) {
-    Counted counted = countedQsos(*r.qsos, r.order, s.period);
+    Counted counted = countedQsos(*r.qsos, r.order, r.period);
     for (Finding& f : counted.notScored) f.byLine = r.read.cabrillo.has_value();
     if (counted.order.empty()) throw noneCounts(*r.qsos, counted.notScored);
     r.order = std::move(counted.order);
     findings.insert(findings.end(), counted.notScored.begin(), counted.notScored.end());
   }
   const QsoList& qsos = *r.qsos;
-  r.own = ownStation(station, s.period.start, r.read.station, qsos.time(r.order.front()), qsos.time(r.order.back()),
+  r.own = ownStation(station, r.period.start, r.read.station, qsos.time(r.order.front()), qsos.time(r.order.back()),
                      countries);
 }
 
@@ -125,33 +133,38 @@ ScoredLog scoreLog(const ScoreSettings& s, std::string& notes) {
     if (reportFolder) play.afterReset = [&] { inReportFolder.emplace(reportFolder->path()); };
     // What the summary must count, counted beside the plug-in when it is not asked.
     if (!play.ask) distinct = std::async(std::launch::async, [&] { return qsos.distinctCallBands(r.order); });
+    // The header form shows the claim saved last: this log scored first, it is this log's.
+    if (s.report) playList(library.api(), r.own, qsos, r.order, {.ask = false});
     said = playList(library.api(), r.own, qsos, r.order, play);
   }
   const std::optional<int> score = summaryScore(said.summary);
-  if (reportFolder && s.findings) {
-    if (const auto report = reportFolder->report()) {
-      const Findings objections = reportFindings(*report, score);
-      findings.insert(findings.end(), objections.begin(), objections.end());
-    }
-  }
   if (r.read.cabrillo && score) {
     if (auto mismatch = claimedScoreMismatch(*r.read.cabrillo, *score)) findings.push_back(std::move(*mismatch));
   }
   std::optional<std::string> refused;
-  if (reportFolder) refused = reportFolder->deliver(s.outputFile, here, notes);
+  if (reportFolder) {
+    const std::optional<fs::path> report = reportFolder->report();
+    // Read before it is delivered, named as where it went.
+    const Findings objections = report && s.findings ? reportFindings(*report, score) : Findings{};
+    refused = reportFolder->deliver(s.outputFile, here, notes);
+    for (Finding f : objections) {
+      f.file = deliveredName(*report, s.outputFile, work, refused.has_value());
+      findings.push_back(std::move(f));
+    }
+  }
 
   RunResult played = describe(qsos, r.order, std::move(said), s.answers,
                               distinct.valid() ? std::optional(distinct.get()) : std::nullopt);
   // What the plug-in said of each QSO is shown by --check and --json alone; the rates, the
   // chart and the multipliers need the QSOs, not their findings.
   if (s.findings) {
-    Findings answers = qsoFindings(played.played, {scp ? &*scp : nullptr, s.period, r.qsos.get()});
+    Findings answers = qsoFindings(played.played, {scp ? &*scp : nullptr, r.period, r.qsos.get()});
     // A Cabrillo log's records are its QSO lines, and the operator finds them by line.
     for (Finding& f : answers) f.byLine = r.read.cabrillo.has_value();
     findings.insert(findings.end(), answers.begin(), answers.end());
   }
   return {std::move(r.qsos), std::move(played), inFileOrder(std::move(findings)), std::move(refused),
-          r.read.cabrillo.has_value()};
+          r.read.cabrillo.has_value(), std::move(r.period)};
 }
 
 FigureRuns scoreFigureRuns(const ScoreSettings& run, const std::string& goalFile) {

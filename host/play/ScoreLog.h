@@ -26,7 +26,7 @@ struct ScoreSettings {
   std::string workdir;     // empty: the state folder
   DataFileOptions data;
   StationOptions station;
-  ContestPeriod period;
+  ContestPeriod period;  // none given: the log's busiest 24 hours, unless all
   bool all = false;  // play every QSO, not only those the contest counts
   bool strict = false;
   // The plug-in's report run; its file delivered to outputFile (empty: under its own name in
@@ -50,6 +50,7 @@ struct ScoredLog {
   // summary, which stands all the same.
   std::optional<std::string> reportRefused;
   bool cabrillo = false;  // the log was a Cabrillo log: its findings name lines
+  ContestPeriod period;   // the one scored: given, or found in the log
 };
 
 // The log read onto its list, the QSOs the contest counts in time order, the own station:
@@ -58,12 +59,14 @@ struct ReadForPlay {
   std::unique_ptr<QsoList> qsos = std::make_unique<QsoList>();
   LogRead read;
   std::vector<std::uint32_t> order;
+  ContestPeriod period;
   OwnStation own;
 };
 
-// The steps between the reading of r.read onto r.qsos and the play: the QSOs the contest
-// counts (all of them with settings.all), their not-scored findings, the own station from
-// station, the log and countries. Throws for a log of no QSO or none the contest counts.
+// The steps between the reading of r.read onto r.qsos and the play: the contest period (the
+// settings', else the log's busiest day), the QSOs the contest counts in it (all of them with
+// settings.all), their not-scored findings, the own station from station, the log and
+// countries. Throws for a log of no QSO or none the contest counts.
 void prepareForPlay(ReadForPlay& r, const ScoreSettings& settings, const StationOptions& station,
                     const CountryFile* countries);
 

@@ -1,7 +1,10 @@
 #include "host/play/ScoringRun.h"
 
+#include <algorithm>
+
 #include "host/log/UtcTime.h"
 #include "loader/HostCalls.h"
+#include "text/Quantity.h"
 
 namespace norvel::host {
 
@@ -28,16 +31,17 @@ void playQsos(const StatsEntryPoints& api, const QsoList& qsos, std::span<const 
     }
     const QsoCall q = qsos.call(at, time);
     const std::size_t place = played.answers.size();
+    int status = kDuplicate;  // nothing asked: no answer to keep
+    bool valid = false;
     if (options.ask) {
       // The host asks while the QSO is being logged, so the answer sees only the QSOs before it.
-      const int status = checkCall(api, {q.call, q.country, q.band, q.band});
-      const bool valid = !options.askExchange || api.IsValidExchg0(q.rcvdExchange, "", "", "", 0, 0, 0) != 0;
-      played.answers.push_back(answer::of(status, valid));
+      status = checkCall(api, {q.call, q.country, q.band, q.band});
+      valid = !options.askExchange || api.IsValidExchg0(q.rcvdExchange, "", "", "", 0, 0, 0) != 0;
     } else {
       played.asked = false;
-      played.answers.push_back(0);
     }
-    addData(api, q);
+    const bool stored = addData(api, q) != 0;
+    played.answers.push_back(answer::of(status, valid, stored));
     if (scores && options.scoreAfter(place, qsos, positions)) {
       if (const auto score = summaryScore(getResult(api))) played.scores.push_back({place, *score});
     }
@@ -80,24 +84,51 @@ Counted countedQsos(const QsoList& qsos, const std::vector<std::uint32_t>& order
 std::string notScoredNote(const Findings& findings) {
   const std::size_t n = countKind(findings, "not-scored");
   if (n == 0) return {};
-  return "norvel-host: " + std::to_string(n) + (n == 1 ? " QSO" : " QSOs") +
-         " outside the contest not scored, see --check\n";
+  return "norvel-host: " + quantity(static_cast<long long>(n), "QSO") + " outside the contest not scored, see --check\n";
 }
+
+std::uint8_t recordPlayed(CallBandRecord& kept, const QsoList& qsos, std::uint32_t at, std::uint8_t said) {
+  if (!answer::stored(said) || kept.enter(qsos, at)) return said;
+  // The plug-in answers a call without a country before it looks for a duplicate.
+  const bool noCountry = qsos.text(at, QsoList::kCountry).data()[0] == '\0';
+  if (!qsos.hasCall(at) || !noCountry) return said;
+  return answer::of(kDuplicate, answer::exchangeValid(said));
+}
+
+namespace {
+
+// The (call, band) pairs of the QSOs played that the plug-in kept none of: each of their
+// adds was answered 0.
+std::size_t lostCallBands(const QsoList& qsos, std::span<const std::uint32_t> order,
+                          std::span<const std::uint8_t> answers) {
+  if (std::all_of(answers.begin(), answers.end(), answer::stored)) return 0;
+  CallBandRecord kept, lost;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    if (answer::stored(answers[i])) kept.enter(qsos, order[i]);
+  }
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    if (!answer::stored(answers[i]) && !kept.holds(qsos, order[i])) lost.enter(qsos, order[i]);
+  }
+  return lost.size();
+}
+
+}  // namespace
 
 RunResult describe(const QsoList& qsos, const std::vector<std::uint32_t>& order, Played&& played, bool withQsos,
                    std::optional<std::size_t> distinctCallBands) {
   RunResult result;
   result.scores = std::move(played.scores);
   result.summary = std::move(played.summary);
-  if (!played.asked) {
-    result.mustCount = distinctCallBands ? *distinctCallBands
-                                         : qsos.distinctCallBands(std::span(order).first(played.answers.size()));
-  } else {
-    // The call check asked before each add says which QSOs the plug-in held already: each
-    // of the others it must have stored, unless it has no call to store it by.
-    for (std::size_t i = 0; i < played.answers.size() && i < order.size(); ++i) {
-      if (answer::callStatus(played.answers[i]) != kDuplicate && qsos.hasCall(order[i])) ++result.mustCount;
+  const auto playedOrder = std::span(order).first(std::min(order.size(), played.answers.size()));
+  result.lost = lostCallBands(qsos, playedOrder, played.answers);
+  if (played.asked) {
+    CallBandRecord kept;
+    for (std::size_t i = 0; i < playedOrder.size(); ++i) {
+      played.answers[i] = recordPlayed(kept, qsos, playedOrder[i], played.answers[i]);
     }
+    result.mustCount = kept.size();
+  } else {
+    result.mustCount = (distinctCallBands ? *distinctCallBands : qsos.distinctCallBands(playedOrder)) - result.lost;
   }
   if (withQsos) result.played = PlayedList(qsos, order, std::move(played.answers));
   return result;
@@ -105,17 +136,19 @@ RunResult describe(const QsoList& qsos, const std::vector<std::uint32_t>& order,
 
 std::optional<std::string> lossNote(const RunResult& run) {
   const auto total = summaryTotal(run.summary);
-  const long long must = static_cast<long long>(run.mustCount);
-  if (total == must || (!total && must == 0)) return std::nullopt;
+  const auto must = static_cast<long long>(run.mustCount), lost = static_cast<long long>(run.lost);
+  if (lost == 0 && (total == must || (!total && must == 0))) return std::nullopt;
   if (!total) {
-    return "the plug-in's summary has no total: all " + std::to_string(must) +
-           " QSOs lost, the plug-in could not store them";
+    return "the plug-in's summary has no total: all " + quantity(must + lost, "QSO") +
+           " lost, the plug-in could not store them";
   }
-  if (*total < must) {
-    return std::to_string(must - *total) + " QSOs lost: the plug-in could not store them (its summary counts " +
-           std::to_string(*total) + " of " + std::to_string(must) + ")";
+  if (lost > 0 || *total < must) {
+    // What the plug-in refused to store, or else what it took and does not count.
+    const long long missing = lost > 0 ? lost : must - *total;
+    return quantity(missing, "QSO") + " lost: the plug-in could not store them (its summary counts " +
+           std::to_string(*total) + " of " + std::to_string(lost > 0 ? must + lost : must) + ")";
   }
-  return "the plug-in's summary counts " + std::to_string(*total) + " QSOs where the log has " + std::to_string(must);
+  return "the plug-in's summary counts " + quantity(*total, "QSO") + " where the log has " + std::to_string(must);
 }
 
 }  // namespace norvel::host

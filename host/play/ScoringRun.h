@@ -14,6 +14,7 @@
 #include "host/log/UtcTime.h"
 #include "host/log/Findings.h"
 #include "host/log/QsoList.h"
+#include "host/play/CallBandRecord.h"
 #include "host/play/ContestChecks.h"
 #include "host/play/PlayedList.h"
 #include "host/play/SummaryText.h"
@@ -92,20 +93,27 @@ struct RunResult {
   PlayedList played;  // in the order played, with what the plug-in said; views into the list
   std::vector<ScoreAfter> scores;
   std::string summary;  // as the plug-in returned it
-  // What the summary's total must count: the QSOs played, less those the plug-in called
-  // duplicates (the same call on the same band) and those without a call.
+  // What the summary's total must count: the (call, band) pairs played that the plug-in
+  // kept, those without a call left out; and the pairs it kept none of (AddData0 answered
+  // 0 for want of memory).
   std::size_t mustCount = 0;
+  std::size_t lost = 0;
 };
+
+// What the plug-in said of the QSO at this position, played after those kept records: a
+// call without a country is answered before the plug-in looks for a duplicate, so that a
+// duplicate of one is told by what the host played. Records the QSO when the plug-in kept it.
+std::uint8_t recordPlayed(CallBandRecord& kept, const QsoList& qsos, std::uint32_t at, std::uint8_t said);
 
 // The run's result once the plug-in and its store are gone. Without withQsos the QSOs are
 // not listed (the summary alone needs none of them). Of a run played without asking, what
-// the summary must count is the list's distinct (call, band) pairs: given, when counted
-// while the plug-in played, or else counted here.
+// the summary must count is the list's distinct (call, band) pairs, less those lost: given,
+// when counted while the plug-in played, or else counted here.
 RunResult describe(const QsoList& qsos, const std::vector<std::uint32_t>& order, Played&& played, bool withQsos,
                    std::optional<std::size_t> distinctCallBands = std::nullopt);
 
-// When the summary's total is not what the run must count, what was lost, for the operator:
-// the plug-in dropped QSOs (or counted some twice) and the score is wrong. Else nothing.
+// When the plug-in could not keep QSOs, or its summary's total is not what the run must
+// count, what was lost, for the operator: the score is wrong. Else nothing.
 std::optional<std::string> lossNote(const RunResult& run);
 
 }  // namespace norvel::host

@@ -1,8 +1,12 @@
 #include "host/show/CheckReport.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
+
+#include "host/log/UtcTime.h"
+#include "text/Quantity.h"
 
 namespace norvel::host {
 namespace {
@@ -18,6 +22,33 @@ std::string plural(Weight weight) {
   return weight == Weight::information ? "information" : std::string(weightName(weight)) + "s";
 }
 
+// A group lists so many findings unless the check asks for its kind or for all.
+constexpr std::size_t kListedPerGroup = 10;
+
+// When the finding is about a QSO of the log, its time: the list holds them in file order.
+std::optional<std::string> qsoTime(const Finding& f, const QsoList* log) {
+  if (!log || f.record == 0 || !f.file.empty()) return std::nullopt;
+  std::size_t low = 0, high = log->size();
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (log->record(middle) < f.record) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  if (low == log->size() || log->record(low) != f.record) return std::nullopt;
+  return utcTimeMinute(utcSecondsFromDayCount(log->time(low).dayCount));
+}
+
+// "record 3 (byte 120, 12:07): text": the time beside the record and the byte.
+std::string checkLine(const Finding& f, const QsoList* log) {
+  std::string line = findingLine(f);
+  const std::size_t whereEnds = line.find(')');
+  if (const auto time = qsoTime(f, log); time && whereEnds != std::string::npos) line.insert(whereEnds, ", " + *time);
+  return line;
+}
+
 }  // namespace
 
 CheckCounts countChecks(const PlayedList& checks) {
@@ -27,7 +58,7 @@ CheckCounts countChecks(const PlayedList& checks) {
     n.duplicates += c.callStatus == kDuplicate ? 1 : 0;
     n.newMultipliers += c.callStatus == kNewMultiplier ? 1 : 0;
     n.rejectedExchanges += c.exchangeValid ? 0 : 1;
-    n.withoutCountry += c.country.empty() ? 1 : 0;
+    n.withoutCountry += c.country.empty() && c.callStatus != kDuplicate ? 1 : 0;
   }
   return n;
 }
@@ -50,19 +81,24 @@ std::vector<FindingGroup> groupedFindings(const Findings& findings) {
   return groups;
 }
 
-std::string checkReport(const Findings& findings, const PlayedList& scored, const CheckPick& pick) {
+std::string checkReport(const Findings& findings, const PlayedList& scored, const CheckPick& pick, const QsoList* log) {
   const std::vector<FindingGroup> groups = groupedFindings(findings);
+  const bool whole = pick.information || !pick.kinds.empty();
   std::string out;
   for (const FindingGroup& g : groups) {
     if (!picked(g.kind, pick)) continue;
     out += counted(g.count, g.kind) + " (" + std::string(weightName(g.kind.weight)) + "):\n";
-    for (const Finding* f : g.findings) out += "  " + findingLine(*f) + "\n";
+    const std::size_t shown = whole ? g.findings.size() : std::min(g.findings.size(), kListedPerGroup);
+    for (std::size_t i = 0; i < shown; ++i) out += "  " + checkLine(*g.findings[i], log) + "\n";
+    if (shown < g.findings.size()) {
+      out += "  and " + std::to_string(g.count - shown) + " more: --check=" + std::string(g.kind.name) + " lists them\n";
+    }
   }
   if (!out.empty()) out += "\n";
 
   const std::size_t notScored = countKind(findings, "not-scored");
   const std::size_t qsos = scored.size() + notScored;
-  out += std::to_string(qsos) + (qsos == 1 ? " QSO, " : " QSOs, ") + std::to_string(scored.size()) + " scored\n";
+  out += quantity(static_cast<long long>(qsos), "QSO") + ", " + std::to_string(scored.size()) + " scored\n";
   for (const Weight weight : kWeights) {
     std::string counts;
     bool unlisted = false;
@@ -89,7 +125,7 @@ std::string skippedNote(const Findings& findings) {
     if (f.file.empty() && (f.kind == "skipped" || f.kind == "unfinished" || f.kind == "bad-line")) skipped += 1 + f.more;
   }
   if (skipped == 0) return {};
-  return "norvel-host: " + std::to_string(skipped) + (skipped == 1 ? " record" : " records") + " skipped, see --check\n";
+  return "norvel-host: " + quantity(static_cast<long long>(skipped), "record") + " skipped, see --check\n";
 }
 
 }  // namespace norvel::host

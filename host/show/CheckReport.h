@@ -40,9 +40,11 @@ struct CheckPick {
   std::vector<std::string> kinds;  // not empty: these alone
 };
 
-// The groups picked, then the tally of every kind (listed or not) under the number of QSOs
-// of the log and of those scored.
-std::string checkReport(const Findings& findings, const PlayedList& scored, const CheckPick& pick);
+// The groups picked, each of its first ten findings (all of them for kinds picked by name
+// or all kinds), then the tally of every kind (listed or not) under the number of QSOs of
+// the log and of those scored. A finding on a QSO of log names its time.
+std::string checkReport(const Findings& findings, const PlayedList& scored, const CheckPick& pick,
+                        const QsoList* log = nullptr);
 
 // "2 records skipped, see --check" for standard error; empty when nothing was skipped.
 std::string skippedNote(const Findings& findings);

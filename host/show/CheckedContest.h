@@ -11,6 +11,7 @@
 
 #include "host/cross/CrossResult.h"
 #include "host/log/UtcTime.h"
+#include "host/play/ContestChecks.h"
 #include "host/play/EntrantScore.h"
 
 namespace norvel::host {
@@ -61,9 +62,12 @@ struct LeftOut {
   std::string file, why;
 };
 
+// "2022-01-09 09:00 to 2022-01-10 09:00 UTC", or what part of it was given.
+std::string periodText(const ContestPeriod& period);
+
 struct CheckedContest {
   std::string contest;  // as the plug-in's summary names it
-  UtcSeconds start = 0, end = 0;  // the contest period, both ends in it
+  ContestPeriod period;
   cross::CrossOptions options;
   std::vector<cross::LogInput> logs;  // the entrants' QSOs as the matcher reads them
   std::vector<std::string_view> bandNames;  // of the band numbers the logs give

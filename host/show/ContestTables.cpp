@@ -88,6 +88,14 @@ std::string_view bandName(const CheckedContest& c, std::uint8_t band) {
 
 }  // namespace
 
+std::string periodText(const ContestPeriod& p) {
+  const auto at = [](const COleDateTime& t) { return utcDateMinute(utcSecondsFromDayCount(t.dayCount)); };
+  if (p.start && p.end) return at(*p.start) + " to " + at(*p.end) + " UTC";
+  if (p.start) return "from " + at(*p.start) + " UTC";
+  if (p.end) return "to " + at(*p.end) + " UTC";
+  return "any time";
+}
+
 void appendJsonString(std::string& out, std::string_view text) {
   out += '"';
   const auto plain = [](char ch) {
@@ -128,8 +136,7 @@ void appendJsonString(std::string& out, std::string_view text) {
 
 ResultsTables resultsTables(const CheckedContest& c) {
   ResultsTables t;
-  t.text = "Results of the cross-check, scored as " + c.contest + ", " + utcDateMinute(c.start) + " to " +
-           utcDateMinute(c.end) + " UTC\n";
+  t.text = "Results of the cross-check, scored as " + c.contest + ", " + periodText(c.period) + "\n";
   t.csv = "category,call,claimed,checked,qsos,multipliers,removed,rank\n";
   t.json = "{\n  \"contest\": ";
   appendJsonString(t.json, c.contest);
@@ -229,7 +236,7 @@ std::string contestSummary(const CheckedContest& c) {
   const double good = count(Verdict::Confirmed) + count(Verdict::ReverseBust);
   std::string out = "The cross-check of " + std::to_string(c.entrants.size()) + " logs";
   if (checklogs > 0) out += " (" + std::to_string(checklogs) + (checklogs == 1 ? " CHECKLOG" : " CHECKLOGs") + " among them)";
-  out += ", scored as " + c.contest + ", " + utcDateMinute(c.start) + " to " + utcDateMinute(c.end) + " UTC\n";
+  out += ", scored as " + c.contest + ", " + periodText(c.period) + "\n";
   if (!c.leftOut.empty()) out += "Files left out: " + std::to_string(c.leftOut.size()) + " (each said on standard error)\n";
   appendf(out, "QSOs: %.0f\n", all);
   appendf(out, "Checkable: %.0f (%s), the other station sent a log\n", checkable, shareText(checkable, all).c_str());

@@ -124,7 +124,7 @@ std::string entrantReport(const CheckedContest& c, std::uint32_t log) {
   appendf(out, "  %-10s %s\n", "file", e.file.c_str());
   if (!e.contest.empty()) appendf(out, "  %-10s %s\n", "contest", e.contest.c_str());
   appendf(out, "  %-10s %s\n", "category", e.category.empty() ? "(none given)" : e.category.c_str());
-  appendf(out, "  %-10s %s to %s UTC\n", "period", utcDateMinute(c.start).c_str(), utcDateMinute(c.end).c_str());
+  appendf(out, "  %-10s %s\n", "period", periodText(c.period).c_str());
   scores(c, e, r, out);
   counts(e, r, out);
   flagged(c, log, out);

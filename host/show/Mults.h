@@ -1,6 +1,7 @@
 // What is still to be worked: the multipliers by country and band, as the plug-in counted
-// them (a QSO it answered "new multiplier" for), and for each country worked the contest
-// bands where it is still missing.
+// them (a QSO it answered "new multiplier" for, and the QSOs without a country, which count
+// together as one on each band), and for each country worked the contest bands where it is
+// still missing.
 #pragma once
 
 #include <span>
@@ -23,6 +24,7 @@ struct CountryRow {
 struct MultMatrix {
   std::vector<std::string> bands;       // the contest bands, then others with a multiplier
   std::vector<CountryRow> countries;    // by country
+  std::vector<bool> withoutCountry;     // by bands: the multiplier of the QSOs without a country
   std::vector<int> perBand;             // multipliers by bands
   int total = 0;
 };

@@ -55,11 +55,11 @@ std::string printedJson(const RunResult& run, const Findings& findings, const Ru
 }  // namespace
 
 std::string printedRun(const PrintOptions& o, const RunResult& run, const Findings& findings,
-                       const RunFigures& figures) {
+                       const RunFigures& figures, const QsoList* log) {
   // The rate report is made for the chart and the goal too; the table shows with --rates.
   const bool withRates = o.rates;
   if (o.json) return printedJson(run, findings, figures, withRates);
-  std::string out = o.check ? checkReport(findings, run.played, o.checks) + "\n" : std::string();
+  std::string out = o.check ? checkReport(findings, run.played, o.checks, log) + "\n" : std::string();
   out += o.raw ? run.summary : withLineFeeds(run.summary);
   if (withRates && figures.rates) out += "\n" + rates::rateTable(*figures.rates);
   if (figures.goal) out += "\n" + rates::goalTable(*figures.goal);

@@ -17,7 +17,8 @@ struct PrintOptions {
   CheckPick checks;  // which findings --check lists
 };
 
+// The findings about the QSOs of log name their time.
 std::string printedRun(const PrintOptions& options, const RunResult& run, const Findings& findings,
-                       const RunFigures& figures);
+                       const RunFigures& figures, const QsoList* log = nullptr);
 
 }  // namespace norvel::host

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/show/Rates.h"
+#include "text/Quantity.h"
 
 namespace norvel::host::rates {
 
@@ -24,7 +25,7 @@ std::string perHour(const std::optional<RecentRate>& rate) {
   return rate ? printed("%.0f/h", std::round(rate->perHour)) : std::string("-");
 }
 
-std::string qsoCount(long long count) { return std::to_string(count) + (count == 1 ? " QSO" : " QSOs"); }
+std::string qsoCount(long long count) { return quantity(count, "QSO"); }
 
 // An empty cell as a dot, so that the hours with QSOs stand out.
 std::string cell(long long count, int width) {
@@ -57,7 +58,7 @@ std::string rateTable(const RateReport& report) {
           qsoCount(report.last10Minutes.qsos) + printed(" (%.0f/h)\n", report.last10Minutes.perHour);
   text += "On time: " + hoursMinutes(report.operatingSeconds) + "; off time: " + hoursMinutes(report.offSeconds) +
           "\n";
-  text += printed("Breaks of %d minutes or more: %zu\n", report.breakMinutes, report.breaks.size());
+  text += "Breaks of " + quantity(report.breakMinutes, "minute") + printed(" or more: %zu\n", report.breaks.size());
   for (const Break& pause : report.breaks)
     text += "  " + utcDateMinute(pause.from) + " to " + utcDateMinute(pause.to) + "  " +
             hoursMinutes(pause.to - pause.from) + "\n";
@@ -65,9 +66,9 @@ std::string rateTable(const RateReport& report) {
 }
 
 std::string rateLine(const RateReport& report) {
-  return printed("rate: last hour %d, last 10 %s, last 100 %s, best 60 min %d, %d QSOs in %s",
-                 report.lastHourQsos, perHour(report.last10).c_str(), perHour(report.last100).c_str(),
-                 report.best60.qsos, report.qsos, hoursMinutes(report.operatingSeconds).c_str());
+  return printed("rate: last hour %d, last 10 %s, last 100 %s, best 60 min %d, ", report.lastHourQsos,
+                 perHour(report.last10).c_str(), perHour(report.last100).c_str(), report.best60.qsos) +
+         qsoCount(report.qsos) + " in " + hoursMinutes(report.operatingSeconds);
 }
 
 std::string nowLine(const RateReport& report) {
@@ -79,8 +80,8 @@ std::string nowLine(const RateReport& report) {
 std::string projectionLine(const RateReport& report) {
   if (!report.projection) return "Projected score: -";
   const Projection& p = *report.projection;
-  return printed("Projected score: %lld by %s (%.0f points an hour since %s)", p.score, utcDateMinute(p.end).c_str(),
-                 std::round(p.scorePerHour), utcTimeMinute(p.rateFrom).c_str());
+  return printed("Projected score: %lld by %s (", p.score, utcDateMinute(p.end).c_str()) +
+         quantity(std::llround(p.scorePerHour), "point") + " an hour since " + utcTimeMinute(p.rateFrom) + ")";
 }
 
 }  // namespace norvel::host::rates

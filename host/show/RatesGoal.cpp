@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/show/RatesJson.h"
+#include "text/Quantity.h"
 
 namespace norvel::host::rates {
 namespace {
@@ -78,7 +79,7 @@ std::string aheadOrBehind(long long difference) {
 }
 
 std::string goalTable(const GoalComparison& c) {
-  std::string text = printed("Goal: score %lld, %d QSOs\n", c.goalFinal, c.goalQsoCount);
+  std::string text = printed("Goal: score %lld, ", c.goalFinal) + quantity(c.goalQsoCount, "QSO") + "\n";
   text += "Hour  UTC hour          QSOs    Score  Goal QSOs  Goal score  Ahead\n";
   for (const GoalHour& h : c.hours) {
     text += printed("%4d  %s", h.hour, utcDateMinute(h.start).c_str());

@@ -29,7 +29,8 @@ rates::RateOptions rateOptions(const FigureOptions& o) {
   return options;
 }
 
-RunFigures runFigures(const FigureOptions& o, const RunResult& run, const RunResult* goal) {
+RunFigures runFigures(const FigureOptions& o, const RunResult& run, const RunResult* goal,
+                      const ContestPeriod& goalPeriod) {
   RunFigures figures;
   if (o.mults) figures.mults = mults::multMatrix(run.played);
   if (!o.rates && !o.chart && !goal) return figures;
@@ -37,11 +38,11 @@ RunFigures runFigures(const FigureOptions& o, const RunResult& run, const RunRes
   const rates::RateReport& report = figures.rates.emplace(rates::computeRates(run.played, run.scores, options));
   const UtcSeconds start = options.start.value_or(report.first.value_or(0));
   if (goal) {
-    // The goal's own period is its first QSO's: last time's contest, raced hour by hour.
-    rates::RateOptions goalOptions = options;
-    goalOptions.start = goalOptions.end = std::nullopt;
+    // Last time's contest in its own period, raced hour by hour.
+    rates::RateOptions goalOptions = rateOptions({.breakMinutes = o.breakMinutes, .period = goalPeriod});
     const rates::RateReport goalReport = rates::computeRates(goal->played, goal->scores, goalOptions);
-    figures.goal = rates::compareWithGoal(report, start, goalReport, goalReport.first.value_or(0));
+    figures.goal =
+        rates::compareWithGoal(report, start, goalReport, goalOptions.start.value_or(goalReport.first.value_or(0)));
   }
   if (o.chart) {
     const std::optional<SummaryTitle> title = summaryTitle(run.summary);
@@ -51,6 +52,11 @@ RunFigures runFigures(const FigureOptions& o, const RunResult& run, const RunRes
     figures.chartSvg = chart::scoreChartSvg(report, {title->call, title->contest, title->year}, goalScores);
   }
   return figures;
+}
+
+RunFigures runFigures(const FigureOptions& o, const RunResult& run, const FigureRuns& beside) {
+  return beside.goal ? runFigures(o, beside.of(run), &beside.goal->played, beside.goal->period)
+                     : runFigures(o, beside.of(run), nullptr);
 }
 
 }  // namespace norvel::host

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/play/ContestChecks.h"
+#include "host/play/ScoreLog.h"
 #include "host/play/ScoringRun.h"
 #include "host/show/Mults.h"
 #include "host/show/Rates.h"
@@ -30,8 +31,11 @@ struct RunFigures {
 // The rates' options from the break and the contest's period.
 rates::RateOptions rateOptions(const FigureOptions& o);
 
-// The figures of run, beside the goal's run where there is one. Throws when the plug-in's
-// summary cannot title the chart.
-RunFigures runFigures(const FigureOptions& o, const RunResult& run, const RunResult* goal);
+// The figures of run, beside the goal's run (played in its own period) where there is one.
+// Throws when the plug-in's summary cannot title the chart.
+RunFigures runFigures(const FigureOptions& o, const RunResult& run, const RunResult* goal,
+                      const ContestPeriod& goalPeriod = {});
+// The same with the runs played beside it: the hour scores of a report run, the goal.
+RunFigures runFigures(const FigureOptions& o, const RunResult& run, const FigureRuns& beside);
 
 }  // namespace norvel::host

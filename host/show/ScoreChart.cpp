@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "text/Quantity.h"
 #include "text/XmlText.h"
 
 namespace norvel::host::chart {
@@ -205,7 +206,7 @@ std::string headingOf(const ChartTitle& title) {
 }
 
 std::string figuresOf(const rates::RateReport& report) {
-  return "score " + std::to_string(report.finalScore) + ", " + std::to_string(report.qsos) + " QSOs";
+  return "score " + std::to_string(report.finalScore) + ", " + quantity(report.qsos, "QSO");
 }
 
 std::string titleText(const rates::RateReport& report, const ChartTitle& title) {

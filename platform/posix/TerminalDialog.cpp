@@ -17,15 +17,22 @@ struct FormField {
   const char* label;
   Field field;
   bool multiLine;
+  const char* note = nullptr;  // said beside the label
 };
 
-// Top to bottom, as the Windows dialog shows them.
+// Top to bottom, as the Windows dialog shows them. The report claims the score the run
+// computes, whatever is typed at CLAIMED.
 constexpr FormField kForm[] = {
-    {"CONTEST", &HeaderDialogFields::contest, false},     {"CALLSIGN", &HeaderDialogFields::callsign, false},
-    {"CLAIMED", &HeaderDialogFields::claimed, false},     {"CATEGORY", &HeaderDialogFields::category, false},
-    {"NAME", &HeaderDialogFields::name, false},           {"ADDRESS", &HeaderDialogFields::address, true},
-    {"OPERATORS", &HeaderDialogFields::operators, false}, {"CLUB", &HeaderDialogFields::club, false},
-    {"SOAPBOX", &HeaderDialogFields::soapbox, true},      {"E-MAIL", &HeaderDialogFields::email, false},
+    {"CONTEST", &HeaderDialogFields::contest, false},
+    {"CALLSIGN", &HeaderDialogFields::callsign, false},
+    {"CLAIMED", &HeaderDialogFields::claimed, false, "shown, not kept: the report claims the score the plug-in computes"},
+    {"CATEGORY", &HeaderDialogFields::category, false},
+    {"NAME", &HeaderDialogFields::name, false},
+    {"ADDRESS", &HeaderDialogFields::address, true},
+    {"OPERATORS", &HeaderDialogFields::operators, false},
+    {"CLUB", &HeaderDialogFields::club, false},
+    {"SOAPBOX", &HeaderDialogFields::soapbox, true},
+    {"E-MAIL", &HeaderDialogFields::email, false},
 };
 
 constexpr std::string_view kEmpties = "-";
@@ -81,7 +88,7 @@ bool askField(const FormIo& io, const FormField& f, std::string& value, const st
         io.write("  " + std::to_string(i + 1) + " " + categories[i] + "\n");
       }
     }
-    io.write(std::string(f.label) + " [" + value + "]: ");
+    io.write(std::string(f.label) + (f.note ? std::string(" (") + f.note + ")" : "") + " [" + value + "]: ");
   }
   auto answer = io.readLine();
   if (!answer) return false;

@@ -124,25 +124,27 @@ cross::LogInput logAt(std::vector<std::int32_t> minutes) {
   return log;
 }
 
-TEST(ContestPeriod, TheDayFromTheHourThatHoldsTheMostQsos) {
+UtcSeconds at(const std::optional<COleDateTime>& t) { return t ? utcSecondsFromDayCount(t->dayCount) : -1; }
+
+TEST(ContestPeriod, TheDayFromTheHourThatHoldsTheMostQsosOfAllLogs) {
   constexpr std::int32_t kHour = 60;
   // QSOs in the hours 0, 20, 22, 23, 30, 35 and 40: the day from hour 0 holds four, from
   // hour 20 six, from hour 22 five.
   const std::vector<cross::LogInput> logs = {logAt({0, 20 * kHour, 23 * kHour + 59}),
                                              logAt({22 * kHour, 30 * kHour, 35 * kHour, 40 * kHour + 5})};
-  Period p = contestPeriod(logs, std::nullopt, std::nullopt);
-  EXPECT_EQ(p.start, 20 * 3600);
-  EXPECT_EQ(p.end, 44 * 3600 - 1);
-  p = contestPeriod(logs, UtcSeconds{3600}, std::nullopt);
-  EXPECT_EQ(p.end, 25 * 3600 - 1);
-  p = contestPeriod(logs, std::nullopt, UtcSeconds{48 * 3600});
-  EXPECT_EQ(p.start, 24 * 3600 + 1);
-  p = contestPeriod(logs, UtcSeconds{100}, UtcSeconds{200});
-  EXPECT_EQ(p.start, 100);
-  EXPECT_EQ(p.end, 200);
+  ContestPeriod p = contestPeriod(logs, {});
+  EXPECT_EQ(at(p.start), 20 * 3600);
+  EXPECT_EQ(at(p.end), 44 * 3600);
+  EXPECT_EQ(p.foundAs, "the contest's busiest 24 hours");
   // Of equal hours the earliest.
-  p = contestPeriod({logAt({5 * kHour}), logAt({40 * kHour})}, std::nullopt, std::nullopt);
-  EXPECT_EQ(p.start, 5 * 3600);
+  p = contestPeriod({logAt({5 * kHour}), logAt({40 * kHour})}, {});
+  EXPECT_EQ(at(p.start), 5 * 3600);
+  // As given, whole or in part.
+  const ContestPeriod given{hostDateOfSeconds(3600), std::nullopt, ""};
+  p = contestPeriod(logs, given);
+  EXPECT_EQ(at(p.start), 3600);
+  EXPECT_FALSE(p.end);
+  EXPECT_EQ(p.foundAs, "");
 }
 
 }  // namespace

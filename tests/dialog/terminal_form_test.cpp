@@ -150,7 +150,7 @@ TEST(HeaderForm, ShowsEachValueAndTheCategories) {
   HeaderDialogFields fields = loaded();
   runHeaderForm(fields, headerDialogOffer(), io);
   std::size_t at = 0;
-  for (const char* shown : {"CONTEST [NORVEL WW DX CONTEST]: ", "CALLSIGN [UA3XYZ]: ", "CLAIMED [123]: ",
+  for (const char* shown : {"CONTEST [NORVEL WW DX CONTEST]: ", "CALLSIGN [UA3XYZ]: ", "CLAIMED (shown, not kept: the report claims the score the plug-in computes) [123]: ",
                             "  1 MO\n", "  3 SO-HP 15\n", "  15 SOAB-LP 24\n", "CATEGORY [SOAB-HP 24]: ",
                             "NAME [Ivan]: ", "  | Main St 1\n  | Town\n", "OPERATORS [UA3XYZ]: ", "CLUB [RRC]: ",
                             "  | Fun\n  | 73\n", "E-MAIL [ua3xyz@example.org]: ", "OK or Cancel [OK]: "}) {

@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "Total\t 2\t 3\t 2\n", "norvel-host: 1 record skipped, see --check\n",
                       "faulty.adi: record 3 (byte " + at(kLog + kNoCall, kNoCall) + "): no CALL field"},
         FaultyLogCase{"FREQ without BAND", kLog + kNoBand,
-                      "record 3 (byte " + at(kLog + kNoBand, kNoBand) + "): no BAND: 20m from FREQ 14.070\n",
+                      "record 3 (byte " + at(kLog + kNoBand, kNoBand) + ", 15:00): no BAND: 20m from FREQ 14.070\n",
                       "20\t 1\t 1\t 1\n", "", "no BAND field"},
         FaultyLogCase{"two exports joined", kLog + kSecondExport,
                       "byte " + at(kLog + kSecondExport, "<EOH>\n<CALL:6>IK") + ": a second header", "40\t 3\t 5\t 3\n",
@@ -288,12 +288,17 @@ TEST_F(HostRun, ManySkippedRecordsAreCountedNotAllListed) {
   ASSERT_EQ(plain.exitCode, kExitOk) << plain.err;
   EXPECT_EQ(plain.err, "norvel-host: 1500 records skipped, see --check\n");
   const HostOutput checked = run({"--check", "--no-scp", "--cty", "cty.dat", "many.adi"});
-  EXPECT_TRUE(contains(checked.out, "record 1002 (byte " + std::to_string(kLog.size() + 999 * 12) +
-                                        "): no CALL field: skipped (and 500 more like it, not listed)\n"))
-      << checked.out.substr(0, 300);
-  EXPECT_FALSE(contains(checked.out, "record 1003 ("));
   EXPECT_TRUE(contains(checked.out, "1500 records skipped (problem):\n")) << checked.out.substr(0, 300);
+  EXPECT_TRUE(contains(checked.out, "  record 12 (byte " + std::to_string(kLog.size() + 9 * 12) +
+                                        "): no CALL field: skipped\n  and 1490 more: --check=skipped lists them\n"))
+      << checked.out.substr(0, 900);
+  EXPECT_FALSE(contains(checked.out, "record 13 ("));
   EXPECT_TRUE(contains(checked.out, "problems: 1500 records skipped")) << checked.out;
+  const HostOutput whole = run({"--check=skipped", "--no-scp", "--cty", "cty.dat", "many.adi"});
+  EXPECT_TRUE(contains(whole.out, "record 1002 (byte " + std::to_string(kLog.size() + 999 * 12) +
+                                      "): no CALL field: skipped (and 500 more like it, not listed)\n"))
+      << whole.out.substr(0, 300);
+  EXPECT_FALSE(contains(whole.out, "record 1003 ("));
   const HostOutput json = run({"--json", "--no-scp", "--cty", "cty.dat", "many.adi"});
   EXPECT_TRUE(contains(json.out, "\"text\": \"no CALL field: skipped\",\n      \"more\": 500\n")) << json.out.substr(0, 300);
 
@@ -311,7 +316,7 @@ TEST_F(HostRun, QsosArePlayedInTimeOrder) {
                                        qso("dl1abc", "1200", "<BAND:3>40m<FREQ:5>7.035")));
   const HostOutput result = run({"--check=all", "--no-scp", "--cty", "cty.dat", "newest-first.adi"});
   ASSERT_EQ(result.exitCode, kExitOk) << result.err;
-  EXPECT_TRUE(contains(result.out, "record 1 (byte 6): DL1ABC on 40: duplicate of record 3 (2024-02-17 12:00)\n"))
+  EXPECT_TRUE(contains(result.out, "record 1 (byte 6, 13:00): DL1ABC on 40: duplicate of record 3 (2024-02-17 12:00)\n"))
       << result.out;
   EXPECT_TRUE(contains(result.out, "record 3 (byte ")) << result.out;
   EXPECT_FALSE(contains(result.out, "record 3 (byte 6")) << result.out;
@@ -330,7 +335,7 @@ TEST_F(HostRun, CallsInAnyCaseAreOneStationAndTheReportIsNamedInCapitals) {
   writeFile("lower.adi", ownLog(qso("dl4bdf", "1200", "<BAND:3>40m", "dk1xyz") + qso("DL4BDF", "1210", "<BAND:3>40m", "dk1xyz")));
   const HostOutput result = run({"--report", "--check", "--no-scp", "--cty", "cty.dat", "lower.adi"});
   ASSERT_EQ(result.exitCode, kExitOk) << result.err;
-  EXPECT_TRUE(contains(result.out, "record 2 (byte 142): DL4BDF on 40: duplicate of record 1 (2024-02-17 12:00)\n"))
+  EXPECT_TRUE(contains(result.out, "record 2 (byte 142, 12:10): DL4BDF on 40: duplicate of record 1 (2024-02-17 12:00)\n"))
       << result.out;
   // Listed, since Windows finds a file by any case of its name.
   for (const char* folder : {".", "state"}) {
@@ -379,7 +384,7 @@ TEST_F(HostRun, AQsoWithoutFrequencyIsReportedAtItsBandEdge) {
   writeFile("nofreq.adi", ownLog(qso("DL1ABC", "1200", "<BAND:3>40m")));
   const HostOutput result = run({"--report", "--check", "--no-scp", "--cty", "cty.dat", "nofreq.adi"});
   ASSERT_EQ(result.exitCode, kExitOk) << result.err;
-  EXPECT_TRUE(contains(result.out, "record 1 (byte 6): no FREQ: reported at the lower edge of 40m, 7000 kHz\n"))
+  EXPECT_TRUE(contains(result.out, "record 1 (byte 6, 12:00): no FREQ: reported at the lower edge of 40m, 7000 kHz\n"))
       << result.out;
   EXPECT_TRUE(contains(readFile("DL7NRV.cbr"), "QSO:  7000 PS 2024-02-17 1200")) << readFile("DL7NRV.cbr");
 }
@@ -413,14 +418,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Played with --all although the contest does not count them: hints.
         CheckCase{"FT8", "<BAND:3>40m<FREQ:5>7.074<MODE:3>FT8<SUBMODE:0>", "DL1ABC", {"--all"},
-                  "1 QSO not in PSK (hint):\n  record 1 (byte 6): DL1ABC on 40: mode FT8 is not PSK: the report marks it ??\n"},
+                  "1 QSO not in PSK (hint):\n  record 1 (byte 6, 12:00): DL1ABC on 40: mode FT8 is not PSK: the report marks it ??\n"},
         CheckCase{"SSB", "<BAND:3>40m<FREQ:5>7.140<MODE:3>SSB<SUBMODE:3>LSB", "DL1ABC", {"--all"}, "mode LSB is not PSK"},
         CheckCase{"PSK31 passes", kPsk40, "DL1ABC", {"--all"}, "is not PSK", false},
         CheckCase{"30 m", "<BAND:3>30m<FREQ:6>10.140", "DL1ABC", {"--all"},
                   "DL1ABC on 30: band 30 is not a band of the contest"},
         CheckCase{"12 m", "<BAND:3>12m", "DL1ABC", {"--all"}, "band 12 is not a band of the contest"},
         CheckCase{"2 m overruns the frequency column", "<BAND:2>2m<FREQ:7>144.138", "DL1ABC", {"--all"},
-                  "1 frequency the report cannot hold (problem):\n  record 1 (byte 6): DL1ABC on 2: frequency 144138 kHz "
+                  "1 frequency the report cannot hold (problem):\n  record 1 (byte 6, 12:00): DL1ABC on 2: frequency 144138 kHz "
                   "overruns the report's five-digit frequency column\n"},
         CheckCase{"before the start", kPsk40, "DL1ABC", {"--all", "--start", "2024-02-17 12:01"},
                   "outside the contest period (before it)"},
@@ -429,17 +434,17 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"inside the period", kPsk40, "DL1ABC", {"--start", "2024-02-17", "--end", "2024-02-18"},
                   "outside the contest period", false},
         CheckCase{"call not in the check-partial file", kPsk40, "EA3XY", {},
-                  "1 call worked once and not in MASTER.SCP (hint):\n  record 1 (byte 6): EA3XY on 40: worked once and "
+                  "1 call worked once and not in MASTER.SCP (hint):\n  record 1 (byte 6, 12:00): EA3XY on 40: worked once and "
                   "not in MASTER.SCP: check the call\n"},
         CheckCase{"call in it", kPsk40, "DL1ABC", {}, "not in MASTER.SCP", false},
         CheckCase{"portable call in it by its home call", kPsk40, "EA8/DL1ABC", {}, "not in MASTER.SCP", false},
-        CheckCase{"no country", kPsk40, "ZZ1ZZ", {}, "record 1 (byte 6): ZZ1ZZ on 40: no country for this callsign\n"},
+        CheckCase{"no country", kPsk40, "ZZ1ZZ", {}, "record 1 (byte 6, 12:00): ZZ1ZZ on 40: no country for this callsign\n"},
         CheckCase{"no country, counted in words that agree", kPsk40, "ZZ1ZZ", {},
                   "\n1 QSO, 1 scored\nproblems: 1 QSO without a country\n"},
         CheckCase{"no country, with the plug-in's rule", kPsk40, "ZZ1ZZ", {},
                   "QSOs without a country count together as one multiplier on each band, as the plug-in scores them\n"},
         CheckCase{"kinds picked", kPsk40, "ZZ1ZZ", {"--check=exchange,no-country"},
-                  "1 QSO without a country (problem):\n  record 1 (byte 6): ZZ1ZZ on 40: no country for this callsign\n\n"
+                  "1 QSO without a country (problem):\n  record 1 (byte 6, 12:00): ZZ1ZZ on 40: no country for this callsign\n\n"
                   "1 QSO, 1 scored\nproblems: 1 QSO without a country\nhints: 1 call worked once and not in MASTER.SCP "
                   "(not all listed)\n"},
         CheckCase{"no note when every call has a country", kPsk40, "DL1ABC", {}, "count together", false},
@@ -479,8 +484,10 @@ TEST_P(ContestCounts, OnlyWhatTheContestCountsIsScored) {
   if (c.finding.empty()) {
     EXPECT_FALSE(contains(checked.out, "not scored")) << checked.out;
   } else {
+    // The QSO's time of day, from its TIME_ON.
+    const std::string time = c.offQso.substr(c.offQso.find("<TIME_ON:4>") + 11, 4).insert(2, ":");
     EXPECT_TRUE(contains(checked.out, "1 QSO not scored (problem):\n  record 2 (byte " + at(ownLog(qso("DL1ABC", "1200") + c.offQso), c.offQso) +
-                                          "): " + c.finding + "\n"))
+                                          ", " + time + "): " + c.finding + "\n"))
         << checked.out;
     EXPECT_TRUE(contains(checked.out, "\n2 QSOs, 1 scored\nproblems: 1 QSO not scored")) << checked.out;
   }
@@ -530,7 +537,7 @@ TEST_F(HostRun, ADuplicateNamesTheQsoItRepeats) {
   const std::string first = at(log, "<CALL:5>EA3XY"), second = std::to_string(log.rfind("<CALL:5>EA3XY"));
   const HostOutput checked = run({"--check", "--no-scp", "--cty", "cty.dat", "dupe.adi"});
   EXPECT_TRUE(contains(checked.out, "1 duplicate (problem):\n  record 3 (byte " + second +
-                                        "): EA3XY on 40: duplicate of record 1 (2024-02-17 12:00)\n"))
+                                        ", 12:10): EA3XY on 40: duplicate of record 1 (2024-02-17 12:00)\n"))
       << checked.out;
   EXPECT_TRUE(contains(checked.out, "problems: 1 duplicate\n")) << checked.out;
   const HostOutput json = run({"--json", "--no-scp", "--cty", "cty.dat", "dupe.adi"});
@@ -569,13 +576,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // CW and a 6 m phone QSO are not scored, so the claim of 12 is not the plug-in's.
         CabrilloRunCase{"2.0", "log-2.0.cbr", {}, "Total\t 3\t", {
-            "2 QSOs not scored (problem):\n  line 17 (byte 596): UA6RHE on 40: not scored: mode CW is not PSK\n",
+            "2 QSOs not scored (problem):\n  line 17 (byte 596, 12:30): UA6RHE on 40: not scored: mode CW is not PSK\n",
             "1 claimed score not the plug-in's (problem):\n  byte 66: line 4: CLAIMED-SCORE 12 is not the score the "
             "plug-in gives the log, ",
             "\n5 QSOs, 3 scored\n"}},
         CabrilloRunCase{"3.0 with --all", "log-3.0.cbr", {"--all", "--country", "DL", "--continent", "EU"}, "Total\t 3\t", {
-            "line 16 (byte 390): OH2XX on 2: band 2 is not a band of the contest\n",
-            "line 15 (byte 308): HA5JJB on 10: mode RTTY is not PSK: the report marks it ??\n"}},
+            "line 16 (byte 390, 12:40): OH2XX on 2: band 2 is not a band of the contest\n",
+            "line 15 (byte 308, 12:34): HA5JJB on 10: mode RTTY is not PSK: the report marks it ??\n"}},
         CabrilloRunCase{"X-QSO and unreadable lines", "faults-3.0.cbr", {"--country", "DL", "--continent", "EU"}, "Total\t 2\t", {
             "5 unreadable lines (skipped) (problem):\n  line 11 (byte 337): date \"UA3XYZ\" is not YYYY-MM-DD: skipped\n",
             "2 X-QSO lines (not scored) (hint):\n  line 10 (byte 257): X-QSO line: left out of the log, not scored\n"}}),

@@ -10,15 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "host/app/HostRun.h"
 #include "host/live/LiveRun.h"
+#include "tests/host/TypedInput.h"
 #include "tests/support/PluginPath.h"
 
 namespace norvel::host {
@@ -108,44 +102,6 @@ TEST_F(LiveRun, WaitsForTheLogThenRescoresARewriteWithLinesForNewQsosOnly) {
   EXPECT_NE(out.find("Total\t 2\t 4\t 2\n"), std::string::npos) << out;
   EXPECT_NE(err.find("is not there yet"), std::string::npos) << err;
 }
-
-// What the operator types, as standard input is: a pipe whose end is the end of the run.
-class TypedInput {
- public:
-  TypedInput() {
-#if defined(_WIN32)
-    _pipe(ends_, 4096, _O_BINARY);
-    read_ = _fdopen(ends_[0], "rb");
-#else
-    if (pipe(ends_) == 0) read_ = fdopen(ends_[0], "rb");
-#endif
-  }
-  ~TypedInput() {
-    close();
-    if (read_) std::fclose(read_);
-  }
-  std::FILE* file() const { return read_; }
-  void type(const std::string& text) {
-#if defined(_WIN32)
-    _write(ends_[1], text.data(), static_cast<unsigned>(text.size()));
-#else
-    [[maybe_unused]] const auto written = ::write(ends_[1], text.data(), text.size());
-#endif
-  }
-  void close() {
-    if (ends_[1] < 0) return;
-#if defined(_WIN32)
-    _close(ends_[1]);
-#else
-    ::close(ends_[1]);
-#endif
-    ends_[1] = -1;
-  }
-
- private:
-  int ends_[2] = {-1, -1};
-  std::FILE* read_ = nullptr;
-};
 
 TEST_F(LiveRun, AnswersATypedCallOnEachBandWithoutStoringIt) {
   write("<EOH>\n" + qso("DL1ABC", "1200", "40m", "230"));

@@ -335,11 +335,17 @@ TEST_F(ProfileStore, ASecondHostWritingTheClaimLosesNoDialogKeys) {
   // Until the other host has written once.
   for (int wait = 0; wait < 2000 && store.read(station::kClaimed, "") == "5"; ++wait) Sleep(5);
 
+  // A save may find the file held by the other host for longer than it waits; tried again,
+  // every save must get through, however slow the machine.
   int saved = 0, lost = 0;
   for (int round = 0; round < 40; ++round) {
     const std::string name = "Ivan " + std::to_string(round);
     const std::string email = std::to_string(round) + "@example.org";
-    if (!store.writeAll({{station::kName, name}, {station::kEmail, email}})) continue;
+    bool written = false;
+    for (int tries = 0; tries < 100 && !written; ++tries) {
+      written = store.writeAll({{station::kName, name}, {station::kEmail, email}});
+    }
+    if (!written) continue;
     ++saved;
     ProfileSettings reader(file, station::kSection);
     if (reader.read(station::kName, "") != name || reader.read(station::kEmail, "") != email) ++lost;
@@ -355,7 +361,7 @@ TEST_F(ProfileStore, ASecondHostWritingTheClaimLosesNoDialogKeys) {
   CloseHandle(child.hProcess);
   CloseHandle(child.hThread);
 
-  EXPECT_GE(saved, 35);
+  EXPECT_EQ(saved, 40);
   EXPECT_EQ(lost, 0);
   EXPECT_EQ(ProfileSettings(file, station::kSection).read(station::kName, ""), lastName);
   EXPECT_NE(ProfileSettings(file, station::kSection).read(station::kClaimed, ""), "5");
