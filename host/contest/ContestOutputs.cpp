@@ -88,9 +88,7 @@ std::vector<std::string> writeQsoRows(const CheckedContest& c, const fs::path& f
 std::vector<std::string> writeReports(const CheckedContest& c, const fs::path& folder, unsigned threads) {
   const std::vector<std::string> names = reportNames(c);
   std::vector<std::optional<std::string>> failed(names.size());
-  // Making a file waits on the file system more than on the processor: twice the cores.
-  const unsigned writers = 2 * cross::threadCount(threads);
-  cross::forEachItem(names.size(), writers, [&](unsigned, std::size_t i) {
+  cross::forEachItem(names.size(), threads, [&](unsigned, std::size_t i) {
     failed[i] = writtenWhole(folder / utf8Path(names[i]), entrantReport(c, static_cast<std::uint32_t>(i)));
   }, 8);
   const ResultsTables tables = resultsTables(c);
