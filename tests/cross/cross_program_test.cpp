@@ -206,6 +206,19 @@ INSTANTIATE_TEST_SUITE_P(
                        writeBytes(logs / "LY5G.log", log);
                      },
                      0, "", 7, [](const fs::path& out) { EXPECT_TRUE(fs::exists(out / "LY5G.txt")); }},
+        BadInputCase{"an ADIF log is checked too",
+                     [](const fs::path& logs, const fs::path&) {
+                       writeBytes(logs / "LY5G.adi",
+                                  "exported\n<EOH>\n<STATION_CALLSIGN:4>LY5G<CALL:4>LY2F<QSO_DATE:8>20220109<TIME_ON:4>1045"
+                                  "<FREQ:5>3.521<MODE:2>CW<RST_SENT:3>599<STX_STRING:6>021 KD<RST_RCVD:3>599"
+                                  "<SRX_STRING:6>004 KN<EOR>\n");
+                     },
+                     0, "", 7,
+                     [](const fs::path& out) {
+                       const auto rows = qsoRows(out / "qsos.json");
+                       EXPECT_EQ(rows.at({"LY2F", 8})["verdict"], "confirmed");
+                       EXPECT_EQ(rows.at({"LY5G", 1})["matchedLog"], "LY2F");
+                     }},
         BadInputCase{"a log claiming another entrant's call",
                      [](const fs::path& logs, const fs::path&) {
                        writeBytes(logs / "fake.log", logOf("OH2BU"));

@@ -67,6 +67,37 @@ TEST(EntrantRead, MinutesSinceTheEpoch) {
   EXPECT_EQ(read.log.qsos[3].minute - read.log.qsos[2].minute, 1);
 }
 
+struct CategoryCase {
+  const char* what;
+  const char* header;
+  const char* category;
+  bool checklog;
+};
+
+class EntrantCategory : public ::testing::TestWithParam<CategoryCase> {};
+
+TEST_P(EntrantCategory, FromTheCategoryLinesOrTheOneOfVersion2) {
+  const CategoryCase& row = GetParam();
+  write("category.log", std::string("START-OF-LOG: 2.0\nCALLSIGN: ES1BH\n") + row.header +
+                            "QSO: 3521 CW 2022-01-09 0930 ES1BH 599 1 OH2BU 599 2\nEND-OF-LOG:\n");
+  const EntrantRead read = readEntrant("category.log", false);
+  ASSERT_FALSE(read.leftOut) << *read.leftOut;
+  EXPECT_EQ(read.entrant.category, row.category);
+  EXPECT_EQ(read.entrant.checklog, row.checklog);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, EntrantCategory,
+    ::testing::Values(
+        CategoryCase{"version 2.0", "CATEGORY: single-op all high\n", "SINGLE-OP ALL HIGH", false},
+        CategoryCase{"a 2.0 CHECKLOG", "CATEGORY: CHECKLOG\n", "CHECKLOG", true},
+        CategoryCase{"the tags in their order, STATION and TIME left out",
+                     "CATEGORY-POWER: LOW\nCATEGORY-STATION: FIXED\nCATEGORY-OPERATOR: SINGLE-OP\n"
+                     "CATEGORY-TIME: 6-HOURS\nCATEGORY-BAND: 80M\nCATEGORY: IGNORED\n",
+                     "SINGLE-OP 80M LOW", false},
+        CategoryCase{"none", "", "", false}),
+    testing::ByWhat{});
+
 struct ChoiceCase {
   const char* what;
   std::vector<const char*> contests;  // of the logs a.log, b.log, c.log: each of ES1BH
