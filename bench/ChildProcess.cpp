@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 
@@ -55,13 +56,18 @@ void takeStatus(ChildRun& run, const std::string& program, int status) {
   run.failure = program + " exited with status " + std::to_string(WEXITSTATUS(status)) + ": " + first;
 }
 
-// The resident bytes of pid and every process below it, from /proc.
+// The resident bytes of pid and every process below it, from /proc: the children of each of
+// its threads, since a thread that starts a process is its parent.
 long long treeResidentBytes(pid_t pid) {
-  std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::ifstream statm(proc + "/statm");
   long long size = 0, resident = 0;
   long long bytes = statm >> size >> resident ? resident * sysconf(_SC_PAGESIZE) : 0;
-  std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-  for (pid_t child = 0; children >> child;) bytes += treeResidentBytes(child);
+  std::error_code gone;
+  for (std::filesystem::directory_iterator task(proc + "/task", gone), end; !gone && task != end; task.increment(gone)) {
+    std::ifstream children(task->path() / "children");
+    for (pid_t child = 0; children >> child;) bytes += treeResidentBytes(child);
+  }
   return bytes;
 }
 
