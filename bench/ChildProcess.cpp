@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 
@@ -24,42 +27,84 @@ constexpr const char* kPeakFile = "child-peak.txt";
 
 }  // namespace
 
-ChildRun runChild(const std::string& program, const std::vector<std::string>& args) {
-  ChildRun run;
+namespace {
+
+// Starts program with standard input and output on /dev/null, its standard error kept in
+// kErrorFile; why not, or empty.
+std::string startQuiet(const std::string& program, const std::vector<std::string>& args, pid_t& pid) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, kErrorFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const auto start = Clock::now();
-  pid_t pid = 0;
   const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) {
-    run.failure = program + ": " + std::strerror(error);
-    return run;
+  return error == 0 ? std::string() : program + ": " + std::strerror(error);
+}
+
+// Whether it exited with 0, and else the first line it said.
+void takeStatus(ChildRun& run, const std::string& program, int status) {
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (run.ok) return;
+  std::ifstream errors(kErrorFile);
+  std::string first;
+  std::getline(errors, first);
+  run.failure = program + " exited with status " + std::to_string(WEXITSTATUS(status)) + ": " + first;
+}
+
+// The resident bytes of pid and every process below it, from /proc: the children of each of
+// its threads, since a thread that starts a process is its parent.
+long long treeResidentBytes(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  std::ifstream statm(proc + "/statm");
+  long long size = 0, resident = 0;
+  long long bytes = statm >> size >> resident ? resident * sysconf(_SC_PAGESIZE) : 0;
+  std::error_code gone;
+  for (std::filesystem::directory_iterator task(proc + "/task", gone), end; !gone && task != end; task.increment(gone)) {
+    std::ifstream children(task->path() / "children");
+    for (pid_t child = 0; children >> child;) bytes += treeResidentBytes(child);
   }
+  return bytes;
+}
+
+// Run to its end; with tree, the memory of its processes together sampled meanwhile.
+ChildRun runQuiet(const std::string& program, const std::vector<std::string>& args, bool tree) {
+  ChildRun run;
+  const auto start = Clock::now();
+  pid_t pid = 0;
+  if (run.failure = startQuiet(program, args, pid); !run.failure.empty()) return run;
   int status = 0;
   rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) {
-    run.failure = program + ": lost track of the child";
-    return run;
+  long long peak = 0;
+  for (;;) {
+    const pid_t done = wait4(pid, &status, tree ? WNOHANG : 0, &usage);
+    if (done == pid) break;
+    if (done < 0) {
+      run.failure = program + ": lost track of the child";
+      return run;
+    }
+    peak = std::max(peak, treeResidentBytes(pid));
+    const timespec pause{0, 5 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
   }
   run.seconds = secondsSince(start);
-  run.peakResidentBytes = static_cast<long long>(usage.ru_maxrss) * 1024;  // kilobytes on Linux
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  if (!run.ok) {
-    std::ifstream errors(kErrorFile);
-    std::string first;
-    std::getline(errors, first);
-    run.failure = program + " exited with status " + std::to_string(WEXITSTATUS(status)) + ": " + first;
-  }
+  run.peakResidentBytes = std::max(peak, static_cast<long long>(usage.ru_maxrss) * 1024);  // kilobytes on Linux
+  takeStatus(run, program, status);
   return run;
+}
+
+}  // namespace
+
+ChildRun runChild(const std::string& program, const std::vector<std::string>& args) {
+  return runQuiet(program, args, false);
+}
+
+ChildRun runChildTree(const std::string& program, const std::vector<std::string>& args) {
+  return runQuiet(program, args, true);
 }
 
 ChildRun runUntilOutput(const std::string& program, const std::vector<std::string>& args, const std::string& marker) {

@@ -30,6 +30,11 @@ ChildRun runUntilOutput(const std::string& program, const std::vector<std::strin
 // figure a large benchmark process cannot take of its own children.
 ChildRun measuredChild(const std::string& self, const std::string& program, const std::vector<std::string>& args);
 
+// As runChild, with the peak of the resident memory of the child and all its descendants
+// together, sampled every few milliseconds: the figure of a program that works in several
+// processes (a spike shorter than a sample can be missed; the child's own peak is a floor).
+ChildRun runChildTree(const std::string& program, const std::vector<std::string>& args);
+
 // The first argument by which this program only runs the rest as a child and prints its
 // peak resident bytes.
 inline constexpr const char* kMeasureChild = "--measure-child";

@@ -83,6 +83,25 @@ void hostileRows(const Figures& f, std::vector<Row>& rows) {
   }
 }
 
+// The cross-check of a simulated contest: within its floor's reach and a time limit, as fast
+// per QSO at full size as at a tenth, its processes' memory within a share per QSO.
+void crossCheckRows(const Figures& f, std::vector<Row>& rows) {
+  const auto [tenth, full] = kContestLogs;
+  const auto label = [](std::size_t logs) { return sizeName(logs) + " logs"; };
+  for (std::size_t logs : kContestLogs) {
+    rows.push_back({"norvel-host --cross-check / read-and-split floor, " + label(logs),
+                    f.ratio(caseName("CrossCheck", logs), caseName("CrossFloor", logs)),
+                    logs == full ? std::optional<double>(5.0) : std::nullopt});
+  }
+  const std::string a = caseName("CrossCheck", full), b = caseName("CrossCheck", tenth);
+  rows.push_back({"norvel-host --cross-check, " + label(full) + " (" + sizeLabel(static_cast<std::size_t>(f.figure(a, "qsos"))) + ")",
+                  f.seconds(a), 30.0, " s"});
+  rows.push_back({"norvel-host --cross-check time per QSO, " + label(full) + " / " + label(tenth),
+                  (f.seconds(a) / f.figure(a, "qsos")) / (f.seconds(b) / f.figure(b, "qsos")), 1.3});
+  rows.push_back({"norvel-host --cross-check peak memory per QSO, all its processes, " + label(full),
+                  f.figure(a, "peak_bytes") / f.figure(a, "qsos"), 600.0, " B"});
+}
+
 std::vector<Row> rows(const Figures& f) {
   std::vector<Row> rows;
   for (std::size_t n : kRescoreSizes) {
@@ -134,6 +153,7 @@ std::vector<Row> rows(const Figures& f) {
     rows.push_back({"norvel-host peak resident memory per QSO, " + sizeLabel(n),
                     f.figure(caseName("HostRun", n), "peak_bytes") / static_cast<double>(n), 600.0, " B"});
     hostileRows(f, rows);
+    crossCheckRows(f, rows);
   }
   for (std::size_t n : {kSmall, kLarge}) {
     rows.push_back({"CheckCall0 stored / one (call, band) look-up, " + sizeLabel(n),

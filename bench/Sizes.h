@@ -23,6 +23,11 @@ inline constexpr std::array<std::size_t, 2> kRemovalSizes{20000, 200000};
 // Logs of hostile shapes against a normal log of the same size, in megabytes.
 inline constexpr std::array<std::size_t, 2> kHostileMegabytes{10, 100};
 
+// Simulated contests for the cross-check: a tenth of CQ WW SSB 2013 and its size (8,482 logs
+// of 648 QSO lines on average, 5.55 million in all).
+inline constexpr std::array<std::size_t, 2> kContestLogs{848, 8482};
+inline constexpr std::size_t kContestQsosPerLog = 648;
+
 // "100000", as case names carry it.
 inline std::string sizeName(std::size_t n) { return std::to_string(n); }
 

@@ -23,6 +23,8 @@
 #include <unistd.h>
 
 #include "bench/AllocationCounter.h"
+#include "bench/LineSplit.h"
+#include "tools/contest-sim/ContestSim.h"
 #endif
 
 #include "bench/AdifFile.h"
@@ -456,6 +458,56 @@ void hostBytes(State& state, const std::string& file, const std::vector<std::str
 // The generated log holds about 228 bytes a QSO.
 void normalBytes(State& state, std::size_t megabytes) { hostBytes(state, adifOf(megabytes * 1000 * 1000 / 228), {}); }
 
+// A simulated contest of so many logs, written once into the run's folder: the errors of a
+// large contest's logs, a few clocks off, a few CHECKLOGs.
+const std::string& contestOf(std::size_t logs) {
+  static std::map<std::size_t, std::string> folders;
+  std::string& folder = folders[logs];
+  if (!folder.empty()) return folder;
+  folder = (std::filesystem::current_path() / ("contest-" + sizeName(logs))).string();
+  sim::SimOptions o;
+  o.stations = static_cast<std::uint32_t>(logs);
+  o.qsosPerStation = kContestQsosPerLog;
+  o.seed = 2013;
+  o.notSent = o.heardOnce = static_cast<std::uint32_t>(std::max<std::size_t>(1, logs / 212));
+  o.clockStations = static_cast<std::uint32_t>(std::max<std::size_t>(1, logs / 1060));
+  o.checklogs = static_cast<std::uint32_t>(std::max<std::size_t>(1, logs / 283));
+  const sim::SimSummary summary = sim::simulate(o, folder);
+  if (!summary.error.empty()) std::fprintf(stderr, "contest-sim: %s\n", summary.error.c_str());
+  return folder;
+}
+
+std::size_t contestQsos(const std::string& folder) {
+  std::size_t lines = 0;
+  std::ifstream truth(folder + "/truth.txt");
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".log") continue;
+    std::ifstream log(entry.path());
+    for (std::string line; std::getline(log, line);) lines += line.starts_with("QSO:");
+  }
+  return lines;
+}
+
+// The whole cross-check: every log read, matched and scored through the plug-in, every file
+// written; its time, and the peak memory of its processes together.
+void crossCheck(State& state, std::size_t logs) {
+  const std::string& folder = contestOf(logs);
+  static std::map<std::string, std::size_t> qsos;
+  if (!qsos.contains(folder)) qsos[folder] = contestQsos(folder);
+  long long peak = 0;
+  for (std::size_t i = 0; i < state.iterations(); ++i) {
+    const ChildRun run = runChildTree(hostProgram(), {"--cross-check", folder, "--start", "2013-10-26", "--end",
+                                                      "2013-10-27 23:59:59", "--output-dir", folder + "-checked"});
+    if (!run.ok) return state.fail(run.failure);
+    state.addTime(run.seconds);
+    peak = std::max(peak, run.peakResidentBytes);
+  }
+  state.setFigure("qsos", static_cast<double>(qsos[folder]));
+  state.setFigure("peak_bytes", static_cast<double>(peak));
+}
+
+void crossFloor(State& state, std::size_t logs) { child(state, besideBench("plugin_bench"), {kSplitLines, contestOf(logs)}); }
+
 // Report mode asks the operator for the header on a terminal: the benchmark answers nothing.
 void detachFromTerminal() {
   const int nothing = open("/dev/null", O_RDWR);
@@ -495,6 +547,7 @@ void pairs(Harness& h) {
     for (const char* shape : kHostileShapes) h.pair(caseName(shape, mb), caseName("NormalBytes", mb));
     h.pair(caseName("StrayBracketsCheck", mb), caseName("NormalBytes", mb));
   }
+  for (std::size_t logs : kContestLogs) both("CrossCheck", "CrossFloor", logs);
 #endif
 }
 
@@ -549,6 +602,10 @@ void registerAll(Harness& h) {
     h.add({caseName("StrayBracketsCheck", mb),
            [mb](State& s) { hostBytes(s, hostileOf("StrayBrackets", mb), {"--check"}); }, 1, 3});
   }
+  for (std::size_t logs : kContestLogs) {
+    add("CrossCheck", crossCheck, logs, 1, 3);
+    add("CrossFloor", crossFloor, logs, 1, 3);
+  }
 #endif
   pairs(h);
 }
@@ -579,6 +636,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string_view(argv[1]) == norvel::bench::kMeasureChild) {
     return norvel::bench::measureChildMain(argc, argv);
   }
+  if (argc > 1 && std::string_view(argv[1]) == norvel::bench::kSplitLines) return norvel::bench::splitLinesMain(argc, argv);
 #endif
   if (argc > 1 && std::string_view(argv[1]) == norvel::bench::kWalkFields) return norvel::bench::walkFieldsMain(argc, argv);
   norvel::bench::Options options;

@@ -8,17 +8,24 @@
 
 namespace norvel {
 
-std::filesystem::path programFolder() {
-  std::error_code error;
+std::filesystem::path programFile() {
 #if defined(_WIN32)
   // Wide: installed under a folder outside the ANSI code page the narrow name would hold '?'.
   wchar_t buffer[MAX_PATH] = {};
   const DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
-  if (length > 0 && length < MAX_PATH) return std::filesystem::path(buffer).parent_path();
+  if (length > 0 && length < MAX_PATH) return std::filesystem::path(buffer);
 #else
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) return self.parent_path();
+  std::error_code error;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) return self;
 #endif
+  return {};
+}
+
+std::filesystem::path programFolder() {
+  const std::filesystem::path self = programFile();
+  if (!self.empty()) return self.parent_path();
+  std::error_code error;
   return std::filesystem::current_path(error);
 }
 

@@ -7,6 +7,8 @@
 
 namespace norvel {
 
+// The running program's own file, absolute; empty when the system cannot say.
+std::filesystem::path programFile();
 // Absolute; the working folder when the system cannot say.
 std::filesystem::path programFolder();
 

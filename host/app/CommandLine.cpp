@@ -57,6 +57,7 @@ class HelpLayout : public CLI::Formatter {
 };
 
 struct Texts {
+  std::vector<std::string> logs;
   std::string start, end;
   std::string check;  // "true" for --check alone, else what follows its "="
 };
@@ -156,11 +157,13 @@ void declare(CLI::App& app, Options& o, Texts& t) {
                                 "service with no keyboard)");
   declareOnline(app, o);
   flag("--all", o.all, "score every QSO of the log, not only those on the contest's bands, in its PSK modes and "
-                       "inside --start and --end");
+                       "inside --start and --end; with --cross-check, the logs of every contest too");
   app.add_option("--submode", o.submode, "the PSK (PSK31, PSK63 or PSK125) of a log whose QSOs say MODE PSK and no "
                                         "SUBMODE; without it such QSOs count as PSK and the report marks their mode ??")
       ->type_name("NAME");
-  app.add_option("LOG", o.logPath, "the log: ADIF (.adi) or Cabrillo (.cbr, .log), told apart by content");
+  declareCrossCheck(app, o.cross);
+  app.add_option("LOG", t.logs, "the log: ADIF (.adi) or Cabrillo (.cbr, .log), told apart by content; with "
+                                "--cross-check the logs, or folders of them");
 }
 
 std::optional<COleDateTime> when(const std::string& text, const char* option) {
@@ -248,7 +251,10 @@ Options parseCommandLine(const std::vector<std::string>& args) {
   }
   if (o.version || o.rules) return o;
   refuseEmptyValues(app);
-  if (o.logPath.empty()) throw UsageError("LOG is required");
+  if (t.logs.empty() || t.logs.front().empty()) throw UsageError("LOG is required");
+  o.logPath = t.logs.front();
+  o.cross.logs = t.logs;
+  checkCrossCheck(o);
   pickChecks(t.check, o);
   if (!o.submode.empty() && !isReportedPskSubmode(o.submode)) {
     throw UsageError("--submode: \"" + o.submode + "\" is not PSK31, PSK63 or PSK125");

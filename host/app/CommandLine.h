@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/StatsApi.h"
+#include "host/app/CrossCheckOptions.h"
 #include "host/log/country/DataFiles.h"
 #include "host/play/ContestChecks.h"
 #include "host/play/OwnStation.h"
@@ -48,6 +49,8 @@ struct Options {
   bool all = false;  // play every QSO, not only those the contest counts
   std::string submode;  // --submode: the PSK of a log whose QSOs say MODE PSK and no SUBMODE
   CheckPick checks;  // --check=all: information too; --check=KIND,...: these kinds alone
+
+  CrossCheckArgs cross;  // a contest's logs checked against each other
 };
 
 struct UsageError : std::runtime_error {

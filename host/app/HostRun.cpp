@@ -114,6 +114,7 @@ HostOutput runHost(const std::vector<std::string>& args) {
     if (!result.err.empty()) result.exitCode = kExitFailed;
     return result;
   }
+  if (options.cross.check || options.cross.worker) return runCrossCheckMode(options, args);
   if (options.follow) {
     result.exitCode = runLive(liveSettings(options));
     return result;

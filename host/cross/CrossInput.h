@@ -13,7 +13,7 @@ struct QsoInput {
   std::int32_t minute = 0;  // whole minutes since an epoch every log shares
   std::uint32_t line = 0;   // line of the log's file, for what is written out
   std::uint32_t text = 0;   // where the worked call, the sent and the received words start in LogInput::text
-  std::uint8_t band = 0;    // any numbering every log shares (the reader's: kBands)
+  std::uint8_t band = 0;    // any numbering every log shares (norvel-host's: ADIF's bands, lowest first)
   std::uint8_t workedSize = 0, sentSize = 0, receivedSize = 0;
 };
 

@@ -4,15 +4,14 @@
 #include <numeric>
 #include <vector>
 
-#include "host/cross/CrossBands.h"
 #include "host/cross/Parallel.h"
 
 namespace norvel::cross {
 
 namespace {
 
-std::string bandName(std::uint8_t band) {
-  return band < std::size(kBands) ? std::string(kBands[band].name) : "band " + std::to_string(band);
+std::string bandName(BandNames bands, std::uint8_t band) {
+  return band < bands.size() ? std::string(bands[band]) : "band " + std::to_string(band);
 }
 
 void appendRef(std::string& out, const LogInput& log, std::uint32_t qso) {
@@ -23,7 +22,8 @@ void appendRef(std::string& out, const LogInput& log, std::uint32_t qso) {
 
 }  // namespace
 
-std::string qsoNote(std::span<const LogInput> logs, const CrossResult& result, std::uint32_t log, std::uint32_t qso) {
+std::string qsoNote(std::span<const LogInput> logs, const CrossResult& result, BandNames bands, std::uint32_t log,
+                    std::uint32_t qso) {
   const LogInput& own = logs[log];
   const QsoInput& q = own.qsos[qso];
   const QsoVerdict& v = result.logs[log].qsos[qso];
@@ -43,7 +43,7 @@ std::string qsoNote(std::span<const LogInput> logs, const CrossResult& result, s
     case Verdict::ReverseBust: return other.call + " logged you as " + std::string(other.worked(p));
     case Verdict::BustedExchange:
       return "you logged " + std::string(own.received(q)) + ", " + other.call + " sent " + std::string(other.sent(p));
-    case Verdict::BandMismatch: return other.call + " logged it on " + bandName(p.band);
+    case Verdict::BandMismatch: return other.call + " logged it on " + bandName(bands, p.band);
     case Verdict::TimeMismatch: {
       const int difference = (p.minute + result.logs[v.matchedLog].clockOffset) - (q.minute + result.logs[log].clockOffset);
       return other.call + " logged it " + std::to_string(std::abs(difference)) + " minutes " +
@@ -53,7 +53,8 @@ std::string qsoNote(std::span<const LogInput> logs, const CrossResult& result, s
   }
 }
 
-std::string crossResultText(std::span<const LogInput> logs, const CrossResult& result, unsigned threads) {
+std::string crossResultText(std::span<const LogInput> logs, const CrossResult& result, BandNames bands,
+                            unsigned threads) {
   if (!result.error.empty()) return "error " + result.error + "\n";
   std::vector<std::string> parts(logs.size());
   forEachItem(logs.size(), threads, [&](unsigned, std::size_t index) {
@@ -77,7 +78,7 @@ std::string crossResultText(std::span<const LogInput> logs, const CrossResult& r
       else
         appendRef(out, logs[v.matchedLog], v.matchedQso);
       out += v.kept ? " kept" : " removed";
-      const std::string note = qsoNote(logs, result, log, qso);
+      const std::string note = qsoNote(logs, result, bands, log, qso);
       if (!note.empty()) out += " " + note;
       out += '\n';
     }

@@ -16,7 +16,7 @@ namespace {
 void readCabrilloLog(std::string_view text, const LogReadOptions& o, QsoList& qsos, LogRead& read,
                      FindingCap& mappingNotes) {
   RecordMapping mapping(qsos, o, text.size(), true);
-  CabrilloReader reader(text, {.strict = o.strict});
+  CabrilloReader reader(text, {.strict = o.strict, .anyContest = o.anyContest});
   SentCalls sentCalls;
   while (const AdifRecordView* record = reader.next()) {
     mapping(*record);

@@ -19,6 +19,8 @@ namespace norvel::host {
 
 struct LogReadOptions {
   bool strict = false;
+  // A Cabrillo log of any contest, its QSO lines split by their symmetry (CabrilloReadOptions).
+  bool anyContest = false;
   bool growing = false;  // what a logger has written so far (see AdifReadOptions)
   const CountryFile* countries = nullptr;
   bool mapped = true;  // false: the records are read and counted, no QSO is made

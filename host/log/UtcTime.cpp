@@ -89,6 +89,12 @@ COleDateTime hostDate(int year, int month, int day, int hour, int minute, int se
   return {static_cast<double>(days + kDaysFrom1899To1970) + seconds / kSecondsPerDay, kOleDateValid};
 }
 
+COleDateTime hostDateOfSeconds(UtcSeconds t) {
+  // Its day count is 1970's and the days since.
+  static const double k1970 = hostDate(1970, 1, 1, 0, 0, 0).dayCount;
+  return {k1970 + static_cast<double>(t) / 86400.0, kOleDateValid};
+}
+
 COleDateTime adifDateTime(std::string_view date, std::string_view time) {
   Civil c;
   if (date.size() == 8) {

@@ -25,6 +25,8 @@ std::string utcTimeMinute(UtcSeconds t);
 
 // The record for a UTC moment; the fraction of the day count is the time of day.
 COleDateTime hostDate(int year, int month, int day, int hour, int minute, int second);
+// The record of a moment in seconds since 1970.
+COleDateTime hostDateOfSeconds(UtcSeconds t);
 
 // ADIF's QSO_DATE (YYYYMMDD) with TIME_ON (HHMM or HHMMSS). Throws std::invalid_argument
 // naming what is wrong.

@@ -3,12 +3,7 @@
 #include <fstream>
 #include <string_view>
 
-#if defined(_WIN32)
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
-
+#include "host/os/FileReplacement.h"
 #include "host/os/TextFile.h"
 #include "host/os/Utf8Path.h"
 #include "host/os/StateFolder.h"
@@ -21,31 +16,6 @@ namespace {
 
 constexpr const char* kTemplateName = "cabrillo.ini";
 constexpr int kTries = 100;
-
-int processId() {
-#if defined(_WIN32)
-  return _getpid();
-#else
-  return ::getpid();
-#endif
-}
-
-bool startsWith(const fs::path& name, std::string_view start) {
-  const std::string text = utf8Text(name);
-  return text.size() > start.size() && text.compare(0, start.size(), start) == 0;
-}
-
-// What runs ended by a signal left in folder under names that start so.
-void sweep(const fs::path& folder, std::string_view start) {
-  std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    if (startsWith(it->path().filename(), start)) removeUnlessHeld(it->path());
-  }
-}
-
-std::string ownName(const std::string& start, int number) {
-  return start + std::to_string(processId()) + "-" + std::to_string(number);
-}
 
 void writeBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -77,33 +47,12 @@ bool samePlace(const fs::path& a, const fs::path& b) {
 
 // The bytes of from at to, whole or not at all: copied beside it, then renamed over it.
 void copyInOneStep(const fs::path& from, const fs::path& to) {
-  const fs::path folder = to.parent_path();
-  const std::string start = utf8Text(to.filename()) + kDeliveryInfix;
-  sweep(folder, start);
-  for (int number = 0; number < kTries; ++number) {
-    const fs::path part = folder / utf8Path(ownName(start, number));
-    std::error_code error;
-    if (fs::exists(fs::symlink_status(part, error))) continue;
-    std::ofstream out(part, std::ios::binary);
-    HeldPath hold(part);
-    if (!hold.held()) continue;
-    std::ifstream in(from, std::ios::binary);
-    const bool copied = in && out << in.rdbuf() && out.flush();
-    out.close();
-    hold.release();
-    std::string why = "cannot write " + utf8Text(part);
-    if (copied) {
-      try {
-        replaceByRename(part, to);
-        return;
-      } catch (const fs::filesystem_error& e) {
-        why = e.code().message();
-      }
-    }
-    fs::remove(part, error);
-    throw FileError("cannot copy the report to " + utf8Text(to) + ": " + why);
+  sweepLeftovers(to.parent_path(), utf8Text(to.filename()) + kPartInfix);
+  try {
+    replaceFileWhole(to, readWholeFile(utf8Text(from)));
+  } catch (const FileError& e) {
+    throw FileError(std::string("cannot copy the report: ") + e.what());
   }
-  throw FileError("cannot copy the report beside " + utf8Text(to));
 }
 
 }  // namespace
@@ -113,9 +62,9 @@ ReportFolder::ReportFolder(const fs::path& work, const std::string& templateFile
   fs::create_directories(work, error);
   if (error) throw StateFolderError("cannot make the folder " + utf8Text(work) + ": " + error.message());
   const std::optional<std::string> header = templateBytes(work, templateFile);
-  sweep(work, kRunFolderPrefix);
+  sweepLeftovers(work, kRunFolderPrefix);
   for (int number = 0; number < kTries && !hold_; ++number) {
-    const fs::path folder = work / ownName(kRunFolderPrefix, number);
+    const fs::path folder = work / ownPartName(kRunFolderPrefix, number);
     if (!fs::create_directory(folder, error)) continue;
     hold_.emplace(folder);
     if (hold_->held()) {

@@ -14,8 +14,6 @@ namespace norvel::host {
 
 // Names of the run folders, each followed by the process id and a number.
 inline constexpr const char* kRunFolderPrefix = ".norvel-host-run-";
-// Beside the delivered report while it is copied, followed by the process id and a number.
-inline constexpr const char* kDeliveryInfix = ".part-";
 
 class ReportFolder {
  public:

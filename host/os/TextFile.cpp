@@ -171,6 +171,20 @@ FileBytes::~FileBytes() {
 #endif
 }
 
+std::uint64_t fileFingerprint(std::string_view bytes) {
+  constexpr std::uint64_t kMix = 0xFF51AFD7ED558CCDull;
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes.size();
+  std::size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, 8);
+    h = (h ^ word) * kMix;
+    h ^= h >> 31;
+  }
+  for (; at < bytes.size(); ++at) h = (h ^ static_cast<unsigned char>(bytes[at])) * kMix;
+  return h ^ (h >> 29);
+}
+
 void writeWholeFile(const std::string& path, std::string_view bytes, const std::string& what) {
   std::ofstream file(utf8Path(path), std::ios::binary | std::ios::trunc);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -2,6 +2,7 @@
 // count byte offsets, so no newline translation may happen on Windows.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ inline constexpr std::size_t kMostPipeBytes = sizeof(void*) == 4 ? std::size_t{2
 // The file's bytes; throws FileError naming the path and the reason: a folder or a device is
 // no file to read, a pipe is read up to most bytes, and memory running out is said as such.
 std::string readWholeFile(const std::string& path, std::size_t most = kMostPipeBytes);
+
+// A number of the bytes that two reads of one file agree on only when they read the same
+// bytes (as far as a 64-bit mix can tell): whether a file is still what was read from it.
+std::uint64_t fileFingerprint(std::string_view bytes);
 
 // Writes bytes as the file's whole content (the path in UTF-8, relative to the current
 // folder); throws FileError saying what could not be written.

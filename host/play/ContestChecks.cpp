@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <map>
 #include <unordered_map>
 #include <utility>
 
@@ -39,12 +40,6 @@ std::unordered_map<std::string_view, std::uint32_t> callCounts(const PlayedList&
 constexpr UtcSeconds kDay = 24 * 3600;
 
 UtcSeconds secondsOf(COleDateTime t) { return utcSecondsFromDayCount(t.dayCount); }
-
-// The host's date of a moment: its day count is 1970's and the days since.
-COleDateTime dayCountOf(UtcSeconds t) {
-  static const double k1970 = hostDate(1970, 1, 1, 0, 0, 0).dayCount;
-  return {k1970 + static_cast<double>(t) / static_cast<double>(kDay), kOleDateValid};
-}
 
 FirstQso firstQso(const Qso& q) {
   return {q.record, q.offset, utcDateMinute(utcSecondsFromDayCount(q.time.dayCount))};
@@ -89,34 +84,36 @@ std::vector<Outside> outsideContest(const Qso& q, const ContestPeriod& period) {
   return out;
 }
 
-ContestPeriod busiestDay(const QsoList& qsos, std::span<const std::uint32_t> timeOrder) {
-  std::vector<UtcSeconds> times;
-  times.reserve(timeOrder.size());
-  for (const std::uint32_t at : timeOrder) {
-    const Qso q = qsos.at(at);
-    if (outsideContest(q, {}).empty()) times.push_back(secondsOf(q.time));
-  }
-  if (times.empty()) return {};
+std::optional<UtcSeconds> busiestDayStart(const std::map<UtcSeconds, std::size_t>& perHour) {
   // Each hour a QSO falls in starts a window; the window of an hour without one holds no
   // more than that of the next hour that has one.
-  UtcSeconds best = 0;
-  std::size_t most = 0, end = 0;
-  for (std::size_t first = 0; first < times.size(); ++first) {
-    const UtcSeconds hour = hourOf(times[first]);
-    if (first > 0 && hourOf(times[first - 1]) == hour) continue;
-    end = std::max(end, first);
-    while (end < times.size() && times[end] < hour + kDay) ++end;
-    if (end - first > most) {
-      most = end - first;
-      best = hour;
+  std::optional<UtcSeconds> best;
+  std::size_t most = 0, inside = 0;
+  auto last = perHour.begin();
+  for (auto first = perHour.begin(); first != perHour.end(); ++first) {
+    while (last != perHour.end() && last->first < first->first + kDay) inside += (last++)->second;
+    if (inside > most) {
+      most = inside;
+      best = first->first;
     }
+    inside -= first->second;
   }
-  return dayFrom(dayCountOf(best), "the log's busiest 24 hours");
+  return best;
+}
+
+ContestPeriod busiestDay(const QsoList& qsos, std::span<const std::uint32_t> timeOrder) {
+  std::map<UtcSeconds, std::size_t> perHour;
+  for (const std::uint32_t at : timeOrder) {
+    const Qso q = qsos.at(at);
+    if (outsideContest(q, {}).empty()) ++perHour[hourOf(secondsOf(q.time))];
+  }
+  const auto best = busiestDayStart(perHour);
+  return best ? dayFrom(hostDateOfSeconds(*best), "the log's busiest 24 hours") : ContestPeriod{};
 }
 
 ContestPeriod dayFrom(COleDateTime t, std::string foundAs) {
   const UtcSeconds hour = hourOf(secondsOf(t));
-  return {dayCountOf(hour), dayCountOf(hour + kDay), std::move(foundAs)};
+  return {hostDateOfSeconds(hour), hostDateOfSeconds(hour + kDay), std::move(foundAs)};
 }
 
 std::string qsoWords(const Qso& q) { return std::string(q.call) + " on " + std::string(q.band) + ": "; }

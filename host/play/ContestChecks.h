@@ -3,6 +3,8 @@
 // contest counts at all.
 #pragma once
 
+#include <cstddef>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "host/log/Findings.h"
 #include "host/log/QsoList.h"
+#include "host/log/UtcTime.h"
 #include "host/play/ContestRules.h"
 #include "host/play/PlayedList.h"
 #include "host/log/country/CheckPartial.h"
@@ -25,8 +28,10 @@ struct ContestPeriod {
 
 // The 24 hours from a whole hour that hold the most QSOs the contest would count at any
 // time (on its bands, in its modes), the earliest on a tie; none without such a QSO.
-// O(n) in the QSOs of timeOrder, which must be in time order.
 ContestPeriod busiestDay(const QsoList& qsos, std::span<const std::uint32_t> timeOrder);
+// Of QSOs counted by the hour they fall in (its start), the whole hour from which 24 hours
+// hold the most, the earliest on a tie; nothing without a QSO.
+std::optional<UtcSeconds> busiestDayStart(const std::map<UtcSeconds, std::size_t>& perHour);
 // The 24 hours from the clock hour of t.
 ContestPeriod dayFrom(COleDateTime t, std::string foundAs);
 

@@ -85,15 +85,6 @@ std::string deliveredName(const fs::path& report, const std::string& outputFile,
   return outputFile.empty() ? utf8Text(report.filename()) : outputFile;
 }
 
-// The log read onto its list, the QSOs the contest counts in time order, the own station.
-struct ReadForPlay {
-  std::unique_ptr<QsoList> qsos = std::make_unique<QsoList>();
-  LogRead read;
-  std::vector<std::uint32_t> order;
-  ContestPeriod period;
-  OwnStation own;
-};
-
 ReadForPlay readForPlay(const ScoreSettings& s, std::string& notes) {
   // The log is mapped as it is read, so the country file must be there before the first
   // QSO; it loads while the log's text is opened and read.
@@ -103,7 +94,13 @@ ReadForPlay readForPlay(const ScoreSettings& s, std::string& notes) {
     const FileBytes file(s.logPath);
     r.read = readLog(file.text(), {.strict = s.strict, .awaitCountries = &countries, .submode = s.submode}, *r.qsos);
   }
-  const CountryFile* resolver = countries.countries(notes);
+  prepareForPlay(r, s, s.station, countries.countries(notes));
+  return r;
+}
+
+}  // namespace
+
+void prepareForPlay(ReadForPlay& r, const ScoreSettings& s, const StationOptions& station, const CountryFile* countries) {
   Findings& findings = r.read.log.findings;
   if (r.qsos->empty()) throw noQsos(r.read, findings);
   r.order = r.qsos->timeOrder();
@@ -118,12 +115,9 @@ ReadForPlay readForPlay(const ScoreSettings& s, std::string& notes) {
                     std::make_move_iterator(counted.notScored.end()));
   }
   const QsoList& qsos = *r.qsos;
-  r.own = ownStation(s.station, r.period.start, r.read.station, qsos.time(r.order.front()), qsos.time(r.order.back()),
-                     resolver);
-  return r;
+  r.own = ownStation(station, r.period.start, r.read.station, qsos.time(r.order.front()), qsos.time(r.order.back()),
+                     countries);
 }
-
-}  // namespace
 
 PlayOptions playOptions(const ScoreSettings& s) {
   PlayOptions play{.reportMode = s.report, .ask = s.answers, .askExchange = s.askExchange};

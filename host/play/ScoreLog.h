@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/log/Findings.h"
+#include "host/log/LogRead.h"
 #include "host/log/QsoList.h"
 #include "host/log/country/DataFiles.h"
 #include "host/play/ContestChecks.h"
@@ -51,6 +53,23 @@ struct ScoredLog {
   bool cabrillo = false;  // the log was a Cabrillo log: its findings name lines
   ContestPeriod period;   // the one scored: given, or found in the log
 };
+
+// The log read onto its list, the QSOs the contest counts in time order, the own station:
+// what every play starts from.
+struct ReadForPlay {
+  std::unique_ptr<QsoList> qsos = std::make_unique<QsoList>();
+  LogRead read;
+  std::vector<std::uint32_t> order;
+  ContestPeriod period;
+  OwnStation own;
+};
+
+// The steps between the reading of r.read onto r.qsos and the play: the contest period (the
+// settings', else the log's busiest day), the QSOs the contest counts in it (all of them with
+// settings.all), their not-scored findings, the own station from station, the log and
+// countries. Throws for a log of no QSO or none the contest counts.
+void prepareForPlay(ReadForPlay& r, const ScoreSettings& settings, const StationOptions& station,
+                    const CountryFile* countries);
 
 // What the plug-in is asked for in a run of these settings: the answers where shown, the
 // score only at each clock hour's end and only where the rates, the chart or the goal show it.

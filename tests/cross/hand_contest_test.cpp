@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "CrossFixtures.h"
+#include "tests/support/FileBytes.h"
 #include "host/cross/CrossResult.h"
 #include "host/cross/CrossText.h"
 #include "tests/support/CaseName.h"
@@ -15,46 +16,6 @@
 
 namespace norvel::cross {
 namespace {
-
-const char* const kCalls[] = {"ES1BH", "ES1BK", "LY2F", "OH2BU", "SM6M", "YL7X"};
-
-std::vector<LogInput> handLogs() {
-  std::vector<std::filesystem::path> files;
-  for (const char* call : kCalls) files.push_back(testing::besideExecutable(std::string("cross-hand-") + call + ".log"));
-  return readLogs(files);
-}
-
-struct Expected {
-  struct Qso {
-    std::string verdict, credit, matchedCall;
-    std::uint32_t matchedLine = 0;
-  };
-  std::map<std::pair<std::string, std::uint32_t>, Qso> qsos;
-  std::map<std::string, int> offsets, penalized;
-};
-
-Expected expected() {
-  Expected e;
-  std::istringstream in(testing::fileBytes(testing::besideExecutable("cross-hand-expected.txt")));
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream words(line);
-    std::string first;
-    words >> first;
-    if (first == "offset" || first == "penalized") {
-      std::string call;
-      int n = 0;
-      words >> call >> n;
-      (first == "offset" ? e.offsets : e.penalized)[call] = n;
-      continue;
-    }
-    std::uint32_t at = 0;
-    Expected::Qso q;
-    words >> at >> q.verdict >> q.credit >> q.matchedCall >> q.matchedLine;
-    e.qsos[{first, at}] = q;
-  }
-  return e;
-}
 
 // On one thread and on several: the candidates of the duplicates lie in two logs, which
 // different workers gather.
@@ -80,7 +41,7 @@ TEST_P(HandContestThreads, EveryQsoHasTheVerdictWorkedOutByHand) {
       ASSERT_NE(found, e.qsos.end()) << call << " " << line;
       ++seen;
       const QsoVerdict& v = r.qsos[qso];
-      const std::string where = call + " line " + std::to_string(line) + ": " + qsoNote(logs, result, log, qso);
+      const std::string where = call + " line " + std::to_string(line) + ": " + qsoNote(logs, result, bandNames(), log, qso);
       EXPECT_EQ(verdictName(v.verdict), found->second.verdict) << where;
       EXPECT_EQ(v.kept ? "kept" : "removed", found->second.credit) << where;
       const std::string matched = v.matchedLog == kNoQso ? "" : logs[v.matchedLog].call;
@@ -116,7 +77,7 @@ TEST(HandContest, NotesSayWhatTheOtherSideLogged) {
   };
   for (const auto& row : kNotes) {
     const std::uint32_t log = logOfCall(logs, row.call);
-    EXPECT_EQ(qsoNote(logs, result, log, qsoOfLine(logs[log], row.line)), row.note) << row.call << " " << row.line;
+    EXPECT_EQ(qsoNote(logs, result, bandNames(), log, qsoOfLine(logs[log], row.line)), row.note) << row.call << " " << row.line;
   }
 }
 

@@ -1,13 +1,11 @@
 // The matcher's parts on their own: calls one edit apart, the compared exchange, the median
-// that makes a clock offset, and the reader's minutes and bands.
+// that makes a clock offset.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "host/cross/ClockOffsets.h"
-#include "host/cross/CrossBands.h"
-#include "host/cross/CrossLogReader.h"
 #include "host/cross/ExchangeKey.h"
 #include "host/cross/OneEdit.h"
 
@@ -68,50 +66,6 @@ TEST(ClockOffsets, MedianOfSamplesHalfRoundedAwayFromZero) {
       {{3, 1, 2}, 2},
   };
   for (auto row : kCases) EXPECT_EQ(roundedMedian(row.samples), row.median);
-}
-
-TEST(CrossLogReader, MinutesSinceTheEpochAndBands) {
-  std::int32_t minute = 0;
-  ASSERT_TRUE(cabrilloMinute("1970-01-01", "0000", minute));
-  EXPECT_EQ(minute, 0);
-  ASSERT_TRUE(cabrilloMinute("2022-01-09", "0930", minute));
-  EXPECT_EQ(minute, 19001 * 1440 + 570);
-  std::int32_t before = 0;
-  ASSERT_TRUE(cabrilloMinute("2024-02-28", "2359", before));
-  ASSERT_TRUE(cabrilloMinute("2024-02-29", "0000", minute));
-  EXPECT_EQ(minute - before, 1);
-  for (const char* bad : {"2022-13-01", "2022-01-9", "20220109"}) EXPECT_FALSE(cabrilloMinute(bad, "0930", minute)) << bad;
-  for (const char* bad : {"930", "2400", "09:3"}) EXPECT_FALSE(cabrilloMinute("2022-01-09", bad, minute)) << bad;
-  EXPECT_EQ(kBands[bandOfKhz(1838)].name, "160m");
-  EXPECT_EQ(kBands[bandOfKhz(28120)].name, "10m");
-  EXPECT_EQ(kBands[bandOfKhz(50)].name, "6m");
-  EXPECT_EQ(bandOfKhz(10120), -1);
-}
-
-TEST(CrossLogReader, HeaderAndQsoLinesAndWhatItCannotRead) {
-  const ReadLog read = readCabrilloLog(
-      "START-OF-LOG: 3.0\r\ncallsign: sm6m\r\nCATEGORY-OPERATOR: CHECKLOG\r\nCATEGORY-BAND: ALL\r\n"
-      "QSO:  3521 CW 2022-01-09 1015 SM6M          599 001 VG     ES1BH         599 003 TL\r\n"
-      "QSO: 10120 CW 2022-01-09 1016 SM6M          599 002 VG     ES1BK         599 004 TA\r\n"
-      "QSO:  7010 CW 2022-01-09 1017 SM6M          599 003 VG     ES1BH         599 003\r\n"
-      "QSO:  7010 CW 2022-01-09 1oo7 SM6M          599 004 VG     ES1BH         599 003 TL\r\n"
-      "QSO:  7010 CW 2022-01-09 1018 SM6M          599 005 VG     oh2bu         599 011 UU 0\r\nEND-OF-LOG:\r\n",
-      3);
-  EXPECT_EQ(read.log.call, "SM6M");
-  EXPECT_TRUE(read.log.checklog);
-  EXPECT_EQ(read.log.category, "CHECKLOG ALL");
-  ASSERT_EQ(read.log.qsos.size(), 2u);
-  const QsoInput& q = read.log.qsos[1];
-  EXPECT_EQ(q.line, 9u);
-  EXPECT_EQ(kBands[q.band].name, "40m");
-  EXPECT_EQ(read.log.worked(q), "oh2bu");
-  EXPECT_EQ(read.log.sent(q), "599 005 VG");
-  EXPECT_EQ(read.log.received(q), "599 011 UU");
-  ASSERT_EQ(read.unread.size(), 3u);
-  EXPECT_EQ(read.unread[0].line, 6u);
-  EXPECT_EQ(read.unread[0].why, "frequency 10120 is on no contest band");
-  EXPECT_EQ(read.unread[1].line, 7u);
-  EXPECT_EQ(read.unread[2].why, "no date and time in \"2022-01-09 1oo7\"");
 }
 
 }  // namespace

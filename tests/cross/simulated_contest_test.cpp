@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "CrossFixtures.h"
+#include "tests/support/FileBytes.h"
 #include "host/cross/CrossResult.h"
 #include "host/cross/CrossText.h"
 #include "tests/support/CaseName.h"
@@ -21,36 +22,6 @@ namespace norvel::cross {
 namespace {
 
 namespace fs = std::filesystem;
-
-// What each kind the truth file names must come out as; "none" is every QSO it does not name.
-const std::map<std::string, Verdict> kVerdictOf = {
-    {"none", Verdict::Confirmed},           {"bust", Verdict::BustedCall},
-    {"bust-partner", Verdict::ReverseBust}, {"missing", Verdict::NotInLog},
-    {"serial", Verdict::BustedExchange},    {"not-sent", Verdict::NotCheckable},
-    {"heard-once", Verdict::Unique},        {"dupe", Verdict::Duplicate},
-};
-
-struct Truth {
-  std::map<std::pair<std::string, std::uint32_t>, std::string> lines;
-  std::map<std::string, std::string> logs;  // line 0: clock, log-not-sent
-};
-
-Truth readTruth(const fs::path& file) {
-  Truth truth;
-  std::istringstream in(testing::fileBytes(file));
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream words(line);
-    std::string call, kind;
-    std::uint32_t at = 0;
-    words >> call >> at >> kind;
-    if (at == 0)
-      truth.logs[call] = kind;
-    else
-      truth.lines[{call, at}] = kind;
-  }
-  return truth;
-}
 
 std::vector<LogInput> readFolder(const fs::path& folder) {
   std::vector<fs::path> files;
@@ -86,20 +57,6 @@ struct SimCase {
   sim::SimOptions options;
 };
 
-sim::SimOptions simOptions(std::uint64_t seed, bool region, std::uint32_t stations, std::uint32_t qsos) {
-  sim::SimOptions o;
-  o.seed = seed;
-  o.region = region;
-  o.stations = stations;
-  o.qsosPerStation = qsos;
-  o.busts = o.missing = o.serials = o.dupes = 0.02;
-  o.clockStations = 2;
-  o.notSent = 3;
-  o.heardOnce = 3;
-  o.checklogs = 2;
-  return o;
-}
-
 class SimulatedContest : public ::testing::TestWithParam<SimCase> {};
 
 TEST_P(SimulatedContest, EveryInjectedErrorGetsItsVerdictAndNothingElse) {
@@ -117,8 +74,8 @@ TEST_P(SimulatedContest, EveryInjectedErrorGetsItsVerdictAndNothingElse) {
   ASSERT_EQ(one.error, "");
   options.threads = 0;
   const CrossResult all = crossCheck(logs, options);
-  const std::string text = crossResultText(logs, one, 1);
-  EXPECT_TRUE(text == crossResultText(logs, all, 0)) << "one thread and all differ";
+  const std::string text = crossResultText(logs, one, bandNames(), 1);
+  EXPECT_TRUE(text == crossResultText(logs, all, bandNames(), 0)) << "one thread and all differ";
 
   Confusion table;
   for (const auto& [kind, verdict] : kVerdictOf) table[kind] = {};
@@ -134,7 +91,7 @@ TEST_P(SimulatedContest, EveryInjectedErrorGetsItsVerdictAndNothingElse) {
       ++table[kind][static_cast<std::size_t>(verdict)];
       if (verdict != kVerdictOf.at(kind) && ++wrong <= 10)
         ADD_FAILURE() << call << " line " << logs[log].qsos[qso].line << ": injected " << kind << ", got "
-                      << verdictName(verdict) << " (" << qsoNote(logs, one, log, qso) << ")";
+                      << verdictName(verdict) << " (" << qsoNote(logs, one, bandNames(), log, qso) << ")";
     }
   }
   std::cout << "Confusion table of " << GetParam().what << " (" << summary.qsoLines << " QSO lines):\n"

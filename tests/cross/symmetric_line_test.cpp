@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "host/cross/SymmetricQsoLine.h"
+#include "host/log/cabrillo/SymmetricQsoLine.h"
 #include "tests/support/CaseName.h"
 
-namespace norvel::cross {
+namespace norvel::host {
 namespace {
 
 struct SplitCase {
@@ -86,4 +86,4 @@ TEST(SymmetricSplit, AnObjectReusedKeepsNothingOfTheLineBefore) {
 }
 
 }  // namespace
-}  // namespace norvel::cross
+}  // namespace norvel::host

@@ -259,6 +259,57 @@ INSTANTIATE_TEST_SUITE_P(
                     "7 fields where a QSO has 10: skipped"}),
     testing::ByWhat());
 
+// Any contest's QSO line, split by its symmetry for a sponsor's cross-check, beside this
+// contest's layout: the record's fields from the own call on, or the bad-line finding's text.
+struct AnyContestCase {
+  const char* what;
+  std::string words;  // after "QSO:"
+  std::string thisContest, anyContest;
+};
+
+void PrintTo(const AnyContestCase& c, std::ostream* os) { *os << c.what; }
+
+class AnyContestsLine : public ::testing::TestWithParam<AnyContestCase> {};
+
+std::string ownCallOn(std::string_view words, CabrilloReadOptions options) {
+  const ReadBack back = read("START-OF-LOG: 3.0\nQSO: " + std::string(words) + "\nEND-OF-LOG:\n", options);
+  if (back.records.size() == 1) {
+    const std::string fields = layout(back.records[0]);
+    return fields.substr(fields.find("STATION_CALLSIGN"));
+  }
+  for (const Finding& f : back.log.findings)
+    if (f.kind == "bad-line") return f.text;
+  return "nothing";
+}
+
+TEST_P(AnyContestsLine, SplitsBySymmetryWhereThisContestsLayoutRefuses) {
+  const AnyContestCase& c = GetParam();
+  EXPECT_EQ(ownCallOn(c.words, {}), c.thisContest);
+  EXPECT_EQ(ownCallOn(c.words, {.anyContest = true}), c.anyContest);
+}
+
+const std::string kTenWords = "CALL=HA5JJB RST_RCVD=579 SRX=011";
+
+INSTANTIATE_TEST_SUITE_P(
+    Contests, AnyContestsLine,
+    ::testing::Values(
+        AnyContestCase{"this contest's line", "14072 PS 2024-02-17 1234 OH2HU 599 001 HA5JJB 579 011",
+                       "STATION_CALLSIGN=OH2HU RST_SENT=599 STX=001 " + kTenWords,
+                       "STATION_CALLSIGN=OH2HU RST_SENT=599 STX=001 " + kTenWords},
+        AnyContestCase{"report, serial and region, a transmitter",
+                       "3521 CW 2022-01-09 0930 ES1BH  599 001  TL OH2BU 599 037 UU 1",
+                       "13 fields where a QSO has 10 (11 with the transmitter's number): skipped",
+                       "STATION_CALLSIGN=ES1BH RST_SENT=599 STX=001  TL CALL=OH2BU RST_RCVD=599 SRX=037 UU"},
+        // This contest's layout reads it as a line short of its received words.
+        AnyContestCase{"a report alone", "14000 CW 2023-05-01 1200 DL1ABC 599 OH2BU 579",
+                       "STATION_CALLSIGN=DL1ABC RST_SENT=599 STX=OH2BU CALL=579 RST_RCVD= SRX=",
+                       "STATION_CALLSIGN=DL1ABC RST_SENT=599 STX= CALL=OH2BU RST_RCVD=579 SRX="},
+        AnyContestCase{"the sides unequal", "3521 CW 2022-01-09 0930 ES1BH 599 001 TL OH2BU 599 037",
+                       "11 fields where a QSO has 10 (11 with the transmitter's number): skipped",
+                       "an odd count of words after the time (7), and the last, \"037\", is no transmitter number: "
+                       "the sides differ: skipped"}),
+    testing::ByWhat());
+
 struct ObjectionCase {
   const char* what;
   const char* log;  // the fixture it is made from

@@ -29,13 +29,15 @@ USES = {
     "host/os": ["api", "text", "loader"],
     "host/log": ["api", "text", "loader", "host/os"],
     "host/play": ["api", "text", "loader", "host/os", "host/log"],
-    "host/show": ["api", "text", "loader", "host/os", "host/log", "host/play"],
+    "host/show": ["api", "text", "loader", "host/os", "host/log", "host/play", "host/cross"],
     "host/live": ["api", "text", "loader", "host/os", "host/log", "host/play", "host/show"],
-    "host/app": ["api", "text", "loader", "host/os", "host/log", "host/play", "host/show", "host/live"],
-    # The cross-check's matcher stands on its own until norvel-host is wired to it.
+    # Beside the live floor: a contest's cross-check, the matcher's logs read and scored.
+    "host/contest": ["api", "text", "loader", "host/os", "host/log", "host/play", "host/show", "host/cross"],
+    "host/app": ["api", "text", "loader", "host/os", "host/log", "host/play", "host/show", "host/live", "host/contest"],
+    # The cross-check's matcher stands on its own; host/contest/ reads the logs into it.
     "host/cross": ["text"],
     "tools": ["api"],
-    "bench": ["api", "text", "store", "loader"],
+    "bench": ["api", "text", "store", "loader", "tools"],
     "fuzz": ["api", "text", "store", "rules", "platform", "report", "plugin", "loader", "host", "tests"],
     "tests": ["*"],
 }

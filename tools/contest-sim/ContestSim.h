@@ -14,7 +14,8 @@ struct SimOptions {
   std::uint32_t stations = 300;        // stations whose log is sent, the CHECKLOGs among them
   std::uint32_t qsosPerStation = 50;   // the mean of a sent log's QSO lines
   std::uint64_t seed = 1;
-  std::string contest = "SIM-PSK";
+  // As the plug-in's own report names its contest; PSK125 (PO) on its six bands.
+  std::string contest = "NORVEL WW DX CONTEST";
   bool region = false;  // the exchange: report and serial, or report, serial and region
   // Per QSO of two sent logs, at most one of them each.
   double busts = 0.01, missing = 0.01, serials = 0.01, dupes = 0.005;

@@ -88,7 +88,7 @@ class LogWriter {
       const unsigned khz = plan.lowKhz + static_cast<unsigned>(mix(line.qso) % plan.widthKhz);
       const std::int32_t day = line.minute >= 0 ? line.minute / 1440 : -((-line.minute + 1439) / 1440);
       const std::int32_t inDay = line.minute - day * 1440;
-      std::snprintf(text, sizeof text, "QSO: %5u PK %s %02d%02d %-13s 599 %03u%s %-13s %s %0*u%s\n", khz,
+      std::snprintf(text, sizeof text, "QSO: %5u PO %s %02d%02d %-13s 599 %03u%s %-13s %s %0*u%s\n", khz,
                     civilDate(kFirstDay + day).c_str(), inDay / 60, inDay % 60, own.call.c_str(),
                     static_cast<unsigned>(q.serial[me]), o_.region ? (" " + own.region).c_str() : "", worked.c_str(),
                     report, padded ? 3 : 1, serial, region.c_str());

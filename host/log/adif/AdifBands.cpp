@@ -20,12 +20,19 @@ constexpr std::array<AdifBand, 26> kBands{{
 
 }  // namespace
 
-std::optional<AdifBand> bandOfFrequency(unsigned hertz) {
-  for (const AdifBand& b : kBands) {
+std::span<const AdifBand> adifBands() { return kBands; }
+
+std::optional<std::size_t> bandIndexOfFrequency(unsigned hertz) {
+  for (std::size_t i = 0; i < kBands.size(); ++i) {
     // 6 m ends where 5 m begins (54 MHz); the lower band keeps the shared edge.
-    if (hertz >= b.lowerKHz * 1000ull && hertz <= b.upperKHz * 1000ull) return b;
+    if (hertz >= kBands[i].lowerKHz * 1000ull && hertz <= kBands[i].upperKHz * 1000ull) return i;
   }
   return std::nullopt;
+}
+
+std::optional<AdifBand> bandOfFrequency(unsigned hertz) {
+  const auto index = bandIndexOfFrequency(hertz);
+  return index ? std::optional(kBands[*index]) : std::nullopt;
 }
 
 std::optional<AdifBand> bandNamed(std::string_view name) {

@@ -2,7 +2,9 @@
 // only BAND.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,10 @@ struct AdifBand {
   unsigned lowerKHz, upperKHz;
 };
 
+// Every band, lowest first.
+std::span<const AdifBand> adifBands();
+// The place in adifBands() of the band that holds this frequency; nothing outside every band.
+std::optional<std::size_t> bandIndexOfFrequency(unsigned hertz);
 // The band that holds this frequency; nothing outside every band.
 std::optional<AdifBand> bandOfFrequency(unsigned hertz);
 // The band of this name, in any letter case; nothing for a name ADIF does not know.

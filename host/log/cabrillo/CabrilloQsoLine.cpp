@@ -43,11 +43,15 @@ std::string quotedWord(std::string_view word) {
   return "\"" + std::string(word.substr(0, kShown)) + (word.size() > kShown ? "...\"" : "\"");
 }
 
-std::string CabrilloQsoLine::read(std::string_view text) {
+void CabrilloQsoLine::clear() {
   count_ = missing_ = 0;
   khz_ = 0;
   knownMode_ = false;
   words_.fill({});
+}
+
+std::string CabrilloQsoLine::read(std::string_view text) {
+  clear();
   // A line may run to any length: no more words are kept than a QSO has, the rest only counted.
   std::size_t words = 0;
   std::string_view extra;
@@ -57,8 +61,8 @@ std::string CabrilloQsoLine::read(std::string_view text) {
     std::size_t end = pos;
     while (end < text.size() && !isBlank(text[end])) ++end;
     const std::string_view word = text.substr(pos, end - pos);
-    if (words < kWords) words_[words] = word;
-    else if (words == kWords) extra = word;
+    if (words == kWords) extra = word;
+    else if (words < kWords) words_[words] = word;
     ++words;
     pos = end;
   }
@@ -72,7 +76,30 @@ std::string CabrilloQsoLine::read(std::string_view text) {
            std::to_string(kWords + 1) + " with the transmitter's number)";
   }
   missing_ = words < kWords ? kWords - words : 0;
+  return mapped();
+}
 
+std::string CabrilloQsoLine::readAnyContest(std::string_view text) {
+  clear();
+  if (std::string why = symmetric_.splitWords(text); !why.empty()) return why;
+  // Each side's report, then the rest of its words as they stand in the line: with two
+  // words a side, this contest's serial column as the layout above reads it.
+  const auto side = [](std::span<const std::string_view> words, std::string_view& report, std::string_view& rest) {
+    report = words.front();
+    if (words.size() > 1) rest = {words[1].data(), static_cast<std::size_t>(words.back().data() + words.back().size() - words[1].data())};
+  };
+  words_[0] = symmetric_.frequency();
+  words_[1] = symmetric_.mode();
+  words_[2] = symmetric_.date();
+  words_[3] = symmetric_.time();
+  words_[4] = symmetric_.ownCall();
+  side(symmetric_.sent(), words_[5], words_[6]);
+  words_[7] = symmetric_.workedCall();
+  side(symmetric_.received(), words_[8], words_[9]);
+  return mapped();
+}
+
+std::string CabrilloQsoLine::mapped() {
   if (std::string why = frequency(words_[0]); !why.empty()) return why;
   mode(words_[1]);
   const std::string_view date = words_[2];
@@ -96,8 +123,10 @@ std::string CabrilloQsoLine::read(std::string_view text) {
 }
 
 std::string CabrilloQsoLine::frequency(std::string_view word) {
+  // No designator is a number of four digits or more: the kHz of every HF line skip the look.
+  const bool designator = word.size() < 4 || !allDigits(word);
   for (const BandDesignator& b : kBandDesignators) {
-    if (equalsIgnoringAsciiCase(word, b.code)) {
+    if (designator && equalsIgnoringAsciiCase(word, b.code)) {
       // A band and no frequency: the mapping puts the QSO at the band's lower edge.
       add("BAND", b.adifBand);
       return {};
@@ -113,8 +142,15 @@ std::string CabrilloQsoLine::frequency(std::string_view word) {
     return "frequency " + quotedWord(word) + " kHz is beyond what the host can pass";
   }
   khz_ = khz;
-  const int size = std::snprintf(megahertz_, sizeof megahertz_, "%u.%03u", khz / 1000, khz % 1000);
-  add("FREQ", {megahertz_, static_cast<std::size_t>(size)});
+  // "%u.%03u" of the MHz and kHz, made by hand: a long log has millions of lines.
+  char* end = megahertz_ + sizeof megahertz_;
+  char* at = end;
+  for (unsigned k = khz % 1000, i = 0; i < 3; ++i, k /= 10) *--at = static_cast<char>('0' + k % 10);
+  *--at = '.';
+  unsigned mhz = khz / 1000;
+  do *--at = static_cast<char>('0' + mhz % 10);
+  while ((mhz /= 10) != 0);
+  add("FREQ", {at, static_cast<std::size_t>(end - at)});
   // Outside every band the mapping says so, as for an ADIF record with FREQ alone.
   if (const auto band = bandOfFrequency(khz * 1000)) add("BAND", band->name);
   return {};

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "host/log/adif/AdifReader.h"
+#include "host/log/cabrillo/SymmetricQsoLine.h"
 
 namespace norvel::host {
 
@@ -23,6 +24,10 @@ class CabrilloQsoLine {
   // Reads the text after "QSO:". Returns why the line cannot be read, empty when it can;
   // fields() then holds its ADIF fields (texts into words, or into this object's buffers).
   std::string read(std::string_view words);
+  // The same of any contest's line, split by its symmetry (SymmetricQsoLine): the first word
+  // each side sent is its report (RST_SENT, RST_RCVD), the others its exchange (STX_STRING,
+  // SRX_STRING, as they stand in the line); a transmitter number is passed over.
+  std::string readAnyContest(std::string_view words);
 
   std::span<const AdifFieldView> fields() const { return {fields_.data(), count_}; }
   // Words missing at the end of a line that could be read all the same (a received report or
@@ -40,6 +45,9 @@ class CabrilloQsoLine {
   std::string_view time() const { return words_[3]; }
 
  private:
+  void clear();
+  // The ADIF fields of words_.
+  std::string mapped();
   std::string frequency(std::string_view word);
   void mode(std::string_view code);
   void add(std::string_view name, std::string_view value) { fields_[count_++] = {name, value}; }
@@ -51,6 +59,7 @@ class CabrilloQsoLine {
   bool knownMode_ = false;
   char megahertz_[16] = {};
   char adifDate_[8] = {};
+  SymmetricQsoLine symmetric_;
 };
 
 }  // namespace norvel::host

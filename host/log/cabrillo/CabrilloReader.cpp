@@ -88,7 +88,7 @@ class CabrilloReader::Lines {
   }
 
   bool qso(std::string_view words) {
-    if (const std::string why = qso_.read(words); !why.empty()) {
+    if (const std::string why = options_.anyContest ? qso_.readAnyContest(words) : qso_.read(words); !why.empty()) {
       bad(why);
       return false;
     }

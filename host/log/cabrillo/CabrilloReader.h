@@ -39,6 +39,9 @@ struct CabrilloLog {
 struct CabrilloReadOptions {
   // Refuse the file at a line that cannot be read, naming it, instead of passing it over.
   bool strict = false;
+  // Read any contest's QSO line, split by its symmetry (CabrilloQsoLine::readAnyContest),
+  // instead of this contest's layout: a sponsor's cross-check of other contests' logs.
+  bool anyContest = false;
 };
 
 // A file that is no Cabrillo log, is not text, or (strictly) has a line that cannot be

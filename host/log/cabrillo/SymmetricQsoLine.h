@@ -9,13 +9,18 @@
 #include <string_view>
 #include <vector>
 
-namespace norvel::cross {
+namespace norvel::host {
 
 class SymmetricQsoLine {
  public:
+  // The most words a line is split into: a longer one is no contest's QSO line.
+  static constexpr std::size_t kMostWords = 64;
+
   // line is the whole line ("QSO: ..."). Returns why it cannot be split, empty when it was;
   // the fields are views into line. One object reused for many lines keeps its buffer.
   std::string split(std::string_view line);
+  // The same of the words after "QSO:".
+  std::string splitWords(std::string_view words);
 
   std::string_view frequency() const { return words_[0]; }
   std::string_view mode() const { return words_[1]; }
@@ -35,4 +40,4 @@ class SymmetricQsoLine {
   std::string_view transmitter_;
 };
 
-}  // namespace norvel::cross
+}  // namespace norvel::host

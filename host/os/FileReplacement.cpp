@@ -1,0 +1,109 @@
+#include "host/os/FileReplacement.h"
+
+#include <cerrno>
+#include <cstring>
+
+#if defined(_WIN32)
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "host/os/TextFile.h"
+#include "host/os/Utf8Path.h"
+
+namespace norvel::host {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTries = 100;
+
+// Asked once: a run writes thousands of files, and the system is asked afresh each time.
+int processId() {
+#if defined(_WIN32)
+  static const int id = _getpid();
+#else
+  static const int id = ::getpid();
+#endif
+  return id;
+}
+
+bool startsWith(const fs::path& name, std::string_view start) {
+  const std::string text = utf8Text(name);
+  return text.size() > start.size() && text.compare(0, start.size(), start) == 0;
+}
+
+}  // namespace
+
+std::string ownPartName(const std::string& start, int number) {
+  return start + std::to_string(processId()) + "-" + std::to_string(number);
+}
+
+void sweepLeftovers(const fs::path& folder, std::string_view start) {
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (startsWith(it->path().filename(), start)) removeUnlessHeld(it->path());
+  }
+}
+
+void sweepParts(const fs::path& folder) {
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (utf8Text(it->path().filename()).find(kPartInfix) != std::string::npos) removeUnlessHeld(it->path());
+  }
+}
+
+FileReplacement::FileReplacement(const fs::path& target) : target_(target) {
+  const std::string start = utf8Text(target.filename()) + kPartInfix;
+  for (int number = 0; number < kTries && !hold_; ++number) {
+    const fs::path part = target.parent_path() / utf8Path(ownPartName(start, number));
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(part, error))) continue;
+    out_.open(part, std::ios::binary | std::ios::trunc);
+    if (!out_) throw FileError("cannot write " + utf8Text(target) + ": " + std::strerror(errno));
+    auto hold = std::make_unique<HeldPath>(part);
+    if (!hold->held()) {
+      out_.close();
+      continue;
+    }
+    part_ = part;
+    hold_ = std::move(hold);
+  }
+  if (!hold_) throw FileError("cannot write " + utf8Text(target) + ": no name of its own beside it");
+}
+
+FileReplacement::~FileReplacement() {
+  if (committed_) return;
+  out_.close();
+  hold_.reset();
+  std::error_code ignored;
+  fs::remove(part_, ignored);
+}
+
+void FileReplacement::write(std::string_view bytes) {
+  out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out_) throw FileError("cannot write " + utf8Text(target_) + ": " + std::strerror(errno));
+}
+
+void FileReplacement::commit() {
+  out_.close();
+  if (!out_) throw FileError("cannot write " + utf8Text(target_) + ": " + std::strerror(errno));
+  // Windows renames no file its own process holds.
+  hold_.reset();
+  try {
+    replaceByRename(part_, target_);
+  } catch (const fs::filesystem_error& e) {
+    throw FileError("cannot write " + utf8Text(target_) + ": " + e.code().message());
+  }
+  committed_ = true;
+}
+
+void replaceFileWhole(const fs::path& target, std::string_view bytes) {
+  FileReplacement file(target);
+  file.write(bytes);
+  file.commit();
+}
+
+}  // namespace norvel::host
