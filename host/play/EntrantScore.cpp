@@ -84,7 +84,8 @@ EntrantScore EntrantScoring::finish(Prepared&& p, std::string_view kept) {
     std::vector<std::uint32_t> checked;
     for (const std::uint32_t at : p.read.order)
       if (kept[at] == '1') checked.push_back(at);
-    score.notCounted = static_cast<std::uint32_t>(std::count(kept.begin(), kept.end(), '1') - checked.size());
+    const auto keptCount = static_cast<std::size_t>(std::count(kept.begin(), kept.end(), '1'));
+    score.notCounted = static_cast<std::uint32_t>(keptCount - checked.size());
     score.checked = played(loaded_->plugin->api(), p.read.own, *p.read.qsos, checked);
   } catch (const std::bad_alloc&) {
     score.error = "not enough memory to score it";

@@ -50,9 +50,9 @@ void counts(const Entrant& e, const cross::LogResult& r, std::string& out) {
             std::abs(r.clockOffset), r.clockOffset < 0 ? "ahead" : "behind", static_cast<unsigned>(r.clockSamples));
   }
   if (!e.unread.empty()) {
-    appendf(out, "\nLines not read as QSOs: %zu\n", e.unread.size() + e.moreUnread);
-    for (const UnreadLine& u : e.unread) appendf(out, "  line %zu: %s\n", u.line, u.why.c_str());
-    if (e.moreUnread > 0) appendf(out, "  and %zu more\n", e.moreUnread);
+    out += "\nLines not read as QSOs: " + std::to_string(e.unread.size() + e.moreUnread) + "\n";
+    for (const UnreadLine& u : e.unread) out += "  line " + std::to_string(u.line) + ": " + u.why + "\n";
+    if (e.moreUnread > 0) out += "  and " + std::to_string(e.moreUnread) + " more\n";
   }
 }
 
