@@ -40,6 +40,10 @@ for tree in "${builds[@]}"; do
   if [ "$tree" = native ]; then
     build bench
     build-bench/bin/plugin_bench "${args[@]}" || status=1
+    # A minute of the live run under attack (bench/README.md), unless a filter picks cases.
+    if [[ " ${args[*]} " != *" --filter="* && " ${args[*]} " != *" --list "* ]]; then
+      build-bench/bin/live_soak build-bench/bin/norvel-host || status=1
+    fi
   else
     build bench-win32
     # A Wine prefix of the benchmark's own, and no display: report mode's header dialog

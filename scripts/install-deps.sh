@@ -6,18 +6,18 @@
 #                          (scripts/test.sh, bench.sh, fuzz.sh); the default
 set -euo pipefail
 
-# cpp-httplib and OpenSSL for posting the score and serving its page.
-run=(cmake ninja-build g++ nlohmann-json3-dev libcli11-dev hamradio-files libcpp-httplib-dev libssl-dev)
+# libcurl (with OpenSSL) for posting the score, libmicrohttpd for serving its page.
+run=(cmake ninja-build g++ nlohmann-json3-dev libcli11-dev hamradio-files libcurl4-openssl-dev libmicrohttpd-dev)
 # clang for the sanitized tree; mingw-w64 and Wine (its 32-bit half) for Stats.dll and its
 # tests; Xvfb, ImageMagick and the Wine fonts for the dialog; librsvg and xmllint for the chart
 # and the scoreboard document; chromium and node for the scoreboard page in a browser;
 # help2man, man-db, bash-completion, dpkg-dev, file and lintian for the man page, the
 # completion and the Debian package; tmux for the live screen on a terminal; python3 for the
-# layer check.
+# layer check and, with openssl, the poster's https scoreboard.
 test=("${run[@]}" clang-14 libclang-rt-14-dev googletest libgtest-dev libgmock-dev
       g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-tools wine wine32 fonts-wine
       xvfb x11-apps imagemagick zip librsvg2-bin locales libxml2-utils chromium nodejs
-      help2man man-db bash-completion dpkg-dev file lintian tmux python3)
+      help2man man-db bash-completion dpkg-dev file lintian tmux python3 openssl)
 
 case ${1:-test} in
   run) need=("${run[@]}") ;;

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "host/log/Findings.h"
+#include "host/log/adif/QsoMapping.h"
 #include "host/log/UtcTime.h"
 #include "host/live/post/PostTarget.h"
 #include "host/live/serve/PageServer.h"
@@ -157,6 +158,9 @@ void declare(CLI::App& app, Options& o, Texts& t) {
   declareOnline(app, o);
   flag("--all", o.all, "score every QSO of the log, not only those on the contest's bands, in its PSK modes and "
                        "inside --start and --end; with --cross-check, the logs of every contest too");
+  app.add_option("--submode", o.submode, "the PSK (PSK31, PSK63 or PSK125) of a log whose QSOs say MODE PSK and no "
+                                        "SUBMODE; without it such QSOs count as PSK and the report marks their mode ??")
+      ->type_name("NAME");
   declareCrossCheck(app, o.cross);
   app.add_option("LOG", t.logs, "the log: ADIF (.adi) or Cabrillo (.cbr, .log), told apart by content; with "
                                 "--cross-check the logs, or folders of them");
@@ -252,6 +256,9 @@ Options parseCommandLine(const std::vector<std::string>& args) {
   o.cross.logs = t.logs;
   checkCrossCheck(o);
   pickChecks(t.check, o);
+  if (!o.submode.empty() && !isReportedPskSubmode(o.submode)) {
+    throw UsageError("--submode: \"" + o.submode + "\" is not PSK31, PSK63 or PSK125");
+  }
   checkOnline(o);
   if ((o.verbose || o.noInput) && !o.follow)
     throw UsageError(o.verbose ? "--verbose needs --follow" : "--no-input needs --follow");

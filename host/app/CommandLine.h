@@ -47,6 +47,7 @@ struct Options {
 
   // What is scored and what the check lists.
   bool all = false;  // play every QSO, not only those the contest counts
+  std::string submode;  // --submode: the PSK of a log whose QSOs say MODE PSK and no SUBMODE
   CheckPick checks;  // --check=all: information too; --check=KIND,...: these kinds alone
 
   CrossCheckArgs cross;  // a contest's logs checked against each other

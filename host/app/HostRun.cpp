@@ -8,6 +8,7 @@
 #include <new>
 
 #include "host/app/PluginVersion.h"
+#include "host/log/LogRefusal.h"
 #include "host/os/StateFolder.h"
 #include "host/os/TextFile.h"
 #include "host/show/RulesText.h"
@@ -25,6 +26,7 @@ void scoreAndPrint(const Options& options, HostOutput& result) {
     // The score would be wrong: say so and print none.
     result.err += "norvel-host: " + *lost + "\n";
     result.exitCode = kExitFailed;
+    if (options.json) result.out = refusedJson(*lost, scored.findings);
     return;
   }
   if (!options.check && !options.json) result.err += skippedNote(scored.findings) + notScoredNote(scored.findings);
@@ -53,6 +55,7 @@ ScoreSettings scoreSettings(const Options& o) {
   s.period = o.period;
   s.all = o.all;
   s.strict = o.strict;
+  s.submode = o.submode;
   s.report = o.report;
   s.templateFile = o.templateFile;
   s.outputFile = o.outputFile;
@@ -116,16 +119,23 @@ HostOutput runHost(const std::vector<std::string>& args) {
     result.exitCode = runLive(liveSettings(options));
     return result;
   }
+  std::string why;
+  Findings found;  // what was found before the log was refused as a whole
   try {
     scoreAndPrint(options, result);
     return result;
   } catch (const std::bad_alloc&) {
-    result.err += "norvel-host: not enough memory to score " + options.logPath + "\n";
+    why = "not enough memory to score " + options.logPath;
   } catch (const AdifError& e) {  // also a record that cannot become a QSO
-    result.err += "norvel-host: " + options.logPath + ": " + e.what() + "\n";
+    why = options.logPath + ": " + e.what();
+  } catch (const LogRefusal& e) {
+    why = e.what();
+    found = e.findings;
   } catch (const std::exception& e) {
-    result.err += std::string("norvel-host: ") + e.what() + "\n";
+    why = e.what();
   }
+  result.err += "norvel-host: " + why + "\n";
+  if (options.json) result.out = refusedJson(why, found);
   result.exitCode = kExitFailed;
   return result;
 }

@@ -142,6 +142,9 @@ class LiveSession {
         whole.all = true;
         whole.answers = true;
         const ScoredLog scored = scoreLog(whole, notes);
+        // The final score goes online even when input ended before any was played.
+        publisher_->publish(scored.played.summary, follow::stationHeader(work_), {}, true,
+                            [](const SummaryTitle&) { return std::string(); });
         notes += skippedNote(scored.findings);
         const std::string out = printedWithFigures(scored.played, scored.findings, whole);
         output_.err(notes);
@@ -189,7 +192,8 @@ class LiveSession {
 
   void rescore(std::string_view text, bool atStart, bool toTheEnd) {
     QsoList qsos;
-    LogRead read = readLog(text, {.strict = s_.score.strict, .growing = true, .countries = countries()}, qsos);
+    LogRead read = readLog(
+        text, {.strict = s_.score.strict, .growing = true, .countries = countries(), .submode = s_.score.submode}, qsos);
     if (const std::string note = skippedNote(read.log.findings); !note.empty()) output_.err(note);
     records_ = read.records;
     // Without a QSO (a log emptied before it is written again) the plug-in keeps what it
@@ -298,7 +302,7 @@ class LiveSession {
     const std::size_t first = qsos_.size();
     LogRead read = readLog(text.substr(from),
                            {.strict = s_.score.strict, .growing = true, .countries = countries(),
-                            .recordsBefore = records_, .bytesBefore = from},
+                            .recordsBefore = records_, .bytesBefore = from, .submode = s_.score.submode},
                            qsos_);
     records_ += read.records;
     for (const Finding& f : read.log.findings)
@@ -505,6 +509,7 @@ int followLog(const LiveSettings& settings, const LiveOutput& unlocked, const fo
   output.err = locked(unlocked.err);
   try {
     follow::LogFollower follower(log, stop);
+    follower.noteTo(output.err);
     // The log's first look goes on beside the loading of the country file and the plug-in.
     std::future<follow::LogUpdate> firstLook =
         std::async(std::launch::async, [&follower] { return follower.current(); });

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -32,18 +33,25 @@ class LogFollower {
   std::optional<LogUpdate> next(std::chrono::milliseconds timeout = std::chrono::hours(24 * 365));
 
   bool stopped() const { return stop_.stopRequested(); }
+  // Where a note goes when the log cannot be looked at for want of file descriptors.
+  void noteTo(std::function<void(std::string_view)> note) { note_ = std::move(note); }
   // The log as it is now, looked at once more without waiting (at the end of a run).
-  LogUpdate lastLook() { return update(tail_.refresh()); }
+  LogUpdate lastLook() { return update(look()); }
   // The file under the log's name is not there, or is no file, as of the last look.
   bool unreadable() const { return tail_.missing() || tail_.notAFile(); }
   std::string_view method() const { return watcher_.method(); }
 
  private:
   LogUpdate update(LogChange change) const { return {change, tail_.text(), tail_.appendedFrom()}; }
+  // A look at the log; one that found no descriptor to open it with is said once and tried
+  // again a moment later.
+  LogChange look();
 
   const StopSignal& stop_;
   LogTail tail_;
   FileWatcher watcher_;
+  std::function<void(std::string_view)> note_;
+  bool blocked_ = false;
 };
 
 }  // namespace norvel::host::follow

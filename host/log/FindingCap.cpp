@@ -4,15 +4,15 @@
 
 namespace norvel::host {
 
-std::vector<FindingCap::Kind>::iterator FindingCap::find(const std::string& kind) {
+std::vector<FindingCap::Kind>::iterator FindingCap::find(std::string_view kind) {
   return std::find_if(kinds_.begin(), kinds_.end(), [&](const Kind& k) { return k.kind == kind; });
 }
 
-bool FindingCap::full(const std::string& kind) const {
+bool FindingCap::full(std::string_view kind) const {
   return std::any_of(kinds_.begin(), kinds_.end(), [&](const Kind& k) { return k.kind == kind && k.listed == kListedPerKind; });
 }
 
-void FindingCap::countOne(const std::string& kind) {
+void FindingCap::countOne(std::string_view kind) {
   if (const auto k = find(kind); k != kinds_.end() && k->listed == kListedPerKind) ++list_[k->last].more;
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/log/Findings.h"
@@ -18,16 +18,16 @@ class FindingCap {
   void add(Finding finding);
   // Whether no more findings of this kind will be listed; then one is counted by countOne,
   // without its text being made.
-  bool full(const std::string& kind) const;
-  void countOne(const std::string& kind);
+  bool full(std::string_view kind) const;
+  void countOne(std::string_view kind);
 
  private:
   struct Kind {
-    std::string kind;
+    std::string_view kind;
     std::size_t listed = 0;
     std::size_t last = 0;  // where its last listed finding is in the list
   };
-  std::vector<Kind>::iterator find(const std::string& kind);
+  std::vector<Kind>::iterator find(std::string_view kind);
   Findings& list_;
   std::vector<Kind> kinds_;  // a handful: looked through in turn
 };

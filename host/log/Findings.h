@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,24 +23,28 @@ struct FirstQso {
   std::string time;  // "2024-02-17 12:07" UTC
 };
 
+// A long log can bring a finding for every QSO, so a finding is kept small: its kind is
+// the table's own text, and what only a duplicate has is held apart.
 struct Finding {
   Finding() = default;
-  Finding(std::size_t inRecord, std::size_t atByte, std::string ofKind, std::string says)
-      : record(inRecord), byte(atByte), kind(std::move(ofKind)), text(std::move(says)) {}
+  Finding(std::size_t inRecord, std::size_t atByte, std::string_view ofKind, std::string says)
+      : record(inRecord), byte(atByte), kind(kindName(ofKind)), text(std::move(says)) {}
 
   std::size_t record = 0;  // 0: not inside a record (a header, a stray tag); a Cabrillo log's: its line
   std::size_t byte = 0;
-  // A fixed word for scripts, one of the table's (findingKinds()).
-  std::string kind;
+  // A fixed word for scripts, one of the table's (findingKinds()); see kindName.
+  std::string_view kind;
   std::string text;  // for the operator
   // How many more findings of its kind came after it and are not listed (see FindingCap).
   std::size_t more = 0;
-  std::optional<FirstQso> first;  // a duplicate's
+  std::shared_ptr<const FirstQso> first;  // a duplicate's
   // The file the finding is about when it is not the log: the report a run wrote.
   std::string file;
   bool byLine = false;  // record is a line of a Cabrillo file
 
   Weight weight() const;
+  // The table's text of a kind, or for a kind it lacks a copy kept for the program's life.
+  static std::string_view kindName(std::string_view kind);
 };
 
 using Findings = std::vector<Finding>;
@@ -66,7 +70,7 @@ std::string counted(std::size_t n, const FindingKind& kind);
 std::string findingLine(const Finding& f);
 
 // How many findings of this kind, those not listed included.
-std::size_t countKind(const Findings& findings, const std::string& kind);
+std::size_t countKind(const Findings& findings, std::string_view kind);
 
 // In file order: what the reader passed over and what the QSOs brought; the findings on
 // another file (the report written) after the log's.

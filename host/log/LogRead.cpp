@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "host/log/adif/AdifPieces.h"
+#include "host/log/cabrillo/CabrilloHeader.h"
+#include "host/log/cabrillo/CabrilloText.h"
 #include "host/log/FindingCap.h"
 #include "host/log/RecordMapping.h"
 
@@ -13,11 +15,16 @@ namespace {
 // A Cabrillo log's QSO lines, read as records.
 void readCabrilloLog(std::string_view text, const LogReadOptions& o, QsoList& qsos, LogRead& read,
                      FindingCap& mappingNotes) {
-  RecordMapping mapping(qsos, o, text.size());
+  RecordMapping mapping(qsos, o, text.size(), true);
   CabrilloReader reader(text, {.strict = o.strict, .anyContest = o.anyContest});
-  while (const AdifRecordView* record = reader.next()) mapping(*record);
+  SentCalls sentCalls;
+  while (const AdifRecordView* record = reader.next()) {
+    mapping(*record);
+    sentCalls.take(*record);
+  }
   mapping.rethrowRefusal();
   CabrilloLog cabrillo = std::move(reader).log();
+  if (auto mismatch = sentCalls.mismatch(cabrillo)) cabrillo.findings.push_back(std::move(*mismatch));
   read.log.findings = std::move(cabrillo.findings);
   cabrillo.findings.clear();
   read.cabrillo = std::move(cabrillo);
@@ -57,11 +64,18 @@ LogRead readLog(std::string_view text, const LogReadOptions& o, QsoList& qsos) {
   LogRead read;
   Findings mappingNotes;
   FindingCap mappingCap(mappingNotes);
-  // A logger writes ADIF as it goes; a Cabrillo log is written whole.
+  // A logger writes ADIF as it goes; a Cabrillo log is written whole. One that lost its
+  // first line is told by its lines once it proves to hold no ADIF at all.
   if (!o.growing && isCabrillo(text)) {
     readCabrilloLog(text, o, qsos, read, mappingCap);
   } else {
-    readAdifLog(text, o, qsos, read, mappingCap);
+    try {
+      readAdifLog(text, o, qsos, read, mappingCap);
+    } catch (const NoAdifTagError&) {
+      if (o.growing || !readsAsCabrillo(text)) throw;
+      read = LogRead();
+      readCabrilloLog(text, o, qsos, read, mappingCap);
+    }
   }
   for (Finding& f : read.log.findings) {
     if (f.record) f.record += o.recordsBefore;

@@ -34,6 +34,8 @@ struct LogReadOptions {
   // An ADIF text is read in this many pieces at once; 0: as many as its size calls for
   // (adifPiecesFor). Strict reading reads it whole.
   std::size_t pieces = 0;
+  // The PSK a log of MODE PSK without SUBMODE meant (see QsoReadOptions); empty: none.
+  std::string_view submode = {};
 };
 
 struct LogRead {

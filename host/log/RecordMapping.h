@@ -16,9 +16,11 @@ namespace norvel::host {
 
 class RecordMapping {
  public:
-  // expectedBytes: about how much text the piece holds, to make room for its QSOs.
-  RecordMapping(QsoList& qsos, const LogReadOptions& options, std::size_t expectedBytes)
-      : qsos_(qsos), o_(options), expectedBytes_(expectedBytes), firstQso_(qsos.size()) {}
+  // expectedBytes: about how much text the piece holds, to make room for its QSOs;
+  // cabrilloLines: the records are a Cabrillo log's QSO lines.
+  RecordMapping(QsoList& qsos, const LogReadOptions& options, std::size_t expectedBytes, bool cabrilloLines = false)
+      : qsos_(qsos), o_(options), expectedBytes_(expectedBytes), firstQso_(qsos.size()),
+        mapping_{.strict = o_.strict, .notes = &recordNotes_, .submode = o_.submode, .cabrilloLines = cabrilloLines} {}
   RecordMapping(const RecordMapping&) = delete;
   RecordMapping& operator=(const RecordMapping&) = delete;
 
@@ -46,7 +48,7 @@ class RecordMapping {
   std::size_t expectedBytes_, firstQso_, firstOffset_ = 0, records_ = 0;
   Findings notes_, recordNotes_;
   FindingCap notesCap_{notes_};
-  const QsoReadOptions mapping_{.strict = o_.strict, .notes = &recordNotes_};
+  const QsoReadOptions mapping_;
   QsoMappingBuffers buffers_;
   LogStation station_;
   std::exception_ptr refused_;

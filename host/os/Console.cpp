@@ -1,5 +1,7 @@
 #include "host/os/Console.h"
 
+#include <algorithm>
+
 #include "text/VisibleText.h"
 
 #if defined(_WIN32)
@@ -11,11 +13,12 @@
 
 namespace norvel::host {
 
-bool writeConsole(std::FILE* stream, std::string_view given, bool binary) {
+namespace {
+
+void writeShown(std::FILE* stream, std::string_view given, bool binary) {
   const std::string shown = visibleText(given, binary ? "\n\r" : "\n");
   std::string_view text = shown;
 #if defined(_WIN32)
-  _setmode(_fileno(stream), _O_BINARY);
   std::string bytes;
   if (!binary) {
     bytes.reserve(text.size() + text.size() / 16);
@@ -27,6 +30,23 @@ bool writeConsole(std::FILE* stream, std::string_view given, bool binary) {
   }
 #endif
   std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+}  // namespace
+
+bool writeConsole(std::FILE* stream, std::string_view given, bool binary) {
+#if defined(_WIN32)
+  _setmode(_fileno(stream), _O_BINARY);
+#endif
+  // A long output (a long log's findings) a piece at a time, whole lines each, so that its
+  // shown form is never made whole beside it.
+  constexpr std::size_t kPiece = 1 << 20;
+  while (given.size() > kPiece) {
+    const std::size_t end = std::min(given.find('\n', kPiece), given.size() - 1) + 1;
+    writeShown(stream, given.substr(0, end), binary);
+    given.remove_prefix(end);
+  }
+  writeShown(stream, given, binary);
   return std::fflush(stream) == 0;
 }
 

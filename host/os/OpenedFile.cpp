@@ -95,7 +95,8 @@ OpenedFile::OpenedFile(const std::filesystem::path& path) : handle_(kNone) {
   // Not blocking: a pipe under the log's name must not hold the run up.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    kind_ = (errno == ENOENT || errno == ENOTDIR) ? Kind::kMissing : Kind::kNotAFile;
+    const bool outOfFiles = errno == EMFILE || errno == ENFILE;  // busy, not changed: looked at again
+    kind_ = (errno == ENOENT || errno == ENOTDIR) ? Kind::kMissing : outOfFiles ? Kind::kBusy : Kind::kNotAFile;
     return;
   }
   handle_ = fd;

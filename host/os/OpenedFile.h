@@ -21,7 +21,8 @@ struct FileStamp {
 
 class OpenedFile {
  public:
-  // kBusy: held alone by another process for a moment (Windows).
+  // kBusy: held alone by another process for a moment (Windows), or no descriptor left to
+  // open it with (elsewhere).
   enum class Kind { kMissing, kNotAFile, kBusy, kFile };
 
   explicit OpenedFile(const std::filesystem::path& path);

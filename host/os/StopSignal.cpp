@@ -92,6 +92,10 @@ BOOL WINAPI onConsoleControl(DWORD kind) {
   return TRUE;
 }
 #else
+// Ctrl-C, a service manager's stop, the terminal closed: each ends the run as the end of
+// input does, with the final summary and the final post.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 void onInterrupt(int) {
   if (StopSignal::State* state = interrupted.load()) state->request();
 }
@@ -107,8 +111,7 @@ StopSignal::~StopSignal() {
 #if defined(_WIN32)
     SetConsoleCtrlHandler(onConsoleControl, FALSE);
 #else
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    for (const int signal : kStopSignals) std::signal(signal, SIG_DFL);
 #endif
   }
 }
@@ -122,8 +125,7 @@ void StopSignal::catchInterrupt() {
   action.sa_handler = onInterrupt;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  for (const int signal : kStopSignals) sigaction(signal, &action, nullptr);
 #endif
 }
 

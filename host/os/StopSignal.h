@@ -21,8 +21,8 @@ class StopSignal {
   StopSignal(const StopSignal&) = delete;
   StopSignal& operator=(const StopSignal&) = delete;
 
-  // Ctrl-C (and natively SIGTERM, a service manager's stop) asks this signal to stop, until
-  // it is destroyed; one signal at a time may.
+  // Ctrl-C (and natively SIGTERM, a service manager's stop, and SIGHUP, a closed terminal)
+  // asks this signal to stop, until it is destroyed; one signal at a time may.
   void catchInterrupt();
   // The end of this input (standard input, say) asks to stop. A detached thread reads it,
   // so the input must stay open for as long as the program runs. With keepLines each line

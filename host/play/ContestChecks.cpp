@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "host/log/UtcTime.h"
+#include "text/Text.h"
 
 namespace norvel::host {
 namespace {
@@ -58,7 +59,8 @@ bool isContestBand(std::string_view band) {
 std::vector<Outside> outsideContest(const Qso& q, const ContestPeriod& period) {
   std::vector<Outside> out;
   if (!isContestBand(q.band)) out.push_back({"band", "band " + std::string(q.band) + " is not a band of the contest"});
-  if (!isReportedMode(q.mode)) {
+  // PSK that names no submode is PSK all the same; the mapping notes what the report makes of it.
+  if (!isReportedMode(q.mode) && !equalsIgnoringAsciiCase(q.mode, "PSK")) {
     out.push_back({"mode", "mode " + (q.mode.empty() ? std::string("(none)") : std::string(q.mode)) + " is not PSK"});
   }
   bool early = false, late = false;
@@ -135,7 +137,7 @@ Findings qsoFindings(const PlayedList& played, const ContestCheckOptions& option
         const Qso& repeated = played[first->second];
         Finding& f = add("duplicate", "duplicate of record " + std::to_string(repeated.record) + " (" +
                                           firstQso(repeated).time + ")");
-        f.first = firstQso(repeated);
+        f.first = std::make_shared<const FirstQso>(firstQso(repeated));
       }
     }
     if (c.callStatus == kNewMultiplier) add("new-multiplier", "new multiplier " + std::string(c.country));

@@ -49,8 +49,8 @@ struct Outside {
   std::string why;
 };
 
-// Why the contest does not count the QSO: off its bands, not in a PSK mode the report
-// writes, outside the period. Empty when it counts.
+// Why the contest does not count the QSO: off its bands, not in PSK (a mode the report
+// writes, or PSK without a submode), outside the period. Empty when it counts.
 std::vector<Outside> outsideContest(const Qso& q, const ContestPeriod& period);
 
 // "W1AW on 30: " that starts a QSO's finding.

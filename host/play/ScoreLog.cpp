@@ -1,11 +1,14 @@
 #include "host/play/ScoreLog.h"
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 #include <filesystem>
 #include <future>
 #include <vector>
 
 #include "host/log/LogRead.h"
+#include "host/log/LogRefusal.h"
 #include "host/log/cabrillo/CabrilloKinds.h"
 #include "host/os/ReportFiles.h"
 #include "host/os/ScratchFolder.h"
@@ -19,13 +22,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::runtime_error noQsos(const LogRead& read, const Findings& findings) {
-  if (read.records == 0 && countKind(findings, "unfinished") == 0) return std::runtime_error("the log holds no QSOs");
+LogRefusal noQsos(const LogRead& read, const Findings& findings) {
+  const auto failed = [](const Finding& f) { return f.kind == "skipped" || f.kind == "unfinished" || f.kind == "bad-line"; };
+  if (read.records == 0 && std::none_of(findings.begin(), findings.end(), failed)) {
+    return LogRefusal("the log holds no QSOs", findings);
+  }
   // The first few say what is wrong; a log of nothing else would make a message as long.
   constexpr std::size_t kListed = 5;
   std::string listed;
   std::size_t shown = 0, more = 0;
   for (const Finding& f : inFileOrder(findings)) {
+    if (!failed(f)) continue;
     if (shown++ < kListed) {
       listed += "  " + findingLine(f) + "\n";
     } else {
@@ -33,11 +40,13 @@ std::runtime_error noQsos(const LogRead& read, const Findings& findings) {
     }
   }
   if (more > 0) listed += "  and " + quantity(static_cast<long long>(more), "more finding") + ", not listed\n";
-  return std::runtime_error("no record of the log is a QSO:\n" + listed);
+  return LogRefusal((read.cabrillo ? "no QSO line of the log can be read:\n" : "no record of the log is a QSO:\n") + listed,
+                    findings);
 }
 
-// Every QSO of the log is one the contest does not count.
-std::runtime_error noneCounts(const QsoList& qsos, const Findings& notScored) {
+// Every QSO of the log is one the contest does not count; listed as the log has them.
+LogRefusal noneCounts(const QsoList& qsos, Findings findings, Findings notScored) {
+  notScored = inFileOrder(std::move(notScored));
   constexpr std::size_t kShown = 3;
   std::string listed;
   for (std::size_t i = 0; i < notScored.size() && i < kShown; ++i) listed += "  " + findingLine(notScored[i]) + "\n";
@@ -45,15 +54,23 @@ std::runtime_error noneCounts(const QsoList& qsos, const Findings& notScored) {
   listed.pop_back();  // the caller ends the message
   const std::string none = qsos.size() == 1 ? "the log's one QSO does not count"
                                              : "none of the log's " + std::to_string(qsos.size()) + " QSOs counts";
-  return std::runtime_error(none + " for the contest (on 160, 80, 40, 20, 15 or 10 m, in PSK, in the contest "
-                            "period); --all scores every QSO:\n" + listed);
+  findings.insert(findings.end(), std::make_move_iterator(notScored.begin()), std::make_move_iterator(notScored.end()));
+  return LogRefusal(none + " for the contest (on 160, 80, 40, 20, 15 or 10 m, in PSK, in the contest "
+                           "period); --all scores every QSO:\n" + listed,
+                    inFileOrder(std::move(findings)));
 }
 
 // What a log robot would object to in the report the run wrote, and its claim against the
 // plug-in's score, by line; the file each names is where the report goes.
 Findings reportFindings(const fs::path& report, std::optional<int> score) {
   const FileBytes file(utf8Text(report));
-  CabrilloLog written = readCabrillo(file.text(), {}, [](const AdifRecordView&) {});
+  CabrilloLog written;
+  try {
+    written = readCabrillo(file.text(), {}, [](const AdifRecordView&) {});
+  } catch (const CabrilloError& e) {
+    // The report stands: the check says what a robot would make of it.
+    written.findings.push_back({0, 0, "report-refused", std::string("a robot would refuse it, at ") + e.what()});
+  }
   if (score) {
     if (auto mismatch = claimedScoreMismatch(written, *score)) written.findings.push_back(std::move(*mismatch));
   }
@@ -75,7 +92,7 @@ ReadForPlay readForPlay(const ScoreSettings& s, std::string& notes) {
   ReadForPlay r;
   {
     const FileBytes file(s.logPath);
-    r.read = readLog(file.text(), {.strict = s.strict, .awaitCountries = &countries}, *r.qsos);
+    r.read = readLog(file.text(), {.strict = s.strict, .awaitCountries = &countries, .submode = s.submode}, *r.qsos);
   }
   prepareForPlay(r, s, s.station, countries.countries(notes));
   return r;
@@ -92,9 +109,10 @@ void prepareForPlay(ReadForPlay& r, const ScoreSettings& s, const StationOptions
   if (!s.all) {
     Counted counted = countedQsos(*r.qsos, r.order, r.period);
     for (Finding& f : counted.notScored) f.byLine = r.read.cabrillo.has_value();
-    if (counted.order.empty()) throw noneCounts(*r.qsos, counted.notScored);
+    if (counted.order.empty()) throw noneCounts(*r.qsos, std::move(findings), std::move(counted.notScored));
     r.order = std::move(counted.order);
-    findings.insert(findings.end(), counted.notScored.begin(), counted.notScored.end());
+    findings.insert(findings.end(), std::make_move_iterator(counted.notScored.begin()),
+                    std::make_move_iterator(counted.notScored.end()));
   }
   const QsoList& qsos = *r.qsos;
   r.own = ownStation(station, r.period.start, r.read.station, qsos.time(r.order.front()), qsos.time(r.order.back()),
@@ -141,6 +159,9 @@ ScoredLog scoreLog(const ScoreSettings& s, std::string& notes) {
   if (r.read.cabrillo && score) {
     if (auto mismatch = claimedScoreMismatch(*r.read.cabrillo, *score)) findings.push_back(std::move(*mismatch));
   }
+  if (const auto title = summaryTitle(said.summary); r.read.cabrillo && title) {
+    if (auto other = contestMismatch(*r.read.cabrillo, title->contest)) findings.push_back(std::move(*other));
+  }
   std::optional<std::string> refused;
   if (reportFolder) {
     const std::optional<fs::path> report = reportFolder->report();
@@ -161,7 +182,7 @@ ScoredLog scoreLog(const ScoreSettings& s, std::string& notes) {
     Findings answers = qsoFindings(played.played, {scp ? &*scp : nullptr, r.period, r.qsos.get()});
     // A Cabrillo log's records are its QSO lines, and the operator finds them by line.
     for (Finding& f : answers) f.byLine = r.read.cabrillo.has_value();
-    findings.insert(findings.end(), answers.begin(), answers.end());
+    findings.insert(findings.end(), std::make_move_iterator(answers.begin()), std::make_move_iterator(answers.end()));
   }
   return {std::move(r.qsos), std::move(played), inFileOrder(std::move(findings)), std::move(refused),
           r.read.cabrillo.has_value(), std::move(r.period)};

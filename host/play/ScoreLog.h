@@ -29,6 +29,7 @@ struct ScoreSettings {
   ContestPeriod period;  // none given: the log's busiest 24 hours, unless all
   bool all = false;  // play every QSO, not only those the contest counts
   bool strict = false;
+  std::string submode;  // the PSK of a log of MODE PSK without SUBMODE (LogReadOptions)
   // The plug-in's report run; its file delivered to outputFile (empty: under its own name in
   // the current folder), with templateFile (empty: the state folder's) as the header.
   bool report = false;

@@ -21,4 +21,8 @@ struct PrintOptions {
 std::string printedRun(const PrintOptions& options, const RunResult& run, const Findings& findings,
                        const RunFigures& figures, const QsoList* log = nullptr);
 
+// For --json when a log is refused or its score cannot be given: the reason, and what was
+// found until then, as the findings of a run are given.
+std::string refusedJson(const std::string& reason, const Findings& findings);
+
 }  // namespace norvel::host

@@ -16,17 +16,6 @@ nlohmann::ordered_json summaryJson(const SummaryNumbers& numbers, const CheckCou
     band.update(counted(b));
     bands.push_back(std::move(band));
   }
-  ordered_json listed = ordered_json::array();
-  for (const FindingGroup& g : groupedFindings(findings)) {
-    for (const Finding* f : g.findings) {
-      ordered_json one{{"kind", f->kind}, {"weight", weightName(f->weight())}};
-      if (!f->file.empty()) one["file"] = f->file;
-      one.update(ordered_json{{"record", f->record}, {"byte", f->byte}, {"text", f->text}});
-      if (f->more) one["more"] = f->more;  // of its kind after it, not listed
-      if (f->first) one["first"] = {{"record", f->first->record}, {"byte", f->first->byte}, {"time", f->first->time}};
-      listed.push_back(std::move(one));
-    }
-  }
   return ordered_json{
       {"bands", std::move(bands)},
       {"total", counted(numbers.total)},
@@ -37,8 +26,7 @@ nlohmann::ordered_json summaryJson(const SummaryNumbers& numbers, const CheckCou
         {"newMultipliers", checks.newMultipliers},
         {"rejectedExchanges", checks.rejectedExchanges},
         {"withoutCountry", checks.withoutCountry},
-        {"notScored", countKind(findings, "not-scored")}}},
-      {"findings", std::move(listed)}};
+        {"notScored", countKind(findings, "not-scored")}}}};
 }
 
 }  // namespace norvel::host

@@ -9,9 +9,8 @@
 
 namespace norvel::host {
 
-// The numbers, the check counts and the findings, grouped as the check lists them: kind,
-// weight, (for the report written) file, record, byte, text, and for a duplicate the
-// first QSO (record, byte, time).
+// The numbers and the check counts (findings for the count of those not scored); the
+// findings themselves follow them, written as they come (JsonObject::findings).
 nlohmann::ordered_json summaryJson(const SummaryNumbers& numbers, const CheckCounts& checks, const Findings& findings);
 
 }  // namespace norvel::host

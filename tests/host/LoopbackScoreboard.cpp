@@ -37,14 +37,16 @@ void closeSocket(Socket s) { ::close(s); }
 
 Socket asSocket(std::intptr_t s) { return static_cast<Socket>(s); }
 
-// Waits at most 50 ms for the socket to be readable, so that a loop sees a stop soon.
-bool readable(Socket s) {
+// Waits at most 50 ms for the socket to be readable (or writable), so that a loop sees a
+// stop soon.
+bool ready(Socket s, bool forWriting = false) {
   fd_set set;
   FD_ZERO(&set);
   FD_SET(s, &set);
   timeval wait{0, 50000};
-  return select(static_cast<int>(s) + 1, &set, nullptr, nullptr, &wait) > 0;
+  return select(static_cast<int>(s) + 1, forWriting ? nullptr : &set, forWriting ? &set : nullptr, nullptr, &wait) > 0;
 }
+bool readable(Socket s) { return ready(s); }
 
 std::string header(const std::string& head, const std::string& name) {
   std::size_t at = 0;
@@ -174,6 +176,17 @@ void LoopbackScoreboard::serve(std::intptr_t handle) {
       }
       received_.push_back(post);
     }
+    BoardAnswer hostile = answer_.load();
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      if (!turns_.empty()) hostile = turns_[turn_++ % turns_.size()];
+    }
+    if (hostile != BoardAnswer::kScoreboard) {
+      answerHostile(handle, hostile);
+      --atOnce_;
+      closeSocket(s);
+      return;
+    }
     // A slow scoreboard answers late, or not at all when it is stopped meanwhile.
     const auto until = std::chrono::steady_clock::now() + delay_.load();
     while (running_ && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -194,6 +207,61 @@ void LoopbackScoreboard::serve(std::intptr_t handle) {
   }
   --atOnce_;
   closeSocket(s);
+}
+
+bool LoopbackScoreboard::sendAll(std::intptr_t handle, const std::string& bytes) {
+  const Socket s = asSocket(handle);
+  for (std::size_t at = 0; at < bytes.size();) {
+    if (!running_) return false;
+    if (!ready(s, true)) continue;
+#if defined(_WIN32)
+    const int length = static_cast<int>(bytes.size() - at);
+#else
+    const std::size_t length = bytes.size() - at;
+#endif
+    const int n = static_cast<int>(send(s, bytes.data() + at, length, kSendFlags));
+    if (n <= 0) return false;
+    at += static_cast<std::size_t>(n);
+    sent_ += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void LoopbackScoreboard::answerHostile(std::intptr_t handle, BoardAnswer answer) {
+  const std::string block(64 * 1024, 'x');
+  // The head, then the same piece again and again, up to a gigabyte, while it is taken.
+  const auto endless = [&](const std::string& head, const std::string& piece) {
+    const std::size_t before = sent_;
+    if (!sendAll(handle, head)) return;
+    while (sent_ - before < (std::size_t{1} << 30) && sendAll(handle, piece)) {
+    }
+  };
+  switch (answer) {
+    case BoardAnswer::kCloseMidHeader: sendAll(handle, "HTTP/1.1 200 OK\r\nContent-Le"); break;
+    case BoardAnswer::kGarbage: sendAll(handle, "garbage\r\n\r\n"); break;
+    case BoardAnswer::kShortBody: sendAll(handle, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nok"); break;
+    case BoardAnswer::kEndlessBody: endless("HTTP/1.1 200 OK\r\nContent-Length: 1073741824\r\n\r\n", block); break;
+    case BoardAnswer::kEndlessChunks:
+      endless("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "10000\r\n" + block + "\r\n");
+      break;
+    case BoardAnswer::kEndlessHeader: endless("HTTP/1.1 200 OK\r\nX-Long: ", block); break;
+    case BoardAnswer::kTrickle:
+      if (!sendAll(handle, "HTTP/1.1 200 OK\r\n")) break;
+      for (std::size_t i = 0; sendAll(handle, std::string(1, "X-Slow: y\r\n"[i % 11])); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the hostile board's pace
+      break;
+    case BoardAnswer::kSilence:
+      while (running_ && !readable(asSocket(handle))) {
+      }
+      break;
+    default: break;
+  }
+}
+
+void LoopbackScoreboard::answerInTurn(std::vector<BoardAnswer> answers) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  turns_ = std::move(answers);
+  turn_ = 0;
 }
 
 void LoopbackScoreboard::answerWith(std::vector<int> statuses) {

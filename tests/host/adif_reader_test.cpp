@@ -107,7 +107,7 @@ struct LenientCase {
 std::string listed(const Findings& findings) {
   std::string out;
   for (const Finding& f : findings) {
-    out += (out.empty() ? "" : " ") + f.kind + " " + std::to_string(f.record) + "@" + std::to_string(f.byte);
+    out += (out.empty() ? "" : " ") + std::string(f.kind) + " " + std::to_string(f.record) + "@" + std::to_string(f.byte);
   }
   return out;
 }

@@ -16,6 +16,7 @@
 #include "host/log/adif/QsoMapping.h"
 #include "host/log/cabrillo/CabrilloKinds.h"
 #include "host/log/cabrillo/CabrilloReader.h"
+#include "host/log/LogRead.h"
 #include "tests/support/AdifRecords.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/FileBytes.h"
@@ -79,7 +80,7 @@ std::vector<std::string> layouts(const ReadBack& back) {
 // "kind@record" for each finding, in order.
 std::vector<std::string> kinds(const Findings& findings) {
   std::vector<std::string> out;
-  for (const Finding& f : findings) out.push_back(f.kind + "@" + std::to_string(f.record));
+  for (const Finding& f : findings) out.push_back(std::string(f.kind) + "@" + std::to_string(f.record));
   return out;
 }
 
@@ -104,15 +105,15 @@ TEST(CabrilloLog, Version2ReadsEveryQsoLineAsAnAdifRecordAtItsLine) {
   EXPECT_THAT(kinds(back.log.findings), IsEmpty());
   EXPECT_THAT(layouts(back),
               ElementsAre("14: FREQ=14.072 BAND=20m MODE=PSK SUBMODE=PSK31 QSO_DATE=20240217 TIME_ON=1200 "
-                          "STATION_CALLSIGN=DL7NRV RST_SENT=599 STX_STRING=001 CALL=OH2HU RST_RCVD=589 SRX_STRING=726",
+                          "STATION_CALLSIGN=DL7NRV RST_SENT=599 STX=001 CALL=OH2HU RST_RCVD=589 SRX=726",
                           "15: FREQ=3.581 BAND=80m MODE=PSK SUBMODE=PSK63 QSO_DATE=20240217 TIME_ON=1211 "
-                          "STATION_CALLSIGN=DL7NRV RST_SENT=599 STX_STRING=002 CALL=SM0RZP RST_RCVD=579 SRX_STRING=1235",
+                          "STATION_CALLSIGN=DL7NRV RST_SENT=599 STX=002 CALL=SM0RZP RST_RCVD=579 SRX=1235",
                           "16: FREQ=21.074 BAND=15m MODE=PSK SUBMODE=PSK125 QSO_DATE=20240217 TIME_ON=1222 "
-                          "STATION_CALLSIGN=DL7NRV RST_SENT=599 STX_STRING=003 CALL=DM2NGB RST_RCVD=599 SRX_STRING=093",
+                          "STATION_CALLSIGN=DL7NRV RST_SENT=599 STX=003 CALL=DM2NGB RST_RCVD=599 SRX=093",
                           "17: FREQ=7.021 BAND=40m MODE=CW QSO_DATE=20240217 TIME_ON=1230 "
-                          "STATION_CALLSIGN=DL7NRV RST_SENT=599 STX_STRING=004 CALL=UA6RHE RST_RCVD=599 SRX_STRING=1011",
+                          "STATION_CALLSIGN=DL7NRV RST_SENT=599 STX=004 CALL=UA6RHE RST_RCVD=599 SRX=1011",
                           "18: BAND=6m MODE=SSB QSO_DATE=20240217 TIME_ON=1300 "
-                          "STATION_CALLSIGN=DL7NRV RST_SENT=59 STX_STRING=005 CALL=OK1KHL RST_RCVD=59 SRX_STRING=012"));
+                          "STATION_CALLSIGN=DL7NRV RST_SENT=59 STX=005 CALL=OK1KHL RST_RCVD=59 SRX=012"));
   for (const AdifRecord& r : back.records) {
     EXPECT_TRUE(equalsIgnoringAsciiCase(text.substr(r.offset, 4), "QSO:")) << "record " << r.number;
   }
@@ -147,11 +148,11 @@ TEST(CabrilloLog, Version3TakesCategoryTagsBandDesignatorsAndTheTransmitterNumbe
   EXPECT_THAT(kinds(back.log.findings), IsEmpty());
   EXPECT_THAT(layouts(back),
               ElementsAre("15: FREQ=28.122 BAND=10m MODE=RTTY QSO_DATE=20240217 TIME_ON=1234 "
-                          "STATION_CALLSIGN=OH2HU RST_SENT=599 STX_STRING=001 CALL=HA5JJB RST_RCVD=579 SRX_STRING=011",
+                          "STATION_CALLSIGN=OH2HU RST_SENT=599 STX=001 CALL=HA5JJB RST_RCVD=579 SRX=011",
                           "16: BAND=2m MODE=FM QSO_DATE=20240217 TIME_ON=1240 "
-                          "STATION_CALLSIGN=OH2HU RST_SENT=59 STX_STRING=002 CALL=OH2XX RST_RCVD=59 SRX_STRING=007",
+                          "STATION_CALLSIGN=OH2HU RST_SENT=59 STX=002 CALL=OH2XX RST_RCVD=59 SRX=007",
                           "17: BAND=23cm MODE=DG QSO_DATE=20240217 TIME_ON=1241 "
-                          "STATION_CALLSIGN=OH2HU RST_SENT=599 STX_STRING=003 CALL=OH2YY RST_RCVD=599 SRX_STRING=004"));
+                          "STATION_CALLSIGN=OH2HU RST_SENT=599 STX=003 CALL=OH2YY RST_RCVD=599 SRX=004"));
   ASSERT_NE(back.log.find("CATEGORY-POWER"), nullptr);
   EXPECT_EQ(back.log.find("CATEGORY-POWER")->value, "LOW");
   ASSERT_NE(back.log.find("X-COMMENT"), nullptr);
@@ -239,8 +240,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         QsoLineCase{"tabs and leading zeros", "0007021\tcw 2024-02-17\t1234" + kExchange,
                     "15: FREQ=7.021 BAND=40m MODE=CW QSO_DATE=20240217 TIME_ON=1234"},
-        QsoLineCase{"a stray carriage return between words", "7021 CW\r2024-02-17 1234" + kExchange,
-                    "15: FREQ=7.021 BAND=40m MODE=CW QSO_DATE=20240217 TIME_ON=1234"},
+        // As editors take it: the rest is a line of its own.
+        QsoLineCase{"a carriage return alone ends the line", "7021 CW\r2024-02-17 1234" + kExchange,
+                    "\"2024-02-17 1234 OH2HU 59...\" is no tag line: skipped"},
         QsoLineCase{"mode codes in any case", "14072 pm 2024-02-17 1234" + kExchange,
                     "15: FREQ=14.072 BAND=20m MODE=PSK SUBMODE=PSK63 QSO_DATE=20240217 TIME_ON=1234"},
         QsoLineCase{"kHz outside every band: FREQ alone", "14500 PS 2024-02-17 1234" + kExchange,
@@ -286,21 +288,21 @@ TEST_P(AnyContestsLine, SplitsBySymmetryWhereThisContestsLayoutRefuses) {
   EXPECT_EQ(ownCallOn(c.words, {.anyContest = true}), c.anyContest);
 }
 
-const std::string kTenWords = "CALL=HA5JJB RST_RCVD=579 SRX_STRING=011";
+const std::string kTenWords = "CALL=HA5JJB RST_RCVD=579 SRX=011";
 
 INSTANTIATE_TEST_SUITE_P(
     Contests, AnyContestsLine,
     ::testing::Values(
         AnyContestCase{"this contest's line", "14072 PS 2024-02-17 1234 OH2HU 599 001 HA5JJB 579 011",
-                       "STATION_CALLSIGN=OH2HU RST_SENT=599 STX_STRING=001 " + kTenWords,
-                       "STATION_CALLSIGN=OH2HU RST_SENT=599 STX_STRING=001 " + kTenWords},
+                       "STATION_CALLSIGN=OH2HU RST_SENT=599 STX=001 " + kTenWords,
+                       "STATION_CALLSIGN=OH2HU RST_SENT=599 STX=001 " + kTenWords},
         AnyContestCase{"report, serial and region, a transmitter",
                        "3521 CW 2022-01-09 0930 ES1BH  599 001  TL OH2BU 599 037 UU 1",
                        "13 fields where a QSO has 10 (11 with the transmitter's number): skipped",
                        "STATION_CALLSIGN=ES1BH RST_SENT=599 STX_STRING=001  TL CALL=OH2BU RST_RCVD=599 SRX_STRING=037 UU"},
         // This contest's layout reads it as a line short of its received words.
         AnyContestCase{"a report alone", "14000 CW 2023-05-01 1200 DL1ABC 599 OH2BU 579",
-                       "STATION_CALLSIGN=DL1ABC RST_SENT=599 STX_STRING=OH2BU CALL=579 RST_RCVD= SRX_STRING=",
+                       "STATION_CALLSIGN=DL1ABC RST_SENT=599 STX=OH2BU CALL=579 RST_RCVD= SRX=",
                        "STATION_CALLSIGN=DL1ABC RST_SENT=599 STX_STRING= CALL=OH2BU RST_RCVD=579 SRX_STRING="},
         AnyContestCase{"the sides unequal", "3521 CW 2022-01-09 0930 ES1BH 599 001 TL OH2BU 599 037",
                        "11 fields where a QSO has 10 (11 with the transmitter's number): skipped",
@@ -313,7 +315,7 @@ struct ObjectionCase {
   const char* log;  // the fixture it is made from
   std::string from, to;
   std::string kind;
-  std::size_t record;  // the QSO's line; 0 for the header
+  std::size_t record;  // the QSO's line, a missing tag's the header's first; 0 for a tag that names its line
   Weight weight;
   std::string says;
 };
@@ -343,17 +345,17 @@ const std::string kLong45 = "ADDRESS: Hauptstrasse 12, Hinterhaus, 3. Stock link
 INSTANTIATE_TEST_SUITE_P(
     Robot, Objection,
     ::testing::Values(
-        ObjectionCase{"no CALLSIGN", "log-2.0.cbr", "CALLSIGN: DL7NRV\r\n", "", "missing-tag", 0,
+        ObjectionCase{"no CALLSIGN", "log-2.0.cbr", "CALLSIGN: DL7NRV\r\n", "", "missing-tag", 1,
                       Weight::problem, "no CALLSIGN: tag"},
         ObjectionCase{"empty CONTEST", "log-2.0.cbr", "CONTEST: NORVEL WW DX CONTEST", "CONTEST:  ", "missing-tag", 0,
                       Weight::problem, "line 5: CONTEST: is empty"},
-        ObjectionCase{"2.0 without CATEGORY", "log-2.0.cbr", "Category: SINGLE-OP ALL LOW\r\n", "", "missing-tag", 0,
+        ObjectionCase{"2.0 without CATEGORY", "log-2.0.cbr", "Category: SINGLE-OP ALL LOW\r\n", "", "missing-tag", 1,
                       Weight::problem, "no CATEGORY: tag"},
-        ObjectionCase{"3.0 without CATEGORY-POWER", "log-3.0.cbr", "CATEGORY-POWER: LOW\n", "", "missing-tag", 0,
+        ObjectionCase{"3.0 without CATEGORY-POWER", "log-3.0.cbr", "CATEGORY-POWER: LOW\n", "", "missing-tag", 1,
                       Weight::problem, "no CATEGORY-POWER: tag"},
         ObjectionCase{"3.0 with an empty CATEGORY-BAND", "log-3.0.cbr", "CATEGORY-BAND: ALL", "CATEGORY-BAND:",
                       "missing-tag", 0, Weight::problem, "line 6: CATEGORY-BAND: is empty"},
-        ObjectionCase{"no CLAIMED-SCORE", "log-2.0.cbr", "CLAIMED-SCORE: 12  \r\n", "", "missing-tag", 0,
+        ObjectionCase{"no CLAIMED-SCORE", "log-2.0.cbr", "CLAIMED-SCORE: 12  \r\n", "", "missing-tag", 1,
                       Weight::problem, "no CLAIMED-SCORE: tag"},
         ObjectionCase{"no END-OF-LOG", "log-2.0.cbr", "END-OF-LOG:\r\n", "", "missing-tag", 0, Weight::problem,
                       "no END-OF-LOG: line at the end of the log"},
@@ -425,6 +427,7 @@ TEST_P(Refused, WithAClearError) {
 }
 
 const std::string kStart = "START-OF-LOG: 2.0\r\nCALLSIGN: DL7NRV\r\n";
+constexpr std::string_view kUtf16Start("\xFF\xFES\0T\0A\0R\0T\0-\0O\0F\0-\0L\0O\0G\0:\0", 28);
 
 INSTANTIATE_TEST_SUITE_P(
     NotALog, Refused,
@@ -438,7 +441,140 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"a zero byte in a QSO line", kStart + "QSO: 14072 PS 2024" + std::string(1, '\0') + "-02-17\r\n",
                     "line 3 (byte 37): byte 0x00 is not text: not a Cabrillo log"},
         RefusedCase{"binary after the header", kStart + "\x01\x02\xFF\xFE", "line 3 (byte 37): byte 0x01 is not text"},
-        RefusedCase{"a control byte in a tag", "START-OF-LOG: 2.0\nCALL\x1BSIGN: X\n", "line 2 (byte 18): byte 0x1B"}),
+        RefusedCase{"a control byte in a tag", "START-OF-LOG: 2.0\nCALL\x1BSIGN: X\n", "line 2 (byte 18): byte 0x1B"},
+        // A terminal takes C1 for control as it takes ESC.
+        RefusedCase{"C1 as UTF-8 in a QSO line", kStart + "QSO: 14072 PS 2024\xC2\x9B" "2J\r\n",
+                    "line 3 (byte 37): bytes 0xC2 0x9B (U+009B) are not text"},
+        RefusedCase{"DEL in a tag line", kStart + "SOAPBOX: \x7F\r\n", "line 3 (byte 37): byte 0x7F is not text"},
+        RefusedCase{"8-bit text with a byte Windows leaves out", kStart + "SOAPBOX: Gr\xFC\xDF" "e\x81\r\n",
+                    "line 3 (byte 37): byte 0x81 is not text"},
+        RefusedCase{"UTF-16 with a control character", std::string(kUtf16Start) + std::string("\n\0\x1B\0", 4),
+                    "line 2 (byte 30): U+001B is not text"},
+        RefusedCase{"UTF-16 that is none", std::string(kUtf16Start) + std::string("\0\xDC", 2),  // half a pair
+                    "line 1 (byte 0): the file is marked as UTF-16 but holds bytes that are no UTF-16 text"}),
+    testing::ByWhat());
+
+// The test log as other programs save it: each reads as the log itself, its lines numbered and
+// placed (bytes of the file) where the file has them.
+struct SavedCase {
+  const char* what;
+  std::string (*saved)(const std::string& crlf);
+  std::size_t bytesPerChar;  // 2 for UTF-16
+  std::size_t linesBefore;   // that the original has and this one not
+};
+
+void PrintTo(const SavedCase& c, std::ostream* os) { *os << c.what; }
+
+std::string eachLineEndedBy(const std::string& crlf, const char* odd, const char* even) {
+  std::string out;
+  std::size_t line = 0;
+  for (std::size_t pos = 0; pos < crlf.size();) {
+    const std::size_t end = crlf.find("\r\n", pos);
+    out += crlf.substr(pos, end - pos) + (++line % 2 ? odd : even);
+    pos = end + 2;
+  }
+  return out;
+}
+
+// UTF-8 as UTF-16 for the code points below U+0800 the test log holds.
+std::string asUtf16(const std::string& utf8, bool big) {
+  std::string out = big ? "\xFE\xFF" : "\xFF\xFE";
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    auto c = static_cast<unsigned char>(utf8[i]);
+    unsigned code = c;
+    if (c >= 0xC0) code = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3Fu);
+    const char high = static_cast<char>(code >> 8), low = static_cast<char>(code & 0xFF);
+    out += big ? std::string{high, low} : std::string{low, high};
+  }
+  return out;
+}
+
+class Saved : public ::testing::TestWithParam<SavedCase> {};
+
+TEST_P(Saved, ReadsAsTheLogItselfAtItsOwnPlaces) {
+  const SavedCase& c = GetParam();
+  const std::string original = fixture("log-2.0.cbr");
+  const std::string file = c.saved(original);
+  const ReadBack expected = read(original), back = read(file);
+  ASSERT_EQ(back.records.size(), expected.records.size());
+  for (std::size_t i = 0; i < back.records.size(); ++i) {
+    const std::string got = layout(back.records[i]), want = layout(expected.records[i]);
+    EXPECT_EQ(got.substr(got.find(':')), want.substr(want.find(':')));
+    EXPECT_EQ(back.records[i].number + c.linesBefore, expected.records[i].number);
+    std::string at;
+    for (std::size_t b = back.records[i].offset; b < back.records[i].offset + 4 * c.bytesPerChar; b += c.bytesPerChar) {
+      at += file[b + (c.bytesPerChar == 2 && file[0] == '\xFE' ? 1 : 0)];
+    }
+    EXPECT_TRUE(equalsIgnoringAsciiCase(at, "QSO:")) << "line " << back.records[i].number << ": " << at;
+  }
+  std::vector<std::string> want = headerLayout(expected.log);
+  if (c.linesBefore) want.erase(want.begin());
+  std::vector<std::string> got;
+  for (const CabrilloTag& t : back.log.header) got.push_back(std::to_string(t.line + c.linesBefore) + " " + t.name + "=" + t.value);
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(kinds(back.log.findings), c.linesBefore ? std::vector<std::string>{"missing-tag@1"} : kinds(expected.log.findings));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, Saved,
+    ::testing::Values(
+        SavedCase{"carriage returns and line feeds", [](const std::string& log) { return log; }, 1, 0},
+        SavedCase{"line feeds", [](const std::string& log) { return eachLineEndedBy(log, "\n", "\n"); }, 1, 0},
+        SavedCase{"carriage returns alone", [](const std::string& log) { return eachLineEndedBy(log, "\r", "\r"); }, 1, 0},
+        SavedCase{"both, line by line", [](const std::string& log) { return eachLineEndedBy(log, "\r", "\r\n"); }, 1, 0},
+        SavedCase{"UTF-16, as Notepad's Unicode", [](const std::string& log) { return asUtf16(log, false); }, 2, 0},
+        SavedCase{"UTF-16 big-endian", [](const std::string& log) { return asUtf16(log, true); }, 2, 0},
+        SavedCase{"8-bit text", [](const std::string& log) {
+                    return replaced(replaced(replaced(log, "\xC3\xB6", "\xF6"), "\xC3\x9C", "\xDC"), "\xC3\xA4", "\xE4");
+                  }, 1, 0},
+        SavedCase{"without START-OF-LOG", [](const std::string& log) { return log.substr(log.find('\n') + 1); }, 1, 1}),
+    testing::ByWhat());
+
+// The host's notes on a QSO line and its refusals say what the line says, in its words.
+struct WordsCase {
+  const char* what;
+  std::string from, to;  // of log-2.0.cbr's line 14
+  std::string said;      // the line's finding
+};
+
+void PrintTo(const WordsCase& c, std::ostream* os) { *os << c.what; }
+
+class InCabrillosWords : public ::testing::TestWithParam<WordsCase> {};
+
+TEST_P(InCabrillosWords, TheLineIsSpokenOf) {
+  const WordsCase& c = GetParam();
+  const std::string log = replaced(fixture("log-2.0.cbr"), c.from, c.to);
+  QsoList qsos;
+  const LogRead read = readLog(log, {}, qsos);
+  std::vector<std::string> said;
+  for (const Finding& f : read.log.findings) {
+    if (f.record == 14) said.push_back(findingLine(f));
+    for (const char* adif : {"QSO_DATE", "TIME_ON", "FREQ", "MHz", "SRX", "BAND", "record"}) {
+      EXPECT_FALSE(::testing::internal::RE::PartialMatch(f.text, adif)) << f.text;
+    }
+  }
+  EXPECT_THAT(said, ElementsAre("line 14 (byte " + std::to_string(log.find("QSO: ")) + "): " + c.said));
+  if (c.said.ends_with(": skipped")) {
+    const std::string refusal = c.said.substr(0, c.said.size() - 9);
+    EXPECT_THAT(testing::errorText<AdifError>([&] { readLog(log, {.strict = true}, qsos); }),
+                HasSubstr("line 14 (byte " + std::to_string(log.find("QSO: ")) + "): " + refusal));
+  }
+}
+
+const std::string kLine14 = "QSO: 14072 PS 2024-02-17 1200 DL7NRV        599 001    OH2HU         589 726";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, InCabrillosWords,
+    ::testing::Values(
+        WordsCase{"no day of the calendar", "2024-02-17 1200", "2024-02-30 1200",
+                  "\"2024-02-30 1200\" is no day and time of the calendar (YYYY-MM-DD HHMM): skipped"},
+        WordsCase{"no time of day", "2024-02-17 1200", "2024-02-17 2460",
+                  "\"2024-02-17 2460\" is no day and time of the calendar (YYYY-MM-DD HHMM): skipped"},
+        WordsCase{"a frequency of no band", "QSO: 14072 PS", "QSO: 0 PS", "frequency 0 kHz is in no band: skipped"},
+        WordsCase{"a band without a frequency", "QSO: 14072 PS", "QSO: 144 PS",
+                  "a band and no frequency: reported at the band's lower edge, 144000 kHz"},
+        WordsCase{"a serial of one digit", "589 726", "589 7", "the received exchange 7 handed on as 007: the contest's "
+                                                              "serials have three digits"}),
     testing::ByWhat());
 
 TEST(CabrilloLog, AHugeLineIsOneFindingAndKeepsNoMoreThanAQsoHas) {
@@ -466,23 +602,29 @@ TEST(CabrilloLog, ThePluginsReportOfTheSampleReadsBackAsTheSamplesQsos) {
 
   const testing::AdifLogRecords sample = testing::readAdifRecords(fixture("sample-log.adi"));
   ASSERT_EQ(sample.records.size(), 320u);
-  const auto played = [](const AdifRecord& r) {
+  // The report's serial column is a number: a received exchange the sample logged with one or
+  // two digits reads back with the contest's leading zeros.
+  const auto played = [](const AdifRecord& r, bool asReadBack) {
     const MappedQso q = hostQso(r, nullptr);
     const std::string time = *r.find("TIME_ON");
+    const bool shortSerial = !q.rcvdExchange.empty() && q.rcvdExchange.size() < 3 &&
+                             q.rcvdExchange.find_first_not_of("0123456789") == std::string::npos;
+    const std::string rcvd = asReadBack && shortSerial ? std::string(3 - q.rcvdExchange.size(), '0') + q.rcvdExchange
+                                                       : q.rcvdExchange;
     return q.call + " " + q.band + " " + q.mode + " " + std::to_string(q.frequencyHz / 1000) + " kHz " +
            *r.find("QSO_DATE") + " " + time.substr(0, 4) + " " + q.sentReport + " " + q.sentExchange + " " +
-           q.rcvdReport + " " + q.rcvdExchange;
+           q.rcvdReport + " " + rcvd;
   };
   std::vector<std::string> firsts;
   std::map<std::pair<std::string, std::string>, bool> seen;
   for (const AdifRecord& r : sample.records) {
     const MappedQso q = hostQso(r, nullptr);
-    if (!seen[{q.call, q.band}]) firsts.push_back(played(r));
+    if (!seen[{q.call, q.band}]) firsts.push_back(played(r, true));
     seen[{q.call, q.band}] = true;
   }
   std::vector<std::string> readBack;
   for (const AdifRecord& r : back.records) {
-    readBack.push_back(played(r));
+    readBack.push_back(played(r, false));
     EXPECT_EQ(*r.find("STATION_CALLSIGN"), "UA3XYZ");
   }
   ASSERT_EQ(readBack.size(), 305u);

@@ -121,10 +121,12 @@ for stand_in in folder device; do
 done
 [ "$(no_file_notes)" = "$notes" ] || fail "$(no_file_notes) notes, not $notes, while the log was no file"
 
-# The end of standard input (or, with FOLLOW_STOP=interrupt, Ctrl-C): the final summary
-# and rates, then the program ends.
+# The end of standard input (or, with FOLLOW_STOP=interrupt, Ctrl-C; with FOLLOW_STOP=TERM
+# or HUP, that signal): the final summary and rates, then the program ends.
 if [ "${FOLLOW_STOP:-}" = interrupt ]; then
   kill -INT "$pid"
+elif [ -n "${FOLLOW_STOP:-}" ]; then
+  kill -"$FOLLOW_STOP" "$pid"
 else
   eval "exec $to>&-"
 fi

@@ -199,6 +199,26 @@ TEST_F(LiveOnline, EveryPostedDocumentIsThePluginsSummaryOfTheLogAtThatMoment) {
   EXPECT_EQ(board.mostAtOnce(), 1);
 }
 
+// Standard input at its end from the start (norvel-host --follow --post LOG </dev/null):
+// the run ends before it played the log, and the final summary's score is posted all the same.
+TEST_F(LiveOnline, TheFinalScoreIsPostedWhenInputEndsBeforeTheFirstScore) {
+  const SummaryNumbers expected = summaryOf(std::size(kQsos));
+  test::LoopbackScoreboard board;
+  Options o = options("ended");
+  o.postUrl = board.url();
+  std::ofstream(o.logPath, std::ios::binary) << logOf(std::size(kQsos));
+  follow::StopSignal stop;
+  stop.requestStop();
+  std::string out, err;
+  const int code = followLog(liveSettings(o), {[&](std::string_view t) { out += t; }, [&](std::string_view t) { err += t; }},
+                             stop);
+  EXPECT_EQ(code, kExitOk) << err;
+  EXPECT_NE(out.find("Score"), std::string::npos) << out;
+  const auto posts = board.received();
+  ASSERT_FALSE(posts.empty()) << err;
+  EXPECT_EQ(disagreement(test::formValue(posts.back().body, "xml"), expected), "");
+}
+
 // A relative --post-login names a file of the folder the command was given in, not one of
 // the state folder the run works in.
 TEST_F(LiveOnline, TheLoginFileIsTheOneOfTheFolderTheRunStartedIn) {
@@ -236,6 +256,8 @@ TEST_F(LiveOnline, AScoreboardStoppedSlowOrFailingLeavesTheLiveLinesAndTheSummar
       {"stopped", [](test::LoopbackScoreboard& b) { b.stop(); }},
       {"slow", [](test::LoopbackScoreboard& b) { b.delayAnswers(5s); }},
       {"failing", [](test::LoopbackScoreboard& b) { b.answerWith(std::vector<int>(100, 500)); }},
+      {"answering a gigabyte", [](test::LoopbackScoreboard& b) { b.answerAs(test::BoardAnswer::kEndlessBody); }},
+      {"closing mid-header", [](test::LoopbackScoreboard& b) { b.answerAs(test::BoardAnswer::kCloseMidHeader); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +15,12 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include "host/log/adif/AdifReader.h"
 #include "host/live/LogFollower.h"
@@ -269,6 +276,39 @@ TEST_P(FollowedLog, WaitsWhileTheLogIsNotAFile) {
     EXPECT_EQ(update->text.substr(update->appendedFrom), record("SM0RZP"));
   }
 }
+
+#if !defined(_WIN32)
+// Every descriptor the process may have taken (too many connections at once): the log
+// cannot be opened, which is said as such, not as a log that is no file, and the change
+// waiting is read as soon as a descriptor is free.
+TEST_P(FollowedLog, RunningOutOfDescriptorsIsSaidAsSuchAndWaitedOut) {
+  writeFile(log, std::string(kHeader) + record("OH2HU"));
+  StopSignal stop;
+  LogFollower follower = follow(stop);
+  std::string notes;
+  follower.noteTo([&notes](std::string_view note) { notes += note; });
+  ASSERT_EQ(follower.current().change, LogChange::kAppended);
+  writeFile(log, record("SM0RZP"), std::ios::app);
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlimit tight = before;
+  tight.rlim_cur = std::min<rlim_t>(before.rlim_cur, 256);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+  std::vector<int> taken;
+  for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken.push_back(fd);
+  const std::optional<LogUpdate> blocked = follower.next(milliseconds(1500));
+  for (const int fd : taken) ::close(fd);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+  EXPECT_FALSE(blocked) << "a change while no descriptor was left";
+  EXPECT_NE(notes.find("cannot be opened: the program has no file descriptor left"), std::string::npos) << notes;
+  EXPECT_EQ(notes.find("not a file"), std::string::npos) << notes;
+  const std::optional<LogUpdate> update = follower.next(kPatience);
+  ASSERT_TRUE(update);
+  EXPECT_EQ(update->change, LogChange::kAppended);
+  EXPECT_EQ(update->text.substr(update->appendedFrom), record("SM0RZP"));
+  EXPECT_FALSE(follower.unreadable());
+}
+#endif
 
 // More than one look reads at once comes in looks that follow without a wait, and a
 // record written across them is whole.

@@ -22,7 +22,7 @@ namespace {
 std::string findingsText(const Findings& findings) {
   std::string out;
   for (const Finding& f : findings) {
-    out += f.kind + " " + std::to_string(f.record) + "@" + std::to_string(f.byte) + " +" + std::to_string(f.more) + " " +
+    out += std::string(f.kind) + " " + std::to_string(f.record) + "@" + std::to_string(f.byte) + " +" + std::to_string(f.more) + " " +
            f.text + "\n";
   }
   return out;

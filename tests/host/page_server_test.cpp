@@ -1,12 +1,6 @@
 // The scoreboard page server on the loopback address: what it serves and refuses, the
 // texts it escapes, the updates it streams, and many viewers, closed ones among them, while
 // the live run hands it snapshots.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <memory>
 #include <string>
@@ -14,6 +8,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "PageClient.h"
+#include "PageSnapshots.h"
 
 #include "host/live/serve/PageServer.h"
 
@@ -23,64 +20,9 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-PageSnapshot snapshotWith(long long score, std::string call = "UA3XYZ") {
-  PageSnapshot s;
-  s.call = std::move(call);
-  s.contest = "NORVEL WW DX CONTEST";
-  s.bands = {{"160", 2, 5, 2}, {"80", 3, 7, 3}, {"20", 10, 28, 9}};
-  s.total = {"Total", 15, 40, 14};
-  s.score = score;
-  s.utcSeconds = 1708171679;
-  s.chartSvg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\">"
-               "<rect x=\"1\" y=\"1\" width=\"5\" height=\"5\" fill=\"#0072B2\"/></svg>\n";
-  return s;
-}
-
-// A connection of a viewer, on plain sockets.
-class Viewer {
- public:
-  explicit Viewer(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<unsigned short>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  }
-  ~Viewer() { close(); }
-  void close() {
-    if (socket_ >= 0) ::close(socket_);
-    socket_ = -1;
-  }
-  bool send(const std::string& request) {
-    return connected_ && ::send(socket_, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
-  }
-  // Reads until text has come (true) or wait is over.
-  bool readUntil(const std::string& text, std::chrono::milliseconds wait) {
-    const auto until = Clock::now() + wait;
-    while (received_.find(text) == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-      if (left <= 0) return false;
-      pollfd p{socket_, POLLIN, 0};
-      if (::poll(&p, 1, static_cast<int>(left)) <= 0) return false;
-      char buffer[8192];
-      const ssize_t got = ::recv(socket_, buffer, sizeof buffer, 0);
-      if (got <= 0) return received_.find(text) != std::string::npos;
-      received_.append(buffer, static_cast<std::size_t>(got));
-    }
-    return true;
-  }
-  // The whole answer of a request the server closes, or at most wait of it.
-  std::string answer(std::chrono::milliseconds wait = 3000ms) {
-    readUntil("\x01never", wait);
-    return received_;
-  }
-  const std::string& received() const { return received_; }
-
- private:
-  int socket_;
-  bool connected_ = false;
-  std::string received_;
-};
+using test::snapshotWith;
+using Viewer = test::PageClient;
+using test::statusLine;
 
 std::string request(const std::string& method, const std::string& path) {
   return method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
@@ -91,8 +33,6 @@ std::string get(int port, const std::string& method, const std::string& path) {
   EXPECT_TRUE(v.send(request(method, path)));
   return v.answer();
 }
-
-std::string statusLine(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
 
 std::unique_ptr<Viewer> following(int port) {
   auto v = std::make_unique<Viewer>(port);

@@ -164,7 +164,7 @@ MappedQso hostQso(const AdifRecord& r, const CountryFile* countries, const QsoRe
 const std::vector<AdifField> kQso = {{"CALL", "EA8/DL1ABC"}, {"QSO_DATE", "20240217"}, {"TIME_ON", "1200"},
                                      {"BAND", "20m"},        {"FREQ", "14.0705"},       {"MODE", "PSK"},
                                      {"SUBMODE", "PSK63"},   {"RST_SENT", "599"},       {"RST_RCVD", "579"},
-                                     {"STX", "1"},           {"STX_STRING", "001"},     {"SRX", "42"},
+                                     {"STX", "1"},           {"STX_STRING", "001"},     {"SRX", "420"},
                                      {"DXCC", "29"},         {"CONT", "af"}};
 
 TEST(MappedQso, TakesEveryArgumentFromItsField) {
@@ -178,7 +178,7 @@ TEST(MappedQso, TakesEveryArgumentFromItsField) {
   EXPECT_EQ(q.sentReport, "599");
   EXPECT_EQ(q.rcvdReport, "579");
   EXPECT_EQ(q.sentExchange, "001");  // the text form keeps the leading zeros
-  EXPECT_EQ(q.rcvdExchange, "42");   // no SRX_STRING: the number as it is
+  EXPECT_EQ(q.rcvdExchange, "420");  // no SRX_STRING: the number as it is
   EXPECT_EQ(q.band, "20");
   EXPECT_EQ(q.country, "29");  // without a country file: the entity number
   EXPECT_EQ(q.continent, "AF");
@@ -285,6 +285,101 @@ INSTANTIATE_TEST_SUITE_P(
         BandFrequencyCase{"unknown band keeps frequency 0", {{"FREQ", ""}, {"BAND", "11m"}}, "11", 0, ""},
         BandFrequencyCase{"bad frequency skips the record", {{"FREQ", "14,07"}}, "", 0,
                           "FREQ \"14,07\" is not a frequency in MHz: skipped"}),
+    testing::ByWhat());
+
+
+// A serial written as the number it is reaches the plug-in in the contest's three digits;
+// a text field stays as the operator typed it.
+struct SerialCase {
+  const char* what;
+  std::vector<AdifField> fields;  // besides kQso's, which has no serial of either kind
+  std::string sent, rcvd;         // as passed
+  std::vector<std::string> notes;
+};
+
+class Serial : public ::testing::TestWithParam<SerialCase> {};
+
+TEST_P(Serial, WrittenAsANumberGetsTheContestsLeadingZeros) {
+  std::vector<AdifField> fields = without(kQso, {"STX", "STX_STRING", "SRX", "SRX_STRING"});
+  fields.insert(fields.end(), GetParam().fields.begin(), GetParam().fields.end());
+  Findings notes;
+  const QsoList qsos = mapped({record(fields)}, nullptr, {.notes = &notes});
+  ASSERT_EQ(qsos.size(), 1u);
+  EXPECT_EQ(qsos.at(0).sentExchange, GetParam().sent);
+  EXPECT_EQ(qsos.at(0).rcvdExchange, GetParam().rcvd);
+  std::vector<std::string> said;
+  for (const Finding& f : notes) {
+    said.push_back(f.text);
+    EXPECT_EQ(f.weight(), Weight::information) << f.text;
+    EXPECT_EQ(f.record, 7u);
+  }
+  EXPECT_EQ(said, GetParam().notes);
+}
+
+const std::string kPadded = ": the contest's serials have three digits";
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, Serial,
+    ::testing::Values(
+        SerialCase{"SRX of one digit", {{"SRX", "7"}}, "", "007", {"SRX 7 handed on as 007" + kPadded}},
+        SerialCase{"SRX of two digits", {{"SRX", "42"}}, "", "042", {"SRX 42 handed on as 042" + kPadded}},
+        SerialCase{"SRX with blanks around it", {{"SRX", " 7 "}}, "", "007", {"SRX 7 handed on as 007" + kPadded}},
+        SerialCase{"SRX of three digits as it is", {{"SRX", "123"}}, "", "123", {}},
+        SerialCase{"SRX of four digits as it is", {{"SRX", "1235"}}, "", "1235", {}},
+        SerialCase{"STX as SRX", {{"STX", "1"}, {"SRX", "10"}}, "001", "010",
+                   {"STX 1 handed on as 001" + kPadded, "SRX 10 handed on as 010" + kPadded}},
+        // "59" there is mostly the report typed into the wrong field: the plug-in says so.
+        SerialCase{"SRX_STRING as typed, SRX beside it unread", {{"SRX_STRING", "59"}, {"SRX", "7"}}, "", "59", {}},
+        SerialCase{"SRX_STRING of one digit as typed", {{"SRX_STRING", "7"}, {"STX_STRING", "1"}}, "1", "7", {}},
+        SerialCase{"a negative number is no serial", {{"SRX", "-1"}}, "", "-1", {}},
+        SerialCase{"no serial at all", {}, "", "", {}}),
+    testing::ByWhat());
+
+// What the report's QSO line cannot hold keeps the QSO out of the run: the plug-in would
+// write it into the report, which a robot, and the host's own reader, then refuse.
+struct UnwritableCase {
+  const char* what;
+  AdifField field;
+  std::string skipped;  // why; empty: the QSO is played
+};
+
+class Unwritable : public ::testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(Unwritable, TextKeepsTheQsoOutOfTheRun) {
+  std::vector<AdifField> fields = without(kQso, {GetParam().field.name});
+  fields.push_back(GetParam().field);
+  Findings notes;
+  const QsoList qsos = mapped({record(fields)}, nullptr, {.notes = &notes});
+  std::string said;
+  for (const Finding& f : notes) said += f.kind == "skipped" ? f.text : "";
+  EXPECT_EQ(qsos.size(), GetParam().skipped.empty() ? 1u : 0u);
+  EXPECT_EQ(said, GetParam().skipped.empty() ? "" : GetParam().skipped + ", which the report's QSO line cannot: skipped");
+  if (!GetParam().skipped.empty()) {
+    // Read strictly the record is refused, as every record that cannot be played.
+    EXPECT_EQ(testing::errorText<QsoFieldError>([&] { hostQso(record(fields), nullptr, {.strict = true}); }),
+              "record 7 (byte 1234): " + GetParam().skipped + ", which the report's QSO line cannot");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Unwritable,
+    ::testing::Values(
+        UnwritableCase{"ESC in the call", {"CALL", "DL2\x1b[2J"}, "CALL \"DL2\\x1b[2J\" holds a control character"},
+        UnwritableCase{"a blank inside the call", {"CALL", "OK1 AB"}, "CALL \"OK1 AB\" holds a blank"},
+        UnwritableCase{"a tab inside the call", {"CALL", "OK1\tAB"}, "CALL \"OK1\tAB\" holds a blank"},
+        UnwritableCase{"DEL in the call", {"CALL", "DL1\x7f" "A"}, "CALL \"DL1\\x7fA\" holds a control character"},
+        UnwritableCase{"C1 as UTF-8 in the call", {"CALL", "EA3\xc2\x9bXY"},
+                       "CALL \"EA3\\x9bXY\" holds a control character"},
+        UnwritableCase{"a zero byte in the call", {"CALL", std::string("DL1\0A", 5)},
+                       "CALL \"DL1\\x00A\" holds a control character"},
+        UnwritableCase{"ESC in the received exchange", {"SRX", "1\x1b[31m"}, "SRX \"1\\x1b[31m\" holds a control character"},
+        UnwritableCase{"ESC in the sent exchange", {"STX_STRING", "0\x1b" "1"},
+                       "STX_STRING \"0\\x1b" "1\" holds a control character"},
+        UnwritableCase{"a line feed in the received report", {"RST_RCVD", "5\n9"},
+                       "RST_RCVD \"5\\x0a9\" holds a control character"},
+        UnwritableCase{"blanks around the call are trimmed", {"CALL", " DL1ABC "}, ""},
+        UnwritableCase{"letters of other scripts pass", {"CALL", "R\xc3\x96Z"}, ""},
+        UnwritableCase{"a blank in an exchange is the plug-in's to judge", {"SRX_STRING", "599 001"}, ""}),
     testing::ByWhat());
 
 }  // namespace

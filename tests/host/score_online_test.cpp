@@ -2,6 +2,7 @@
 // xmllint where it is installed), its texts, and the poster against a scoreboard of the
 // test's own on the loopback address that fails, stops and answers slowly.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,9 +10,16 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "LoopbackScoreboard.h"
 #include "host/live/StationHeader.h"
@@ -205,6 +213,61 @@ TEST(ScoreboardTarget, LoginFromAFileOrTheEnvironment) {
   EXPECT_FALSE(loginFromEnvironment());
 }
 
+// What no login file is: each refused with the file's name and why, and read no further
+// than a login's length (a device without end would take the memory).
+TEST(ScoreboardTarget, ALoginFileThatIsNoLoginIsRefusedUnreadBeyondItsBound) {
+  std::filesystem::create_directories("login-folder");
+  { std::ofstream("login-long.txt", std::ios::binary) << "K1ABC\n" << std::string(kMostLoginBytes, 'p') << "\n"; }
+  { std::ofstream("login-full.txt", std::ios::binary) << "K1ABC\n" << std::string(kMostLoginBytes - 7, 'p'); }
+  struct Case {
+    const char* file;
+    const char* said;  // in the message; nothing: read as a login
+  };
+  const Case cases[] = {
+      {"login-folder", "it is a folder"},
+      {"login-long.txt", "is longer than a login can be"},
+      {"login-full.txt", nullptr},
+#if defined(_WIN32)
+      {"NUL", "it is a device"},
+#else
+      {"/dev/zero", "it is a device"},
+      {"/dev/urandom", "it is a device"},
+#endif
+  };
+  for (const Case& c : cases) {
+    try {
+      const Login login = loginFromFile(c.file);
+      EXPECT_EQ(c.said, nullptr) << c.file << " was read as a login";
+      EXPECT_EQ(login.user, "K1ABC") << c.file;
+    } catch (const std::runtime_error& e) {
+      ASSERT_NE(c.said, nullptr) << c.file << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << c.file << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << c.file << ": " << e.what();
+    }
+  }
+#if !defined(_WIN32)
+  // A pipe whose writer never stops: read to the bound, no further (the writer then finds
+  // the pipe closed, which must not end the test).
+  const auto pipeSignal = std::signal(SIGPIPE, SIG_IGN);
+  ASSERT_EQ(mkfifo("login-pipe", 0600), 0);
+  std::thread writer([] {
+    const int fd = ::open("login-pipe", O_WRONLY);
+    const std::string block(4096, 'x');
+    while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+    }
+    if (fd >= 0) ::close(fd);
+  });
+  try {
+    loginFromFile("login-pipe");
+    ADD_FAILURE() << "a pipe without end was read as a login";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("is longer than a login can be"), std::string::npos) << e.what();
+  }
+  writer.join();
+  std::signal(SIGPIPE, pipeSignal);
+#endif
+}
+
 // ASCII text as UTF-16 behind its mark, as Notepad saves "Unicode".
 std::string utf16(std::string_view text, bool big) {
   std::string out = big ? "\xFE\xFF" : "\xFF\xFE";
@@ -361,7 +424,7 @@ TEST_F(Poster, AStoppedScoreboardGetsTheScoreWhenItIsBack) {
   EXPECT_EQ(scoreIn(documentOf(board.received().front())), "101");
   EXPECT_TRUE(poster.finish(5000ms));
   const std::string said = allNotes();
-  EXPECT_NE(said.find(": no connection; trying again in"), std::string::npos) << said;
+  EXPECT_NE(said.find(": the connection was refused; trying again in"), std::string::npos) << said;
   EXPECT_EQ(said.find("s3cret"), std::string::npos) << said;
 }
 

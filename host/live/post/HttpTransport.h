@@ -1,4 +1,4 @@
-// One HTTP POST of a form at a time: cpp-httplib natively (https through OpenSSL), the
+// One HTTP POST of a form at a time: libcurl natively (https through OpenSSL), the
 // system's WinHTTP on Windows (http and https).
 #pragma once
 
@@ -19,16 +19,17 @@ struct Timeouts {
 struct PostAnswer {
   bool delivered = false;
   int status = 0;        // the server's, when it answered
-  std::string failure;   // "the server answered 500", "no connection"
+  std::string failure;   // in the words of PostFailure.h: "the server answered 500", ...
 };
 
 class HttpTransport {
  public:
   virtual ~HttpTransport() = default;
   // Sends form (application/x-www-form-urlencoded) to the URL, with the login as basic
-  // authentication when there is one. Returns when the answer is in, or failed.
+  // authentication when there is one. Returns when the answer is in whole, or failed; an
+  // answer cut short or past its bounds is no delivery.
   virtual PostAnswer post(const std::string& form) = 0;
-  // From another thread: ends a post in flight as soon as the library allows.
+  // From another thread: ends a post in flight at once, and makes every later one fail.
   virtual void cancel() = 0;
 };
 

@@ -1,10 +1,12 @@
 #include "host/live/post/PostTarget.h"
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "host/live/HostPort.h"
+#include "host/os/TextFile.h"
+#include "host/os/Utf8Path.h"
 #include "text/Text.h"
 
 namespace norvel::host::post {
@@ -53,9 +55,25 @@ PostUrl parsePostUrl(std::string_view url) {
   return parsed;
 }
 
+// The login file's bytes, a few at most: a folder or a device (/dev/zero) is no login file,
+// a pipe is read only so far, and a file longer than a login is refused unread.
+std::string loginText(const std::filesystem::path& file) {
+  const std::string name = utf8Text(file);
+  const std::string tooLong = "the login file " + name + " is longer than a login can be (" +
+                              std::to_string(kMostLoginBytes) + " bytes)";
+  std::error_code error;
+  if (std::filesystem::is_regular_file(file, error) && std::filesystem::file_size(file, error) > kMostLoginBytes)
+    throw std::runtime_error(tooLong);
+  try {
+    return readWholeFile(name, kMostLoginBytes);
+  } catch (const FileError& e) {
+    if (std::filesystem::is_fifo(file, error)) throw std::runtime_error(tooLong);
+    throw std::runtime_error(std::string("the login file cannot be read: ") + e.what());
+  }
+}
+
 Login loginFromFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read the login file " + file.string());
+  std::istringstream in(loginText(file));
   Login login;
   std::getline(in, login.user);
   std::getline(in, login.password);

@@ -2,6 +2,7 @@
 // want, which come from a file or the environment and never from the command line.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -34,8 +35,10 @@ struct Login {
 inline constexpr const char* kUserVariable = "NORVEL_POST_USER";
 inline constexpr const char* kPasswordVariable = "NORVEL_POST_PASSWORD";
 
-// A file of two lines, the user and the password. Throws std::runtime_error when the file
-// cannot be read or has no user; the message names the file, never its content.
+// A file of two lines, the user and the password, of kMostLoginBytes at most. Throws
+// std::runtime_error when the file cannot be read, is longer, is no file (a folder, a
+// device) or has no user; the message names the file, never its content.
+inline constexpr std::size_t kMostLoginBytes = 4096;
 Login loginFromFile(const std::filesystem::path& file);
 // Nothing when NORVEL_POST_USER is unset or empty.
 std::optional<Login> loginFromEnvironment();

@@ -1,22 +1,18 @@
 // Serves the scoreboard page to browsers on the station's screens: GET / for the page and
 // GET /events for its updates (server-sent events), nothing else, no file from the disk.
-// A thread pool of its own answers them, so the live run only hands over snapshots.
+// Whoever connects, it stays small: every connection has a bounded request (its line, its
+// headers, a deadline to send it whole), an answer that a client must keep taking or be
+// dropped, and a slot among the most open at once; the rest are refused at once. One thread
+// of the server's serves them all, so the live run only hands over snapshots.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
-#include <cstdint>
+#include <chrono>
+#include <cstddef>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "host/show/ScorePage.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace norvel::host::serve {
 
@@ -28,47 +24,44 @@ struct ServeAddress {
 // "8080" (loopback), "0.0.0.0:8080", "[::1]:8080". Throws std::invalid_argument.
 ServeAddress parseServeAddress(std::string_view text);
 
+// What one connection may cost; tests shorten the times.
+struct PageLimits {
+  // Viewers and page loads together, at most a quarter of the process's descriptors.
+  int mostConnections = 256;
+  // From the connection to the end of its request's headers.
+  std::chrono::milliseconds requestDeadline{std::chrono::seconds(10)};
+  // A connection that takes nothing of its answer (or sends nothing) this long is dropped.
+  std::chrono::seconds stalledFor{10};
+  // How often a viewer hears from a server with no new score.
+  std::chrono::milliseconds heartbeat{std::chrono::seconds(5)};
+};
+
 class PageServer {
  public:
   // Viewers that follow the updates at once; one more is answered 503.
   static constexpr int kMostViewers = 64;
+  // Past these a request is answered 414 (its line) or 431 (its headers) and closed.
+  static constexpr std::size_t kLongestRequestLine = 8192, kMostHeaderBytes = 8192;
+  static constexpr int kMostHeaders = 50;
 
   // Listens at once; throws std::runtime_error when the address cannot be bound.
-  explicit PageServer(const ServeAddress& address);
-  // Closes every viewer's stream and stops listening.
+  explicit PageServer(const ServeAddress& address, const PageLimits& limits = {});
+  // Closes every connection and stops listening, at once.
   ~PageServer();
   PageServer(const PageServer&) = delete;
   PageServer& operator=(const PageServer&) = delete;
 
-  int port() const { return port_; }
-  // The score after a QSO: returns at once; the viewers get it from the server's threads.
+  int port() const;
+  // The score after a QSO: returns at once; the viewers get it from the server's thread.
   void update(PageSnapshot snapshot);
-  // Viewers following the updates now.
-  int viewers() const { return viewers_.load(); }
+  // Viewers following the updates now, and connections open now (viewers among them).
+  int viewers() const;
+  int connections() const;
+
+  struct Impl;
 
  private:
-  struct Rendered {
-    std::uint64_t version = 0;
-    std::shared_ptr<const std::string> section;
-  };
-  Rendered current();
-  // Waits for a version after seen, at most a heartbeat; false when the server stops.
-  bool waitForNewer(std::uint64_t seen);
-
-  std::unique_ptr<httplib::Server> server_;
-  int port_ = 0;
-  std::thread listener_;
-  std::atomic<bool> listenerEnded_{false};
-  std::atomic<int> viewers_{0};
-
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  std::shared_ptr<const PageSnapshot> latest_;
-  std::uint64_t version_ = 0;
-  bool stopping_ = false;
-
-  std::mutex renderMutex_;  // one render per version, whatever the number of viewers
-  Rendered rendered_;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace norvel::host::serve

@@ -304,7 +304,7 @@ AdifLog joinAdifPieces(std::vector<AdifPiece>& pieces, AdifReadOptions options) 
     recordsBefore += piece.records;
     sawTag = sawTag || piece.sawTag;
   }
-  if (!sawTag && !options.growing) throw AdifError("not an ADIF file: it holds no ADIF field tag");
+  if (!sawTag && !options.growing) throw NoAdifTagError("not an ADIF file: it holds no ADIF field tag");
   return log;
 }
 

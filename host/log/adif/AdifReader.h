@@ -60,6 +60,11 @@ struct AdifError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A text that holds no ADIF field tag at all: no ADIF file, whatever else it may be.
+struct NoAdifTagError : AdifError {
+  using AdifError::AdifError;
+};
+
 // A long log read in pieces at once (see AdifPieces.h). Just after an <EOR> that ends a
 // record (one followed by the next tag) reading starts afresh whatever came before: no
 // value can take such an end in, so a piece cut there reads as it does in the whole.
@@ -106,7 +111,7 @@ class AdifReader {
 };
 
 // The pieces of one text, in order, as one log: the findings numbered as in the whole.
-// Throws AdifError when none of them holds a field tag.
+// Throws NoAdifTagError when none of them holds a field tag.
 AdifLog joinAdifPieces(std::vector<AdifPiece>& pieces, AdifReadOptions options);
 
 }  // namespace norvel::host

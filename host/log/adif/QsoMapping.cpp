@@ -11,11 +11,15 @@
 
 #include "host/log/adif/AdifBands.h"
 #include "text/Text.h"
+#include "text/VisibleText.h"
 
 namespace norvel::host {
 namespace {
 
 constexpr std::size_t kHertzDigits = 6;  // a megahertz has six decimal places of hertz
+
+// The PSK submodes the report names, as the host names them: ADIF's names after the "B".
+constexpr std::string_view kPskSubmodes[] = {"BPSK31", "BPSK63", "BPSK125"};
 
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
@@ -162,10 +166,52 @@ std::string_view requiredField(const QsoFieldValues& record, QsoField name) {
   return trimmed(*value);
 }
 
-// STX_STRING or SRX_STRING where given (it keeps leading zeros), else STX or SRX.
-std::string_view exchange(const QsoFieldValues& record, QsoField text, QsoField number) {
-  const std::string_view* value = record.find(text);
-  return value ? *value : field(record, number);
+// STX_STRING or SRX_STRING where given, as the operator typed it (a "59" there is mostly
+// the report in the wrong field); else STX or SRX, a number, which loggers write without
+// leading zeros: one or two digits get those of the contest's three-digit serials.
+std::string_view exchange(const QsoFieldValues& record, QsoField text, QsoField number, char (&padded)[3],
+                          const QsoReadOptions& o) {
+  if (const std::string_view* value = record.find(text)) return *value;
+  const std::string_view given = field(record, number);
+  const std::string_view digits = trimmed(given);
+  if (digits.empty() || digits.size() > 2 || !allDigits(digits)) return given;
+  std::fill(std::begin(padded), std::end(padded), '0');
+  std::copy(digits.begin(), digits.end(), std::end(padded) - digits.size());
+  const std::string_view serial(padded, sizeof padded);
+  if (o.notes) {
+    const bool sent = number == kStx;
+    const std::string named = o.cabrilloLines ? (sent ? "the sent exchange " : "the received exchange ")
+                                              : std::string(kQsoFieldNames[number]) + " ";
+    o.notes->push_back({record.number, record.offset, "serial",
+                        named + std::string(digits) + " handed on as " + std::string(serial) +
+                            ": the contest's serials have three digits"});
+  }
+  return serial;
+}
+
+// What a report's QSO line cannot hold, for a robot nor for the host's own reader: a control
+// character (C0, DEL, C1 as UTF-8); in the call also a blank, which splits the line's columns.
+const char* unwritable(std::string_view text, bool isCall) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (isCall && (byte == ' ' || byte == '\t')) return "a blank";
+    const bool c1 = byte == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80;
+    if (byte < 0x20 || byte == 0x7F || c1) return "a control character";
+  }
+  return nullptr;
+}
+
+void refuseUnwritable(QsoField name, std::string_view text, bool isCall = false) {
+  if (const char* what = unwritable(text, isCall)) {
+    // Shown as \xHH: a zero byte would end the message.
+    throw std::invalid_argument(std::string(kQsoFieldNames[name]) + " \"" + visibleText(text) + "\" holds " + what +
+                                ", which the report's QSO line cannot");
+  }
+}
+
+// A field a QSO line of the report is written from, where the log has it.
+QsoField given(const QsoFieldValues& record, QsoField text, QsoField number) {
+  return record.find(text) ? text : number;
 }
 
 void foldInto(std::string& buffer, std::string_view text) {
@@ -198,9 +244,14 @@ unsigned frequencyHertz(std::string_view megahertz) {
   return static_cast<unsigned>(hertz);
 }
 
+bool isReportedPskSubmode(std::string_view submode) {
+  return std::any_of(std::begin(kPskSubmodes), std::end(kPskSubmodes),
+                     [&](std::string_view psk) { return equalsIgnoringAsciiCase(submode, psk.substr(1)); });
+}
+
 std::string_view hostMode(std::string_view mode, std::string_view submode) {
   const std::string_view given = trimmed(submode).empty() ? trimmed(mode) : trimmed(submode);
-  for (const std::string_view psk : {"BPSK31", "BPSK63", "BPSK125"}) {
+  for (const std::string_view psk : kPskSubmodes) {
     if (equalsIgnoringAsciiCase(given, psk.substr(1))) return psk;
   }
   return given;
@@ -217,10 +268,12 @@ namespace {
 // The band from BAND, else (outside strict reading) from FREQ by ADIF's band table.
 std::string_view qsoBand(const QsoFieldValues& record, const Qso& q, bool hasFrequency, const QsoReadOptions& o) {
   const std::string_view* band = record.find(kBand);
-  if ((band && !trimmed(*band).empty()) || o.strict) return hostBand(requiredField(record, kBand));
+  // A Cabrillo line's frequency has no BAND beside it when it lies in no band.
+  if ((band && !trimmed(*band).empty()) || (o.strict && !o.cabrilloLines)) return hostBand(requiredField(record, kBand));
   if (!hasFrequency) throw std::invalid_argument("no BAND or FREQ field");
   const auto fromFrequency = bandOfFrequency(q.frequencyHz);
   if (!fromFrequency) {
+    if (o.cabrilloLines) throw std::invalid_argument("frequency " + std::to_string(q.frequencyHz / 1000) + " kHz is in no band");
     throw std::invalid_argument("no BAND field, and FREQ " + std::string(field(record, kFreq)) +
                                 " MHz is in no ADIF band");
   }
@@ -230,6 +283,33 @@ std::string_view qsoBand(const QsoFieldValues& record, const Qso& q, bool hasFre
                             std::string(field(record, kFreq))});
   }
   return hostBand(fromFrequency->name);
+}
+
+// A Cabrillo line's date and time are of the right form (its reader sees to that), but may be
+// no day of the calendar or no time of day: said as the line writes them.
+COleDateTime qsoTime(std::string_view date, std::string_view time, const QsoReadOptions& o) {
+  try {
+    return adifDateTime(date, time);
+  } catch (const std::invalid_argument&) {
+    if (!o.cabrilloLines || date.size() != 8) throw;
+    const std::string written = std::string(date.substr(0, 4)) + "-" + std::string(date.substr(4, 2)) + "-" +
+                                std::string(date.substr(6)) + " " + std::string(time);
+    throw std::invalid_argument("\"" + written + "\" is no day and time of the calendar (YYYY-MM-DD HHMM)");
+  }
+}
+
+// MODE PSK with no SUBMODE names no PSK the report has a code for: the one --submode names,
+// else plain PSK, which the contest counts and the report marks as it marks an unknown mode.
+std::string_view qsoMode(const QsoFieldValues& record, const QsoReadOptions& o) {
+  const std::string_view mode = hostMode(field(record, kMode), field(record, kSubmode));
+  if (!equalsIgnoringAsciiCase(mode, "PSK") || !trimmed(field(record, kSubmode)).empty()) return mode;
+  if (!o.submode.empty()) return hostMode(mode, o.submode);
+  if (o.notes) {
+    o.notes->push_back({record.number, record.offset, "no-submode",
+                        "MODE PSK without a SUBMODE: scored as PSK, but the report has no code for its mode and "
+                        "marks it ??; --submode names the log's PSK"});
+  }
+  return mode;
 }
 
 // The record's fields as a QSO; see mapQso.
@@ -242,24 +322,31 @@ Qso mapFields(const QsoFieldValues& record, const CountryFile* countries, const 
     // Loggers keep the letter case the operator typed; a station is one station in any case.
     foldInto(buffers.call, requiredField(record, kCall));
     q.call = buffers.call;
-    q.time = adifDateTime(requiredField(record, kQsoDate), requiredField(record, kTimeOn));
+    refuseUnwritable(kCall, q.call, true);
+    q.time = qsoTime(requiredField(record, kQsoDate), requiredField(record, kTimeOn), o);
     const std::string_view* freq = record.find(kFreq);
     const bool hasFrequency = freq && !trimmed(*freq).empty();
     if (hasFrequency) q.frequencyHz = frequencyHertz(*freq);
-    q.mode = hostMode(field(record, kMode), field(record, kSubmode));
+    q.mode = qsoMode(record, o);
     q.sentReport = field(record, kRstSent);
     q.rcvdReport = field(record, kRstRcvd);
-    q.sentExchange = exchange(record, kStxString, kStx);
-    q.rcvdExchange = exchange(record, kSrxString, kSrx);
+    refuseUnwritable(kRstSent, q.sentReport);
+    refuseUnwritable(kRstRcvd, q.rcvdReport);
+    q.sentExchange = exchange(record, kStxString, kStx, buffers.sentSerial, o);
+    q.rcvdExchange = exchange(record, kSrxString, kSrx, buffers.rcvdSerial, o);
+    refuseUnwritable(given(record, kStxString, kStx), q.sentExchange);
+    refuseUnwritable(given(record, kSrxString, kSrx), q.rcvdExchange);
     q.band = qsoBand(record, q, hasFrequency, o);
     if (!hasFrequency) {
       // Cabrillo's rule where the exact frequency is unknown: the band's lower edge in kHz.
       if (const auto band = bandNamed(field(record, kBand))) {
         q.frequencyHz = band->lowerKHz * 1000;
         if (o.notes) {
+          const std::string edge = std::to_string(band->lowerKHz) + " kHz";
           o.notes->push_back({record.number, record.offset, "band-edge",
-                              "no FREQ: reported at the lower edge of " + std::string(band->name) + ", " +
-                                  std::to_string(band->lowerKHz) + " kHz"});
+                              o.cabrilloLines ? "a band and no frequency: reported at the band's lower edge, " + edge
+                                              : "no FREQ: reported at the lower edge of " + std::string(band->name) +
+                                                    ", " + edge});
         }
       }
     }
@@ -276,8 +363,8 @@ Qso mapFields(const QsoFieldValues& record, const CountryFile* countries, const 
     }
     return q;
   } catch (const std::invalid_argument& e) {
-    throw QsoFieldError("record " + std::to_string(record.number) + " (byte " + std::to_string(record.offset) +
-                        "): " + e.what());
+    throw QsoFieldError((o.cabrilloLines ? "line " : "record ") + std::to_string(record.number) + " (byte " +
+                        std::to_string(record.offset) + "): " + e.what());
   }
 }
 

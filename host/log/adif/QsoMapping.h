@@ -23,6 +23,11 @@ struct QsoReadOptions {
   // Where a band or frequency taken from the other is noted, and (outside strict reading) a
   // record that cannot become a QSO is listed ("skipped") instead of refused; null refuses.
   Findings* notes = nullptr;
+  // The PSK a log meant that gives MODE PSK and never a SUBMODE, as ADIF names it ("PSK63");
+  // empty: such a QSO is played as plain PSK, and noted.
+  std::string_view submode = {};
+  // The records are a Cabrillo log's QSO lines: notes and refusals name lines and columns.
+  bool cabrilloLines = false;
 };
 
 // A record that cannot become a QSO; the message names the record.
@@ -47,6 +52,7 @@ class QsoFieldKinds {
 
 struct QsoMappingBuffers {
   std::string call, continent;  // folded to capitals
+  char sentSerial[3] = {}, rcvdSerial[3] = {};  // a serial given its leading zeros
   QsoFieldKinds kinds;
 };
 
@@ -56,6 +62,9 @@ unsigned frequencyHertz(std::string_view megahertz);
 // SUBMODE where given, else MODE, trimmed; PSK31, PSK63 and PSK125 in the host's names.
 // A view into the arguments or a fixed table.
 std::string_view hostMode(std::string_view mode, std::string_view submode);
+// Whether a submode is one of the PSK submodes the contest's report names (PSK31, PSK63,
+// PSK125, in any case).
+bool isReportedPskSubmode(std::string_view submode);
 // The band without its unit: "20m" is "20", "70cm" is "70". A view into the argument.
 std::string_view hostBand(std::string_view adifBand);
 
@@ -64,7 +73,10 @@ std::string_view hostBand(std::string_view adifBand);
 // With a country file the call is resolved there (an unknown call has empty country and
 // continent); without one, the record's DXCC entity number and CONT are taken. The call
 // is folded to capitals; a missing BAND comes from FREQ, a missing FREQ is the band's
-// lower edge. Throws QsoFieldError for a record that cannot become a QSO.
+// lower edge; a serial written as a number (STX, SRX) of one or two digits gets the leading
+// zeros of the contest's three ("7" is "007"). Throws QsoFieldError for a record that cannot
+// become a QSO, and for one whose call, reports or exchanges hold what the report's QSO line
+// cannot (a control character; in the call a blank).
 Qso mapQso(const AdifRecordView& record, const CountryFile* countries, const QsoReadOptions& options,
            QsoMappingBuffers& buffers);
 // The record mapped onto the end of qsos. With options.notes (outside strict reading) a

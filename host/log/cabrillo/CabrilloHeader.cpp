@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/Text.h"
+
 namespace norvel::host {
 namespace {
 
@@ -26,7 +28,8 @@ std::size_t characters(std::string_view text) {
 
 class HeaderCheck {
  public:
-  HeaderCheck(CabrilloLog& log, std::size_t endByte) : log_(log), endByte_(endByte) {}
+  HeaderCheck(CabrilloLog& log, HeaderPlace header, std::size_t endByte)
+      : log_(log), header_(header), endByte_(endByte) {}
 
   void run() {
     require("START-OF-LOG", "names no version");
@@ -34,7 +37,9 @@ class HeaderCheck {
     require("CONTEST", "is empty");
     category();
     require("CLAIMED-SCORE", "is empty");
-    if (!log_.find("END-OF-LOG")) add(endByte_, "missing-tag", "no END-OF-LOG: line at the end of the log");
+    if (!log_.find("END-OF-LOG")) {
+      log_.findings.push_back({0, endByte_, "missing-tag", "no END-OF-LOG: line at the end of the log"});
+    }
     limits();
   }
 
@@ -42,7 +47,7 @@ class HeaderCheck {
   void require(std::string_view name, std::string_view empty) {
     const CabrilloTag* tag = log_.find(name);
     if (!tag) {
-      add(endByte_, "missing-tag", "no " + std::string(name) + ": tag");
+      log_.findings.push_back({header_.number, header_.byte, "missing-tag", "no " + std::string(name) + ": tag"});
     } else if (tag->value.empty()) {
       add(tag->byte, "missing-tag", at(*tag) + std::string(name) + ": " + std::string(empty));
     }
@@ -93,11 +98,45 @@ class HeaderCheck {
   }
 
   CabrilloLog& log_;
+  HeaderPlace header_;
   std::size_t endByte_;
 };
 
 }  // namespace
 
-void checkCabrilloHeader(CabrilloLog& log, std::size_t endByte) { HeaderCheck(log, endByte).run(); }
+void checkCabrilloHeader(CabrilloLog& log, HeaderPlace header, std::size_t endByte) {
+  HeaderCheck(log, header, endByte).run();
+}
+
+void SentCalls::take(const AdifRecordView& qsoLine) {
+  for (const AdifFieldView& f : qsoLine.fields) {
+    if (f.name != "STATION_CALLSIGN") continue;
+    const auto known = std::find_if(calls_.begin(), calls_.end(),
+                                    [&](const Call& c) { return equalsIgnoringAsciiCase(c.call, f.value); });
+    if (known != calls_.end()) {
+      ++known->lines;
+    } else {
+      calls_.push_back({std::string(f.value), qsoLine.number, 1});
+    }
+    return;
+  }
+}
+
+std::optional<Finding> SentCalls::mismatch(const CabrilloLog& log) const {
+  const CabrilloTag* tag = log.find("CALLSIGN");
+  if (!tag || tag->value.empty()) return std::nullopt;
+  std::size_t lines = 0;
+  const Call* first = nullptr;
+  for (const Call& c : calls_) {
+    if (equalsIgnoringAsciiCase(c.call, tag->value)) continue;
+    lines += c.lines;
+    if (!first || c.line < first->line) first = &c;
+  }
+  if (!first) return std::nullopt;
+  return Finding{0, tag->byte,  "own-call",
+                 "line " + std::to_string(tag->line) + ": CALLSIGN: " + tag->value + " is not the call the QSO lines "
+                 "were sent from, " + first->call + " (line " + std::to_string(first->line) +
+                 (lines > 1 ? ", and " + std::to_string(lines - 1) + " more lines" : std::string()) + ")"};
+}
 
 }  // namespace norvel::host

@@ -2,51 +2,38 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 
 #include "host/log/cabrillo/CabrilloHeader.h"
 #include "host/log/cabrillo/CabrilloQsoLine.h"
+#include "host/log/cabrillo/CabrilloText.h"
 #include "text/Text.h"
 
 namespace norvel::host {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kLineBlanks = " \t\r";
-
-std::size_t textStart(std::string_view text) { return text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0; }
-
-bool isTagChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
-}
-
-// Control bytes other than the tab and a stray carriage return: what no text editor writes
-// into a log.
-bool isText(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return (byte >= 0x20 && byte != 0x7F) || c == '\t' || c == '\r';
-}
 
 }  // namespace
 
 class CabrilloReader::Lines {
  public:
-  Lines(std::string_view text, const CabrilloReadOptions& options) : text_(text), options_(options) {
-    if (!isCabrillo(text_)) throw CabrilloError("not a Cabrillo log: its first line is not START-OF-LOG:");
-    pos_ = textStart(text_);
+  Lines(std::string_view text, const CabrilloReadOptions& options) : text_(text), lines_(text), options_(options) {
+    if (!startsAsCabrillo(text) && !readsAsCabrillo(text)) {
+      throw CabrilloError("not a Cabrillo log: its first line is not START-OF-LOG:, nor are most of its lines "
+                          "TAG: value lines with a QSO: line among them");
+    }
   }
 
   const AdifRecordView* next() {
-    while (pos_ < text_.size()) {
-      const std::size_t end = std::min(text_.find('\n', pos_), text_.size());
-      ++lineNumber_;
-      const bool isQso = line(pos_, trimmed(text_.substr(pos_, end - pos_), kLineBlanks));
-      pos_ = end + 1;
-      if (isQso) return &record_;
+    while (lines_.next(read_)) {
+      lineNumber_ = read_.number;
+      lineStart_ = read_.byte;
+      if (!read_.refusal.empty()) throw CabrilloError(where() + ": " + read_.refusal + ": not a Cabrillo log");
+      if (line(read_.byte, trimmed(read_.text, kLineBlanks))) return &record_;
     }
     if (!checked_) {
       checked_ = true;
-      checkCabrilloHeader(log_, text_.size());
+      checkCabrilloHeader(log_, header_, text_.size());
     }
     return nullptr;
   }
@@ -57,24 +44,19 @@ class CabrilloReader::Lines {
   // Whether the line was a QSO line, now record_.
   bool line(std::size_t start, std::string_view line) {
     lineStart_ = start;
-    if (const auto bad = std::find_if_not(line.begin(), line.end(), isText); bad != line.end()) {
-      char byte[8];
-      std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(*bad));
-      throw CabrilloError(where() + ": byte " + byte + " is not text: not a Cabrillo log");
-    }
     if (line.empty()) return false;
+    if (header_.number == 0) header_ = {lineNumber_, start};
     if (ended_) {
       if (!sawAfterEnd_) note("after-end", "text after END-OF-LOG: ignored, as robots do");
       sawAfterEnd_ = true;
       return false;
     }
-    const std::size_t colon = line.find(':');
-    const std::string_view tag = line.substr(0, colon);
-    if (colon == std::string_view::npos || tag.empty() || !std::all_of(tag.begin(), tag.end(), isTagChar)) {
+    std::string_view tag;
+    if (!isTagLine(line, tag)) {
       bad(quotedWord(line) + " is no tag line");
       return false;
     }
-    const std::string_view value = trimmed(line.substr(colon + 1), kLineBlanks);
+    const std::string_view value = trimmed(line.substr(tag.size() + 1), kLineBlanks);
     if (equalsIgnoringAsciiCase(tag, "QSO")) return qso(value);
     if (equalsIgnoringAsciiCase(tag, "X-QSO")) {
       note("x-qso", "X-QSO line: left out of the log, not scored");
@@ -150,8 +132,10 @@ class CabrilloReader::Lines {
   std::string where() const { return "line " + std::to_string(lineNumber_) + " (byte " + std::to_string(lineStart_) + ")"; }
 
   std::string_view text_;
+  CabrilloText lines_;
+  CabrilloLine read_;  // the line read last
   const CabrilloReadOptions options_;
-  std::size_t pos_ = 0;  // where the next line starts
+  HeaderPlace header_;  // the log's first line that is not blank
   AdifRecordView record_;  // the QSO line handed on last
   bool checked_ = false;
   CabrilloLog log_;
@@ -166,13 +150,7 @@ const CabrilloTag* CabrilloLog::find(std::string_view name) const {
   return tag == header.end() ? nullptr : &*tag;
 }
 
-bool isCabrillo(std::string_view text) {
-  text.remove_prefix(textStart(text));
-  const std::size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return false;
-  constexpr std::string_view kStart = "START-OF-LOG:";
-  return equalsIgnoringAsciiCase(text.substr(first, kStart.size()), kStart);
-}
+bool isCabrillo(std::string_view text) { return startsAsCabrillo(text); }
 
 CabrilloReader::CabrilloReader(std::string_view text, const CabrilloReadOptions& options)
     : lines_(std::make_unique<Lines>(text, options)) {}

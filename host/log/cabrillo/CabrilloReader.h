@@ -50,14 +50,16 @@ struct CabrilloError : AdifError {
   using AdifError::AdifError;
 };
 
-// Whether the text is a Cabrillo log: its first line that is not blank starts with
-// START-OF-LOG: (in any case, after a UTF-8 byte order mark).
+// Whether the text starts as a Cabrillo log: its first line that is not blank starts with
+// START-OF-LOG: (in any case, after a byte order mark). The reader also reads a log that
+// lost that line (readsAsCabrillo).
 bool isCabrillo(std::string_view text);
 
-// Reads the log line by line, handing on each QSO line as a record numbered by its line, at
-// its line's byte offset, with the fields FREQ (MHz, from kHz) or only BAND (for a band of
-// 50 MHz and up), MODE and SUBMODE, QSO_DATE, TIME_ON, STATION_CALLSIGN, RST_SENT,
-// STX_STRING, CALL, RST_RCVD and SRX_STRING.
+// Reads the log line by line (see CabrilloText for its encodings and line ends), handing on
+// each QSO line as a record numbered by its line, at its line's byte offset, with the fields
+// FREQ (MHz, from kHz) or only BAND (for a band of 50 MHz and up), MODE and SUBMODE,
+// QSO_DATE, TIME_ON, STATION_CALLSIGN, RST_SENT, STX, CALL, RST_RCVD and SRX (the serials
+// are numbers, as ADIF's STX and SRX).
 // Findings, by kind (weights in host/log/Findings.h): bad-line, x-qso, short-qso, time-order,
 // vhf-in-khz, mode-code, missing-tag, claimed-score, long-header, log-version, after-end.
 class CabrilloReader {
