@@ -126,9 +126,13 @@ int runCrossCheck(const CrossSettings& s, std::string& out, std::string& err) {
   }
   say(err, unwritten, "files not written");
   if (s.outputDir.empty()) return failed.empty() ? kExitOk : kExitFailed;
-  const std::size_t files = c.entrants.size() + 4 - unwritten.size();
-  out += "Written to " + s.outputDir + ": " + std::to_string(files) + " files (results.txt, .csv, .json, qsos.json and " +
-         "a report for each entrant)\n";
+  if (writing) {
+    const std::size_t files = c.entrants.size() + 4 - unwritten.size();
+    out += "Written to " + s.outputDir + ": " + std::to_string(files) +
+           " files (results.txt, .csv, .json, qsos.json and a report for each entrant)\n";
+  } else {
+    out += "Nothing written to " + s.outputDir + "\n";
+  }
   return failed.empty() && unwritten.empty() ? kExitOk : kExitFailed;
 }
 

@@ -135,6 +135,7 @@ struct BadInputCase {
   const char* says;     // on standard error; empty for nothing in particular
   std::size_t checked;  // logs checked
   std::function<void(const fs::path& out)> also = {};
+  const char* written = "Written to ";  // how the summary ends
 };
 
 void writeBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
@@ -161,6 +162,7 @@ TEST_P(BadInput, IsSaidAndTheRestOfTheContestIsChecked) {
   EXPECT_EQ(run.exitCode, row.exitCode) << run.err;
   EXPECT_NE(run.err.find(row.says), std::string::npos) << run.err;
   EXPECT_NE(run.out.find("The cross-check of " + std::to_string(row.checked) + " logs"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(row.written), std::string::npos) << run.out;
   std::error_code error;
   if (fs::is_directory(out, error)) {
     for (const auto& entry : fs::directory_iterator(out)) {
@@ -257,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                        writeBytes(out, "mine\n");
                      },
                      1, "cannot make the output folder", 6,
-                     [](const fs::path& out) { EXPECT_EQ(testing::fileBytes(out), "mine\n"); }},
+                     [](const fs::path& out) { EXPECT_EQ(testing::fileBytes(out), "mine\n"); }, "Nothing written to "},
         BadInputCase{"an output file's name taken by a folder",
                      [](const fs::path&, const fs::path& out) { fs::create_directories(out / "results.txt"); }, 1,
                      "cannot write", 6,

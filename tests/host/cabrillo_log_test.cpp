@@ -299,11 +299,11 @@ INSTANTIATE_TEST_SUITE_P(
         AnyContestCase{"report, serial and region, a transmitter",
                        "3521 CW 2022-01-09 0930 ES1BH  599 001  TL OH2BU 599 037 UU 1",
                        "13 fields where a QSO has 10 (11 with the transmitter's number): skipped",
-                       "STATION_CALLSIGN=ES1BH RST_SENT=599 STX=001  TL CALL=OH2BU RST_RCVD=599 SRX=037 UU"},
+                       "STATION_CALLSIGN=ES1BH RST_SENT=599 STX_STRING=001  TL CALL=OH2BU RST_RCVD=599 SRX_STRING=037 UU"},
         // This contest's layout reads it as a line short of its received words.
         AnyContestCase{"a report alone", "14000 CW 2023-05-01 1200 DL1ABC 599 OH2BU 579",
                        "STATION_CALLSIGN=DL1ABC RST_SENT=599 STX=OH2BU CALL=579 RST_RCVD= SRX=",
-                       "STATION_CALLSIGN=DL1ABC RST_SENT=599 STX= CALL=OH2BU RST_RCVD=579 SRX="},
+                       "STATION_CALLSIGN=DL1ABC RST_SENT=599 STX_STRING= CALL=OH2BU RST_RCVD=579 SRX_STRING="},
         AnyContestCase{"the sides unequal", "3521 CW 2022-01-09 0930 ES1BH 599 001 TL OH2BU 599 037",
                        "11 fields where a QSO has 10 (11 with the transmitter's number): skipped",
                        "an odd count of words after the time (7), and the last, \"037\", is no transmitter number: "

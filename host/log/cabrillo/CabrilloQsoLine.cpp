@@ -76,7 +76,7 @@ std::string CabrilloQsoLine::read(std::string_view text) {
            std::to_string(kWords + 1) + " with the transmitter's number)";
   }
   missing_ = words < kWords ? kWords - words : 0;
-  return mapped();
+  return mapped(false);
 }
 
 std::string CabrilloQsoLine::readAnyContest(std::string_view text) {
@@ -96,10 +96,11 @@ std::string CabrilloQsoLine::readAnyContest(std::string_view text) {
   side(symmetric_.sent(), words_[5], words_[6]);
   words_[7] = symmetric_.workedCall();
   side(symmetric_.received(), words_[8], words_[9]);
-  return mapped();
+  // Another contest's exchange is text, not this one's serial.
+  return mapped(symmetric_.exchangeWords() != 2);
 }
 
-std::string CabrilloQsoLine::mapped() {
+std::string CabrilloQsoLine::mapped(bool exchangeAsText) {
   if (std::string why = frequency(words_[0]); !why.empty()) return why;
   mode(words_[1]);
   const std::string_view date = words_[2];
@@ -115,10 +116,10 @@ std::string CabrilloQsoLine::mapped() {
   add("TIME_ON", words_[3]);
   add("STATION_CALLSIGN", words_[4]);
   add("RST_SENT", words_[5]);
-  add("STX", words_[6]);
+  add(exchangeAsText ? "STX_STRING" : "STX", words_[6]);
   add("CALL", words_[7]);
   add("RST_RCVD", words_[8]);
-  add("SRX", words_[9]);
+  add(exchangeAsText ? "SRX_STRING" : "SRX", words_[9]);
   return {};
 }
 

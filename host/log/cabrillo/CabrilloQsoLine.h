@@ -25,8 +25,9 @@ class CabrilloQsoLine {
   // fields() then holds its ADIF fields (texts into words, or into this object's buffers).
   std::string read(std::string_view words);
   // The same of any contest's line, split by its symmetry (SymmetricQsoLine): the first word
-  // each side sent is its report (RST_SENT, RST_RCVD), the others its exchange (STX_STRING,
-  // SRX_STRING, as they stand in the line); a transmitter number is passed over.
+  // each side sent is its report (RST_SENT, RST_RCVD), the others its exchange: this
+  // contest's serial (STX, SRX) where a side sent two words, else the words as they stand in
+  // the line (STX_STRING, SRX_STRING); a transmitter number is passed over.
   std::string readAnyContest(std::string_view words);
 
   std::span<const AdifFieldView> fields() const { return {fields_.data(), count_}; }
@@ -46,8 +47,8 @@ class CabrilloQsoLine {
 
  private:
   void clear();
-  // The ADIF fields of words_.
-  std::string mapped();
+  // The ADIF fields of words_, the exchange as a serial or as text.
+  std::string mapped(bool exchangeAsText);
   std::string frequency(std::string_view word);
   void mode(std::string_view code);
   void add(std::string_view name, std::string_view value) { fields_[count_++] = {name, value}; }
