@@ -57,7 +57,8 @@ std::vector<std::string_view> words(std::string_view line, char sep = ' ') {
 std::string numbersText(const std::optional<SummaryNumbers>& n) {
   if (!n) return "-";
   std::string out;
-  appendf(out, "%d,%d,%d,%d,%zu", n->score, n->total.qsos, n->total.points, n->total.multipliers, n->bands.size());
+  appendf(out, "%d,%d,%d,%d,", n->score, n->total.qsos, n->total.points, n->total.multipliers);
+  out += std::to_string(n->bands.size());
   for (const BandNumbers& b : n->bands) appendf(out, ",%s,%d,%d,%d", hex(b.band).c_str(), b.qsos, b.points, b.multipliers);
   return out;
 }
