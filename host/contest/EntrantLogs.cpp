@@ -6,6 +6,7 @@
 
 #include "host/log/adif/AdifBands.h"
 #include "host/log/LogRead.h"
+#include "host/log/cabrillo/CabrilloText.h"
 #include "host/os/TextFile.h"
 #include "host/os/Utf8Path.h"
 #include "text/Text.h"
@@ -67,11 +68,31 @@ std::string joined(std::string_view report, std::string_view exchange) {
   return words;
 }
 
+std::string_view shown(std::string_view line) { return trimmed(line.substr(0, kLongestLine), " \t\r"); }
+
 // The text of the record that starts at offset, up to its line's end.
 std::string_view lineAt(std::string_view text, std::size_t offset) {
   if (offset >= text.size()) return {};
   const std::string_view rest = text.substr(offset);
-  return trimmed(rest.substr(0, std::min({rest.find('\n'), rest.size(), kLongestLine})), " \t\r");
+  return shown(rest.substr(0, std::min(rest.find('\n'), rest.size())));
+}
+
+// Each QSO's line as written, as UTF-8 as the reports are: a Cabrillo log of other bytes than
+// ASCII (UTF-16, Windows-1252) taken line by line as its reader decodes it.
+void qsoLines(std::string_view text, const QsoList& list, bool cabrillo, QsoLines& lines) {
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!cabrillo || ascii) {
+    for (std::size_t i = 0; i < list.size(); ++i) lines.add(lineAt(text, list.offset(i)));
+    return;
+  }
+  CabrilloText decoded(text);
+  CabrilloLine line;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    // The records are the QSO lines, numbered by their lines, in file order.
+    while (line.number < list.record(i) && decoded.next(line)) {
+    }
+    lines.add(line.number == list.record(i) ? shown(line.text) : std::string_view());
+  }
 }
 
 void qsos(std::string_view text, const QsoList& list, EntrantRead& r) {
@@ -83,8 +104,8 @@ void qsos(std::string_view text, const QsoList& list, EntrantRead& r) {
     r.log.add(static_cast<std::int32_t>(seconds / 60), static_cast<std::uint32_t>(q.record),
               static_cast<std::uint8_t>(band ? *band : kNoBand), q.call.substr(0, kLongestText),
               joined(q.sentReport, q.sentExchange), joined(q.rcvdReport, q.rcvdExchange));
-    r.entrant.lines.add(lineAt(text, q.offset));
   }
+  qsoLines(text, list, r.entrant.cabrillo, r.entrant.lines);
 }
 
 void unread(const Findings& findings, Entrant& e) {
@@ -101,10 +122,9 @@ void unread(const Findings& findings, Entrant& e) {
 
 std::string fileMessage(const FileError& e, const std::string& path) { return ReplaceAll(e.what(), path, "it"); }
 
-// Text of two bytes a character, told by its byte-order mark or by the zero bytes of ASCII
-// letters; the readers read text of one byte a character (ASCII, UTF-8, Latin-1).
-bool utf16(std::string_view text) {
-  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) return true;
+// Text of two bytes a character without its byte-order mark, told by the zero bytes of ASCII
+// letters: with the mark, the reader decodes it.
+bool unmarkedUtf16(std::string_view text) {
   return text.size() >= 4 && ((text[1] == '\0' && text[3] == '\0') || (text[0] == '\0' && text[2] == '\0'));
 }
 
@@ -119,8 +139,8 @@ EntrantRead readEntrant(const std::string& path, bool strict) {
     const std::string text = readWholeFile(path);
     r.size = text.size();
     r.fingerprint = fileFingerprint(text);
-    if (utf16(text)) {
-      r.leftOut = "a text of UTF-16: the check reads logs saved as ASCII, UTF-8 or Latin-1";
+    if (unmarkedUtf16(text)) {
+      r.leftOut = "a text of UTF-16 without its byte-order mark: saved with it (as \"Unicode\"), or as UTF-8, it is read";
       return r;
     }
     QsoList list;

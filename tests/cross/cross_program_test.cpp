@@ -197,13 +197,26 @@ INSTANTIATE_TEST_SUITE_P(
                        writeBytes(logs / "LY5G.log", log);
                      },
                      0, "LY5G.log: left out: not a log the check can read: line 3 (byte 33): byte 0x00 is not text", 6},
-        BadInputCase{"UTF-16",
+        BadInputCase{"UTF-16 with its mark is read",
                      [](const fs::path& logs, const fs::path&) {
-                       std::string wide = "\xFF\xFE";
+                       std::string log = logOf("LY5G"), wide = "\xFF\xFE";
+                       log.insert(log.find("END-OF-LOG:"), "QSO:  7010 CW 2022-01-09 1100 LY5G 599 022 KD UA9ZZZ 599 001 XX\n");
+                       for (const char c : log) wide += std::string(1, c) + '\0';
+                       writeBytes(logs / "LY5G.log", wide);
+                     },
+                     0, "", 7,
+                     [](const fs::path& out) {
+                       // Its unique QSO's line, as the report quotes it, decoded.
+                       EXPECT_NE(testing::fileBytes(out / "LY5G.txt").find("yours   QSO:  7010 CW 2022-01-09 1100 LY5G 599 022 KD"),
+                                 std::string::npos);
+                     }},
+        BadInputCase{"UTF-16 without its mark",
+                     [](const fs::path& logs, const fs::path&) {
+                       std::string wide;
                        for (const char c : logOf("LY5G")) wide += std::string(1, c) + '\0';
                        writeBytes(logs / "LY5G.log", wide);
                      },
-                     0, "LY5G.log: left out: a text of UTF-16", 6},
+                     0, "LY5G.log: left out: a text of UTF-16 without its byte-order mark", 6},
         BadInputCase{"Latin-1 in the header is read",
                      [](const fs::path& logs, const fs::path&) {
                        std::string log = logOf("LY5G");

@@ -91,7 +91,9 @@ bool CabrilloText::next(CabrilloLine& line) {
     return true;
   }
   if (pos_ >= text_.size()) return false;
-  const std::size_t end = std::min(text_.find_first_of("\r\n", pos_), text_.size());
+  // A loop, not find_first_of: that asks memchr of the two line ends at every byte.
+  std::size_t end = pos_;
+  while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') ++end;
   const std::size_t next = end + (text_.substr(end, 2) == "\r\n" ? 2 : 1);
   line.text = text_.substr(pos_, end - pos_);
   line.number = ++number_;
@@ -110,6 +112,12 @@ bool CabrilloText::next(CabrilloLine& line) {
 // A terminal acts on C0, DEL and C1 alike, and no editor writes them into a log.
 void CabrilloText::refuseControls(CabrilloLine& line) const {
   const std::string_view t = line.text;
+  // Nearly every line is printable ASCII, which one plain look over its bytes tells.
+  const auto printable = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte >= 0x20 && byte < 0x7F) || c == '\t';
+  };
+  if (std::all_of(t.begin(), t.end(), printable)) return;
   for (std::size_t i = 0; i < t.size(); ++i) {
     const auto byte = static_cast<unsigned char>(t[i]);
     if (byte == '\t') continue;
