@@ -54,7 +54,9 @@ constexpr Band kBands[] = {{"160", 1838, 3}, {"80", 3580, 10}, {"40", 7040, 25},
 
 constexpr std::size_t kProbeCount = 256;
 constexpr double kDuplicateShare = 0.03;
-constexpr double kContestDays = 2.0;
+// The contest's 24 hours: a log of two days would leave half its QSOs outside the period
+// the host finds, and time a run that scores half of them.
+constexpr double kContestDays = 1.0;
 
 template <std::size_t N>
 std::discrete_distribution<std::size_t> weighted(const auto (&table)[N]) {

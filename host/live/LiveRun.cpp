@@ -248,6 +248,7 @@ class LiveSession {
     order_ = std::move(order);
     played_ = std::move(played);
     kept_ = {};
+    kept_.reserve(order_.size());
     for (std::size_t i = 0; i < order_.size(); ++i) {
       played_.answers[i] = recordPlayed(kept_, qsos_, order_[i], played_.answers[i]);
     }

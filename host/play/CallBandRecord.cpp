@@ -44,7 +44,7 @@ bool CallBandRecord::holds(const QsoList& qsos, std::string_view call, std::stri
 bool CallBandRecord::enter(const QsoList& qsos, std::uint32_t position) {
   const CallBand key = keyOf(qsos, position);
   if (key.first.empty()) return false;
-  if ((size_ + 1) * 2 > slots_.size()) grow();
+  if ((size_ + 1) * 2 > slots_.size()) grow(std::max<std::size_t>(16, slots_.size() * 2));
   const std::uint32_t hash = hashOf(key);
   Slot& slot = slots_[find(qsos, key, hash)];
   if (slot.place != 0) return false;
@@ -53,8 +53,14 @@ bool CallBandRecord::enter(const QsoList& qsos, std::uint32_t position) {
   return true;
 }
 
-void CallBandRecord::grow() {
-  std::vector<Slot> old(std::max<std::size_t>(16, slots_.size() * 2));
+void CallBandRecord::reserve(std::size_t pairs) {
+  std::size_t slots = 16;
+  while (slots < pairs * 2) slots *= 2;
+  if (slots > slots_.size()) grow(slots);
+}
+
+void CallBandRecord::grow(std::size_t slots) {
+  std::vector<Slot> old(slots);
   old.swap(slots_);
   const std::size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {

@@ -23,6 +23,8 @@ class CallBandRecord {
   // without a call is not recorded: the plug-in's summary counts none of those.
   bool enter(const QsoList& qsos, std::uint32_t position);
   std::size_t size() const { return size_; }
+  // Room for this many pairs without growing on the way.
+  void reserve(std::size_t pairs);
 
  private:
   struct Slot {
@@ -32,7 +34,7 @@ class CallBandRecord {
   using CallBand = std::pair<std::string_view, std::string_view>;
   // The slot holding the pair, or the free one where it would go.
   std::size_t find(const QsoList& qsos, const CallBand& key, std::uint32_t hash) const;
-  void grow();
+  void grow(std::size_t slots);
 
   std::vector<Slot> slots_;
   std::size_t size_ = 0;

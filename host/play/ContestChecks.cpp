@@ -56,13 +56,16 @@ bool isContestBand(std::string_view band) {
   return std::find(std::begin(kContestBands), std::end(kContestBands), band) != std::end(kContestBands);
 }
 
-std::vector<Outside> outsideContest(const Qso& q, const ContestPeriod& period) {
-  std::vector<Outside> out;
-  if (!isContestBand(q.band)) out.push_back({"band", "band " + std::string(q.band) + " is not a band of the contest"});
+namespace {
+
+bool countedMode(std::string_view mode) {
   // PSK that names no submode is PSK all the same; the mapping notes what the report makes of it.
-  if (!isReportedMode(q.mode) && !equalsIgnoringAsciiCase(q.mode, "PSK")) {
-    out.push_back({"mode", "mode " + (q.mode.empty() ? std::string("(none)") : std::string(q.mode)) + " is not PSK"});
-  }
+  return isReportedMode(mode) || equalsIgnoringAsciiCase(mode, "PSK");
+}
+
+enum class Side { inside, before, after };
+
+Side sideOf(const Qso& q, const ContestPeriod& period) {
   bool early = false, late = false;
   if (period.foundAs.empty()) {
     early = period.start && q.time.dayCount < period.start->dayCount;
@@ -72,13 +75,29 @@ std::vector<Outside> outsideContest(const Qso& q, const ContestPeriod& period) {
     early = period.start && t < secondsOf(*period.start);
     late = period.end && t >= secondsOf(*period.end);
   }
-  if (!early && !late) return out;
-  const std::string side = std::string(early ? "before" : "after") + " it";
+  return early ? Side::before : late ? Side::after : Side::inside;
+}
+
+}  // namespace
+
+bool contestCounts(const Qso& q, const ContestPeriod& period) {
+  return isContestBand(q.band) && countedMode(q.mode) && sideOf(q, period) == Side::inside;
+}
+
+std::vector<Outside> outsideContest(const Qso& q, const ContestPeriod& period) {
+  std::vector<Outside> out;
+  if (!isContestBand(q.band)) out.push_back({"band", "band " + std::string(q.band) + " is not a band of the contest"});
+  if (!countedMode(q.mode)) {
+    out.push_back({"mode", "mode " + (q.mode.empty() ? std::string("(none)") : std::string(q.mode)) + " is not PSK"});
+  }
+  const Side side = sideOf(q, period);
+  if (side == Side::inside) return out;
+  const std::string words = std::string(side == Side::before ? "before" : "after") + " it";
   if (period.foundAs.empty() || !period.start || !period.end) {
-    out.push_back({"period", "outside the contest period (" + side + ")"});
+    out.push_back({"period", "outside the contest period (" + words + ")"});
   } else {
     out.push_back({"period", "outside the contest period " + utcDateMinute(secondsOf(*period.start)) + " to " +
-                                 utcDateMinute(secondsOf(*period.end)) + " (" + side + "), " + period.foundAs +
+                                 utcDateMinute(secondsOf(*period.end)) + " (" + words + "), " + period.foundAs +
                                  "; --start and --end set another"});
   }
   return out;
@@ -105,7 +124,7 @@ ContestPeriod busiestDay(const QsoList& qsos, std::span<const std::uint32_t> tim
   std::map<UtcSeconds, std::size_t> perHour;
   for (const std::uint32_t at : timeOrder) {
     const Qso q = qsos.at(at);
-    if (outsideContest(q, {}).empty()) ++perHour[hourOf(secondsOf(q.time))];
+    if (contestCounts(q, {})) ++perHour[hourOf(secondsOf(q.time))];
   }
   const auto best = busiestDayStart(perHour);
   return best ? dayFrom(hostDateOfSeconds(*best), "the log's busiest 24 hours") : ContestPeriod{};

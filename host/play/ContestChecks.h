@@ -52,6 +52,8 @@ struct Outside {
 // Why the contest does not count the QSO: off its bands, not in PSK (a mode the report
 // writes, or PSK without a submode), outside the period. Empty when it counts.
 std::vector<Outside> outsideContest(const Qso& q, const ContestPeriod& period);
+// Whether outsideContest would be empty, without its words.
+bool contestCounts(const Qso& q, const ContestPeriod& period);
 
 // "W1AW on 30: " that starts a QSO's finding.
 std::string qsoWords(const Qso& q);

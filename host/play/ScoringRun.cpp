@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/log/FindingCap.h"
 #include "host/log/UtcTime.h"
 #include "loader/HostCalls.h"
 #include "text/Quantity.h"
@@ -67,16 +68,20 @@ bool hourEndsAfter(std::size_t place, const QsoList& qsos, std::span<const std::
 Counted countedQsos(const QsoList& qsos, const std::vector<std::uint32_t>& order, const ContestPeriod& period) {
   Counted counted;
   counted.order.reserve(order.size());
+  // A log of two days has a day's QSOs outside the period: their words are made for as
+  // many as are listed, the rest only counted.
+  FindingCap cap(counted.notScored);
   for (const std::uint32_t at : order) {
     const Qso q = qsos.at(at);
-    const std::vector<Outside> outside = outsideContest(q, period);
-    if (outside.empty()) {
+    if (contestCounts(q, period)) {
       counted.order.push_back(at);
-      continue;
+    } else if (cap.full("not-scored")) {
+      cap.countOne("not-scored");
+    } else {
+      std::string why;
+      for (const Outside& o : outsideContest(q, period)) why += (why.empty() ? "" : "; ") + o.why;
+      cap.add({q.record, q.offset, "not-scored", qsoWords(q) + "not scored: " + why});
     }
-    std::string why;
-    for (const Outside& o : outside) why += (why.empty() ? "" : "; ") + o.why;
-    counted.notScored.emplace_back(q.record, q.offset, "not-scored", qsoWords(q) + "not scored: " + why);
   }
   return counted;
 }
@@ -123,6 +128,7 @@ RunResult describe(const QsoList& qsos, const std::vector<std::uint32_t>& order,
   result.lost = lostCallBands(qsos, playedOrder, played.answers);
   if (played.asked) {
     CallBandRecord kept;
+    kept.reserve(playedOrder.size());
     for (std::size_t i = 0; i < playedOrder.size(); ++i) {
       played.answers[i] = recordPlayed(kept, qsos, playedOrder[i], played.answers[i]);
     }

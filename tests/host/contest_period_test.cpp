@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/log/FindingCap.h"
 #include "tests/host/RunFixture.h"
 #include "tests/support/CaseName.h"
 
@@ -106,6 +107,22 @@ INSTANTIATE_TEST_SUITE_P(
         PeriodCase{"all is played with --all", with(afternoon(), {kStray}), {"--all"},
                    {"CONTEST  2019 \n", "Total\t 5\t 10\t 4\n"}, {}, ""}),
     testing::ByWhat());
+
+// A log of two days can bring a finding for every QSO of the other day: the words stop at
+// the cap, the counts do not.
+TEST_F(RunTest, EveryQsoNotScoredIsCountedPastTheListed) {
+  std::vector<LogQso> log = afternoon();
+  const std::size_t off = FindingCap::kListedPerKind + 2;
+  for (std::size_t i = 0; i < off; ++i) log.push_back({"W" + std::to_string(i) + "XX", "1300", "6m"});
+  writeFile(path("log.adi"), adifLog(log));
+  const HostOutput plain = run({path("log.adi").string()});
+  ASSERT_EQ(plain.exitCode, kExitOk) << plain.err;
+  EXPECT_EQ(plain.err, "norvel-host: 1002 QSOs outside the contest not scored, see --check\n");
+  const HostOutput json = run({"--json", path("log.adi").string()});
+  EXPECT_TRUE(contains(json.out, "\"notScored\": " + std::to_string(off))) << json.out.substr(0, 2000);
+  const HostOutput listed = run({"--check=not-scored", path("log.adi").string()});
+  EXPECT_TRUE(contains(listed.out, "(and 2 more like it, not listed)")) << listed.out.substr(0, 2000);
+}
 
 // The goal is the afternoon less its last QSO, with a stray QSO of its own.
 TEST_F(RunTest, TheGoalFindsItsOwnPeriod) {
