@@ -1,6 +1,8 @@
 #include "host/play/OwnStation.h"
 
+#include "host/log/adif/QsoMapping.h"
 #include "text/Text.h"
+#include "text/VisibleText.h"
 
 namespace norvel::host {
 OwnStation ownStation(const StationOptions& options, std::optional<COleDateTime> start, const LogStation& log,
@@ -9,6 +11,13 @@ OwnStation ownStation(const StationOptions& options, std::optional<COleDateTime>
   own.call = options.call ? *options.call : log.stationCallsign;
   if (own.call.empty()) own.call = log.operatorCall;
   if (own.call.empty()) throw OwnStationError("the log names no own callsign (STATION_CALLSIGN or OPERATOR): give --call");
+  // The call heads the summary and every QSO line of the report: a line end in it would
+  // forge lines of both.
+  if (const char* what = unwritableInReport(own.call, true)) {
+    throw OwnStationError((options.call ? std::string("--call") : std::string("the log's own callsign")) + " \"" +
+                          visibleText(own.call) + "\" holds " + what + ", which the report's QSO line cannot" +
+                          (options.call ? "" : ": give --call"));
+  }
   // As the worked calls: the report is then DK1XYZ.cbr, whatever case the logger kept.
   own.call = asciiUpper(own.call);
 

@@ -870,6 +870,9 @@ TEST_P(HostRunFailure, SaysWhyAndPrintsNoScore) {
   writeFile("header-only.adi", "Exported by a logger\n<ADIF_VER:5>3.1.4<EOH>\n");
   writeFile("all-bad.adi", "<EOH>" + kNoCall);
   writeFile("bad-cty.dat", "Germany: 14: 28: EU: 51.0\n");
+  std::string forged = kLog;
+  forged.replace(forged.find("<STATION_CALLSIGN:6>DL7NRV"), 26, "<STATION_CALLSIGN:13>DL7NRV\nX:EVIL");
+  writeFile("forged-call.adi", forged);
   std::filesystem::create_directories("folder");
   std::minstd_rand bytes(3);
   std::string binary(4096, '\0');
@@ -910,6 +913,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"country file is a folder", {"--cty", "folder", "log.adi"}, kExitFailed, "folder"},
         FailCase{"own call not in the country file", {"--call", "ZZ1ZZ", "--cty", "cty.dat", "log.adi"}, kExitFailed,
                  "own callsign ZZ1ZZ has no country in the country file"},
+        // The own call heads the summary and every QSO line of the report.
+        FailCase{"own call with a line end", {"--cty", "cty.dat", "forged-call.adi"}, kExitFailed,
+                 "the log's own callsign \"DL7NRV\\x0aX:EVIL\" holds a control character, which the report's QSO "
+                 "line cannot: give --call"},
+        FailCase{"own call with a blank", {"--call", "DL7 NRV", "--cty", "cty.dat", "log.adi"}, kExitFailed,
+                 "--call \"DL7 NRV\" holds a blank"},
         FailCase{"own continent unknown without country file", {"--no-cty", "log.adi"}, kExitFailed,
                  "without a country file"},
         FailCase{"missing plug-in", {"--cty", "cty.dat", "--plugin", "no-such-plugin", "log.adi"}, kExitFailed,

@@ -189,20 +189,8 @@ std::string_view exchange(const QsoFieldValues& record, QsoField text, QsoField 
   return serial;
 }
 
-// What a report's QSO line cannot hold, for a robot nor for the host's own reader: a control
-// character (C0, DEL, C1 as UTF-8); in the call also a blank, which splits the line's columns.
-const char* unwritable(std::string_view text, bool isCall) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (isCall && (byte == ' ' || byte == '\t')) return "a blank";
-    const bool c1 = byte == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80;
-    if (byte < 0x20 || byte == 0x7F || c1) return "a control character";
-  }
-  return nullptr;
-}
-
 void refuseUnwritable(QsoField name, std::string_view text, bool isCall = false) {
-  if (const char* what = unwritable(text, isCall)) {
+  if (const char* what = unwritableInReport(text, isCall)) {
     // Shown as \xHH: a zero byte would end the message.
     throw std::invalid_argument(std::string(kQsoFieldNames[name]) + " \"" + visibleText(text) + "\" holds " + what +
                                 ", which the report's QSO line cannot");
@@ -220,6 +208,16 @@ void foldInto(std::string& buffer, std::string_view text) {
 }
 
 }  // namespace
+
+const char* unwritableInReport(std::string_view text, bool isCall) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (isCall && (byte == ' ' || byte == '\t')) return "a blank";
+    const bool c1 = byte == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80;
+    if (byte < 0x20 || byte == 0x7F || c1) return "a control character";
+  }
+  return nullptr;
+}
 
 unsigned frequencyHertz(std::string_view megahertz) {
   const std::string_view text = trimmed(megahertz);

@@ -65,6 +65,10 @@ std::string_view hostMode(std::string_view mode, std::string_view submode);
 // Whether a submode is one of the PSK submodes the contest's report names (PSK31, PSK63,
 // PSK125, in any case).
 bool isReportedPskSubmode(std::string_view submode);
+// What of the text a report's QSO line cannot hold, for a robot nor for the host's own
+// reader: "a control character" (C0, DEL, C1 as UTF-8), in a call also "a blank", which
+// splits the line's columns; null when it can hold all of it.
+const char* unwritableInReport(std::string_view text, bool isCall);
 // The band without its unit: "20m" is "20", "70cm" is "70". A view into the argument.
 std::string_view hostBand(std::string_view adifBand);
 
