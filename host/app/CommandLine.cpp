@@ -62,6 +62,28 @@ struct Texts {
   std::string check;  // "true" for --check alone, else what follows its "="
 };
 
+CLI::Option* addFlag(CLI::App& app, const char* name, bool& target, const char* what) {
+  return app.add_flag(name, target, what)->disable_flag_override();
+}
+
+// What the run shows after the summary, and beside it.
+void declareFigures(CLI::App& app, Options& o) {
+  auto* rates = addFlag(app, "--rates", o.rates, "after the summary: QSOs per hour by band, the best and the recent "
+                                                 "rates, the breaks; with --follow a rate line after each QSO's");
+  rates->excludes("--raw");
+  app.add_option("--break", o.breakMinutes, "with --rates: a gap between QSOs of this many minutes (1 to 525600, "
+                                            "30 by default) is a break")
+      ->type_name("MINUTES")
+      ->check(CLI::Range(1, 525600).description(""));
+  app.add_option("--chart", o.chartFile, "write the QSOs per hour by band and the score to FILE as an SVG picture")
+      ->type_name("FILE");
+  app.add_option("--goal", o.goalFile, "score this log (last time's) too and show it hour by hour beside this one, ahead or "
+                                       "behind; with --chart as a dashed line")
+      ->type_name("FILE");
+  addFlag(app, "--mults", o.mults, "after the summary: the multipliers worked by country and band, and the bands each "
+                                   "country worked is still missing on");
+}
+
 // The score on the net and on a screen: options of --follow alone.
 void declareOnline(CLI::App& app, Options& o) {
   app.add_option("--post", o.postUrl, "with --follow: post the running score to the online scoreboard at URL (http or "
@@ -91,9 +113,7 @@ void declare(CLI::App& app, Options& o, Texts& t) {
   app.allow_windows_style_options(false);
   // An option given twice takes its last value, so a script can override its defaults.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  const auto flag = [&app](const char* name, bool& target, const char* what) {
-    return app.add_flag(name, target, what)->disable_flag_override();
-  };
+  const auto flag = [&app](const char* name, bool& target, const char* what) { return addFlag(app, name, target, what); };
   app.add_flag("--check", t.check,
                "before the summary, the findings grouped by kind, problems first, then hints, each group "
                "with its count; --check=all adds the information (new multipliers), --check=KIND,... "
@@ -131,19 +151,7 @@ void declare(CLI::App& app, Options& o, Texts& t) {
   app.add_option("--output", o.outputFile, "with --report: copy the report to FILE")->type_name("FILE");
   app.add_option("--template", o.templateFile, "with --report: extra header lines from FILE for this run")
       ->type_name("FILE");
-  auto* rates = flag("--rates", o.rates, "after the summary: QSOs per hour by band, the best and the recent rates, the "
-                                         "breaks; with --follow a rate line after each QSO's");
-  app.add_option("--break", o.breakMinutes, "with --rates: a gap between QSOs of this many minutes (1 to 525600, "
-                                            "30 by default) is a break")
-      ->type_name("MINUTES")
-      ->check(CLI::Range(1, 525600).description(""));
-  app.add_option("--chart", o.chartFile, "write the QSOs per hour by band and the score to FILE as an SVG picture")
-      ->type_name("FILE");
-  app.add_option("--goal", o.goalFile, "score this log (last time's) too and show it hour by hour beside this one, ahead or "
-                                       "behind; with --chart as a dashed line")
-      ->type_name("FILE");
-  flag("--mults", o.mults, "after the summary: the multipliers worked by country and band, and the bands each "
-                           "country worked is still missing on");
+  declareFigures(app, o);
   flag("--follow", o.follow, "keep scoring LOG as the logger writes it, a line per new QSO (on a terminal a "
                              "row each, duplicates and new multipliers marked, the rate lines below); a call typed, "
                              "maybe with a band (\"DL1ABC 20\"), is answered with what it is worth on each band; "
@@ -151,7 +159,6 @@ void declare(CLI::App& app, Options& o, Texts& t) {
       ->excludes("--json")
       ->excludes("--raw")
       ->excludes("--check");
-  rates->excludes("--raw");
   flag("--verbose", o.verbose, "with --follow on a terminal: each QSO's full lines, as to a file");
   flag("--no-input", o.noInput, "with --follow: read no typed calls, and end only at Ctrl-C or SIGTERM (for a "
                                 "service with no keyboard)");
