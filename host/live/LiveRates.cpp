@@ -86,14 +86,7 @@ rates::Projection LiveRates::projection(const rates::RateReport& report) const {
     from = *row + kHour;
     scoreThen = timed_[static_cast<std::size_t>(between(timed_.front().time, from - 1)) - 1].score;
   }
-  rates::Projection p;
-  p.end = options_.end.value_or(options_.start.value_or(timed_.front().time) + 24 * kHour);
-  p.rateFrom = from;
-  p.scorePerHour = static_cast<double>(finalScore_ - scoreThen) * static_cast<double>(kHour) /
-                   static_cast<double>(std::max<UtcSeconds>(report.now - from, 60));
-  const UtcSeconds left = std::max<UtcSeconds>(p.end - report.now, 0);
-  p.score = finalScore_ + std::llround(p.scorePerHour * static_cast<double>(left) / static_cast<double>(kHour));
-  return p;
+  return rates::projection(options_, timed_.front().time, from, scoreThen, finalScore_, report.now);
 }
 
 rates::RateReport LiveRates::report() const {

@@ -55,6 +55,19 @@ std::optional<RecentRate> recentRate(const std::vector<UtcSeconds>& sorted, std:
 
 }  // namespace
 
+Projection projection(const RateOptions& options, UtcSeconds firstQso, UtcSeconds rateFrom, long long scoreThen,
+                      long long finalScore, UtcSeconds now) {
+  Projection p;
+  p.start = options.start.value_or(firstQso);
+  p.end = options.end.value_or(p.start + 24 * kHour);
+  p.rateFrom = rateFrom;
+  p.scorePerHour = static_cast<double>(finalScore - scoreThen) * static_cast<double>(kHour) /
+                   static_cast<double>(std::max<UtcSeconds>(now - rateFrom, 60));
+  const UtcSeconds left = std::max<UtcSeconds>(p.end - now, 0);
+  p.score = finalScore + std::llround(p.scorePerHour * static_cast<double>(left) / static_cast<double>(kHour));
+  return p;
+}
+
 std::string bandColumn(std::string_view band) {
   std::string column = asciiLower(band);
   if (column.size() > 1 && column.back() == 'm' && std::isdigit(static_cast<unsigned char>(column[column.size() - 2])))
@@ -92,14 +105,7 @@ Projection projected(const RateReport& report, const RateOptions& options) {
     from = row.start + kHour;
     scoreThen = row.scoreAtEnd;
   }
-  Projection p;
-  p.end = options.end.value_or(options.start.value_or(*report.first) + 24 * kHour);
-  p.rateFrom = from;
-  p.scorePerHour = static_cast<double>(report.finalScore - scoreThen) * static_cast<double>(kHour) /
-                   static_cast<double>(std::max<UtcSeconds>(report.now - from, 60));
-  const UtcSeconds left = std::max<UtcSeconds>(p.end - report.now, 0);
-  p.score = report.finalScore + std::llround(p.scorePerHour * static_cast<double>(left) / static_cast<double>(kHour));
-  return p;
+  return projection(options, *report.first, from, scoreThen, report.finalScore, report.now);
 }
 
 // Each QSO that counts, with the score asked at or after it and its column of bands, the

@@ -65,7 +65,14 @@ struct Projection {
   UtcSeconds rateFrom = 0;     // the score's rate is taken from here to now
   double scorePerHour = 0;
   long long score = 0;         // at the end
+  UtcSeconds start = 0;        // the contest's start
 };
+
+// The projection of a score that was scoreThen at rateFrom and is finalScore now, over the
+// contest of these options: from its start (else the first QSO's time) for its end (else 24
+// hours after its start).
+Projection projection(const RateOptions& options, UtcSeconds firstQso, UtcSeconds rateFrom, long long scoreThen,
+                      long long finalScore, UtcSeconds now);
 
 struct RateReport {
   std::vector<std::string> bands;  // the table's columns, longest wavelength first

@@ -233,12 +233,11 @@ std::vector<std::string> titleLines(const rates::RateReport& report, const Chart
   return lines;
 }
 
-// The breaks inside the contest's period, cut to it. The report keeps the period's end, the
-// one its projection runs to; the period is the 24 hours up to it.
+// The breaks inside the contest's period, cut to it: the period its projection runs over.
 std::vector<rates::Break> breaksInPeriod(const rates::RateReport& report) {
   std::vector<rates::Break> inside;
   if (!report.projection) return inside;
-  const UtcSeconds end = report.projection->end, start = end - kDay;
+  const UtcSeconds start = report.projection->start, end = report.projection->end;
   for (const rates::Break& pause : report.breaks) {
     const rates::Break cut{std::max(pause.from, start), std::min(pause.to, end)};
     if (cut.from < cut.to) inside.push_back(cut);
