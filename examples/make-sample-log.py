@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes sample-log.adi: a made-up 24-hour PSK contest log of UA3XYZ, for the README and
 the end-to-end tests. Deterministic; rerun only to change the sample (then update the
-golden files under tests/host/).
+golden files in the golden/ folders under tests/host/).
 
 Calls are drawn from prefix families and kept only when they resolve, in Debian's
 cty.csv, to the country they were drawn for, whose DXCC number and continent the records

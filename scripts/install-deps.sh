@@ -26,7 +26,7 @@ case ${1:-test} in
 esac
 
 # puppeteer-core for the scoreboard page's browser test, beside its script.
-page_test="$(cd "$(dirname "$0")/.." && pwd)/tests/host/page"
+page_test="$(cd "$(dirname "$0")/.." && pwd)/tests/host/live/serve/page"
 install_page_test() {
   [ "${1:-test}" = test ] || return 0
   # Debian's nodejs comes without npm; other builds of it (NodeSource's) bring their own.

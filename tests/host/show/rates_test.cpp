@@ -7,7 +7,7 @@
 
 #include "host/show/Rates.h"
 #include "host/show/RatesJson.h"
-#include "tests/host/PlayedQsos.h"
+#include "tests/host/support/PlayedQsos.h"
 #include "tests/support/CaseName.h"
 
 namespace norvel::host::rates {

@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "host/show/ScoreChart.h"
-#include "tests/host/ChartPicture.h"
-#include "tests/host/PlayedQsos.h"
+#include "tests/host/show/ChartPicture.h"
+#include "tests/host/support/PlayedQsos.h"
 #include "tests/support/CaseName.h"
 
 namespace norvel::host::chart {

@@ -26,8 +26,8 @@
 
 #include "HostileClients.h"
 #include "LiveChild.h"
-#include "tests/host/LoopbackScoreboard.h"
-#include "tests/host/PageClient.h"
+#include "tests/host/live/post/LoopbackScoreboard.h"
+#include "tests/host/live/serve/PageClient.h"
 
 namespace {
 

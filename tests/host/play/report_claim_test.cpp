@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/host/RunFixture.h"
+#include "tests/host/support/RunFixture.h"
 
 #if !defined(_WIN32)
 #include <stdlib.h>

@@ -9,7 +9,7 @@
 #include "host/play/ContestRules.h"
 #include "host/show/RulesText.h"
 #include "loader/PluginLibrary.h"
-#include "tests/host/RunFixture.h"
+#include "tests/host/support/RunFixture.h"
 
 namespace norvel::host {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/host/RunFixture.h"
+#include "tests/host/support/RunFixture.h"
 #include "tests/support/CaseName.h"
 
 namespace norvel::host {

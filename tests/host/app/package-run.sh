@@ -45,7 +45,7 @@ done
 
 # No --cty: the country files beside the program score the sample; with --check the
 # calls are looked up in the MASTER.SCP beside it.
-sh "$here/golden-run.sh" "$expected" --crlf -- "$wine" "$unpacked/$top/norvel-host.exe" "$sample"
+sh "$here/../support/golden-run.sh" "$expected" --crlf -- "$wine" "$unpacked/$top/norvel-host.exe" "$sample"
 check=$("$wine" "$unpacked/$top/norvel-host.exe" --check "$sample" 2>&1)
 if echo "$check" | grep -q "no MASTER.SCP\|no country file\|no .*cty.csv" || ! echo "$check" | grep -q "not in MASTER.SCP"; then
   echo "$check" | head -3

@@ -12,7 +12,7 @@
 
 #include "host/app/HostRun.h"
 #include "host/live/LiveRun.h"
-#include "tests/host/TypedInput.h"
+#include "tests/host/support/TypedInput.h"
 #include "tests/support/PluginPath.h"
 
 namespace norvel::host {

@@ -17,7 +17,7 @@
 #include "host/app/HostRun.h"
 #include "host/live/LiveRun.h"
 #include "host/play/SummaryText.h"
-#include "tests/host/LoopbackScoreboard.h"
+#include "tests/host/live/post/LoopbackScoreboard.h"
 #include "tests/support/PluginPath.h"
 
 namespace norvel::host {

@@ -11,7 +11,7 @@
 #include "host/log/LogRead.h"
 #include "host/play/ScoringRun.h"
 #include "loader/PluginLibrary.h"
-#include "tests/host/RunFixture.h"
+#include "tests/host/support/RunFixture.h"
 #include "tests/support/CaseName.h"
 
 namespace norvel::host {

@@ -11,7 +11,7 @@
 
 #include "host/live/LiveRates.h"
 #include "host/show/Mults.h"
-#include "tests/host/PlayedQsos.h"
+#include "tests/host/support/PlayedQsos.h"
 
 namespace norvel::host {
 namespace {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "HostRunner.h"
+#include "tests/host/support/HostRunner.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/FileBytes.h"
 

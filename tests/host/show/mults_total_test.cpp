@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/host/RunFixture.h"
-#include "tests/host/TypedInput.h"
+#include "tests/host/support/RunFixture.h"
+#include "tests/host/support/TypedInput.h"
 #include "tests/support/CaseName.h"
 
 namespace norvel::host {
