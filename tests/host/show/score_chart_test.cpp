@@ -7,6 +7,7 @@
 #include <iterator>
 #include <regex>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -171,6 +172,35 @@ TEST(ScoreChartOfAnyLog, ManyBandsAndDaysKeepColoursApartAndLabelsClear) {
   EXPECT_EQ(shaded, inSecondDay);
   EXPECT_TRUE(std::regex_search(svg, std::regex(R"(stroke-dasharray="[0-9 ]+" class="goal")"))) << "no dashed goal";
   EXPECT_EQ(rendered(svg, "many-bands").width, 960);
+}
+
+// The breaks shaded are those of the contest's period, however long --start and --end make
+// it: a break on each of two days, QSOs every ten minutes around them.
+TEST(ScoreChartOfAnyLog, ShadesTheBreaksOfThePeriodFromItsStart) {
+  std::vector<Logged> logged;
+  long long score = 0;
+  for (int minute = 0; minute < 48 * 60; minute += 10) {
+    const int hour = minute / 60;
+    if ((hour >= 5 && hour < 8) || (hour >= 30 && hour < 33)) continue;
+    logged.push_back({at(0, minute), "20", score += 2});
+  }
+  struct Case {
+    const char* what;
+    std::optional<UtcSeconds> end;
+    std::size_t shaded;
+  };
+  for (const Case& c : {Case{"a day from the start", std::nullopt, 1}, Case{"two days to the end", at(48, 0), 2}}) {
+    SCOPED_TRACE(c.what);
+    rates::RateOptions period;
+    period.start = at(0, 0);
+    period.end = c.end;
+    const rates::RateReport report = ratesOf(logged, period);
+    ASSERT_EQ(report.breaks.size(), 2u);
+    const std::string svg = scoreChartSvg(report, {"DL1ABC", "ANY", 2024}, {});
+    std::size_t shaded = 0;
+    for (std::size_t at = svg.find("class=\"break\""); at != std::string::npos; at = svg.find("class=\"break\"", at + 1)) ++shaded;
+    EXPECT_EQ(shaded, c.shaded);
+  }
 }
 
 TEST(ScoreChartOfAnyLog, TextsOfAnyBytesMakeValidXml) {
