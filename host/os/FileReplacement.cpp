@@ -93,7 +93,7 @@ void FileReplacement::commit() {
   // Windows renames no file its own process holds.
   hold_.reset();
   try {
-    replaceByRename(part_, target_);
+    replaceByPart(part_, target_);
   } catch (const fs::filesystem_error& e) {
     throw FileError("cannot write " + utf8Text(target_) + ": " + e.code().message());
   }

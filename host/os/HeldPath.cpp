@@ -5,6 +5,8 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -107,6 +109,8 @@ void replaceByRename(const fs::path& from, const fs::path& to) {
   }
 }
 
+void replaceByPart(const fs::path& part, const fs::path& to) { replaceByRename(part, to); }
+
 #else
 
 namespace {
@@ -151,6 +155,19 @@ void removeUnlessHeld(const fs::path& path) {
 }
 
 void replaceByRename(const fs::path& from, const fs::path& to) { fs::rename(from, to); }
+
+// Swapped in for the old file in one step, the old then removed under the part's name: a
+// rename over a file has ext4 start writing the new one out then and there (auto_da_alloc),
+// thousands of files one after another. With nothing at to, or where the system swaps no
+// names, the plain rename.
+void replaceByPart(const fs::path& part, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) != 0) return fs::rename(part, to);
+  if (::unlink(part.c_str()) == 0 || errno == ENOENT) return;
+  // A folder stood there: put back, and refused as the rename refuses it.
+  const int refusal = errno == EISDIR || errno == EPERM ? EISDIR : errno;
+  ::renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
+  throw fs::filesystem_error("cannot replace", part, to, std::error_code(refusal, std::generic_category()));
+}
 
 #endif
 

@@ -32,5 +32,8 @@ void removeUnlessHeld(const std::filesystem::path& path);
 // Windows a target another process holds that moment is waited for, up to two seconds.
 // Throws std::filesystem::filesystem_error.
 void replaceByRename(const std::filesystem::path& from, const std::filesystem::path& to);
+// The same for part, a file of this run's own under a name no other takes (FileReplacement's):
+// what stood at to may pass through part's name on its way out.
+void replaceByPart(const std::filesystem::path& part, const std::filesystem::path& to);
 
 }  // namespace norvel::host
