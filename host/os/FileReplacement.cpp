@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kTries = 100;
+constexpr std::uint64_t kWrittenOutAtRename = 1 << 20;
 
 // Asked once: a run writes thousands of files, and the system is asked afresh each time.
 int processId() {
@@ -84,6 +85,7 @@ FileReplacement::~FileReplacement() {
 
 void FileReplacement::write(std::string_view bytes) {
   out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  written_ += bytes.size();
   if (!out_) throw FileError("cannot write " + utf8Text(target_) + ": " + std::strerror(errno));
 }
 
@@ -93,7 +95,14 @@ void FileReplacement::commit() {
   // Windows renames no file its own process holds.
   hold_.reset();
   try {
-    replaceByPart(part_, target_);
+    // A rename over a file has ext4 write the new one out at the rename, holding the folder
+    // meanwhile: cheap for a small file, cheaper than the swap's third step on the folder;
+    // a large one would hold up every other file written there.
+    if (written_ < kWrittenOutAtRename) {
+      replaceByRename(part_, target_);
+    } else {
+      replaceByPart(part_, target_);
+    }
   } catch (const fs::filesystem_error& e) {
     throw FileError("cannot write " + utf8Text(target_) + ": " + e.code().message());
   }

@@ -4,6 +4,7 @@
 // behind but what the next sweep of the folder removes.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -43,6 +44,7 @@ class FileReplacement {
   std::filesystem::path target_, part_;
   std::ofstream out_;
   std::unique_ptr<HeldPath> hold_;
+  std::uint64_t written_ = 0;
   bool committed_ = false;
 };
 
