@@ -6,6 +6,7 @@
 #if defined(_WIN32)
 #include <process.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -56,44 +57,94 @@ void sweepParts(const fs::path& folder) {
   }
 }
 
+// Natively the part is made by its open or not at all (a name taken is the next number's
+// turn) and held through the descriptor it is written by: no look for the name first, which
+// for a name the folder never had is a search of the folder under its lock, thousands of
+// times in one folder.
+#if defined(_WIN32)
+
+bool FileReplacement::openPart(const fs::path& part) {
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(part, error))) return false;
+  out_.open(part, std::ios::binary | std::ios::trunc);
+  if (!out_) throw FileError("cannot write " + utf8Text(target_) + ": " + std::strerror(errno));
+  auto hold = std::make_unique<HeldPath>(part);
+  if (!hold->held()) {
+    out_.close();
+    return false;
+  }
+  hold_ = std::move(hold);
+  return true;
+}
+
+bool FileReplacement::writePart(std::string_view bytes) {
+  out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out_);
+}
+
+bool FileReplacement::closePart() {
+  out_.close();
+  const bool closed = static_cast<bool>(out_);
+  hold_.reset();
+  return closed;
+}
+
+#else
+
+bool FileReplacement::openPart(const fs::path& part) {
+  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EEXIST) return false;
+  if (fd < 0) throw FileError("cannot write " + utf8Text(target_) + ": " + std::strerror(errno));
+  auto hold = std::make_unique<HeldPath>(part, fd);
+  if (!hold->held()) return false;
+  hold_ = std::move(hold);
+  return true;
+}
+
+bool FileReplacement::writePart(std::string_view bytes) {
+  const auto fd = static_cast<int>(hold_->handle());
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool FileReplacement::closePart() {
+  const bool closed = ::close(static_cast<int>(hold_->handle())) == 0;
+  hold_->forget();
+  hold_.reset();
+  return closed;
+}
+
+#endif
+
 FileReplacement::FileReplacement(const fs::path& target) : target_(target) {
   const std::string start = utf8Text(target.filename()) + kPartInfix;
   for (int number = 0; number < kTries && !hold_; ++number) {
     const fs::path part = target.parent_path() / utf8Path(ownPartName(start, number));
-    std::error_code error;
-    if (fs::exists(fs::symlink_status(part, error))) continue;
-    out_.open(part, std::ios::binary | std::ios::trunc);
-    if (!out_) throw FileError("cannot write " + utf8Text(target) + ": " + std::strerror(errno));
-    auto hold = std::make_unique<HeldPath>(part);
-    if (!hold->held()) {
-      out_.close();
-      continue;
-    }
-    part_ = part;
-    hold_ = std::move(hold);
+    if (openPart(part)) part_ = part;
   }
   if (!hold_) throw FileError("cannot write " + utf8Text(target) + ": no name of its own beside it");
 }
 
 FileReplacement::~FileReplacement() {
   if (committed_) return;
-  out_.close();
-  hold_.reset();
+  if (hold_) closePart();
   std::error_code ignored;
   fs::remove(part_, ignored);
 }
 
 void FileReplacement::write(std::string_view bytes) {
-  out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   written_ += bytes.size();
-  if (!out_) throw FileError("cannot write " + utf8Text(target_) + ": " + std::strerror(errno));
+  if (!writePart(bytes)) throw FileError("cannot write " + utf8Text(target_) + ": " + std::strerror(errno));
 }
 
 void FileReplacement::commit() {
-  out_.close();
-  if (!out_) throw FileError("cannot write " + utf8Text(target_) + ": " + std::strerror(errno));
   // Windows renames no file its own process holds.
-  hold_.reset();
+  if (!closePart()) throw FileError("cannot write " + utf8Text(target_) + ": " + std::strerror(errno));
   try {
     // A rename over a file has ext4 write the new one out at the rename, holding the folder
     // meanwhile: cheap for a small file, cheaper than the swap's third step on the folder;

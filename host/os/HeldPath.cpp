@@ -116,9 +116,8 @@ void replaceByPart(const fs::path& part, const fs::path& to) { replaceByRename(p
 namespace {
 constexpr std::intptr_t kNone = -1;
 
-// The path's own descriptor, locked; -1 when the lock is another's.
-int lockedDescriptor(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+// The descriptor, locked; -1 (and closed) when the lock is another's.
+int locked(int fd) {
   if (fd < 0) return -1;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
@@ -126,9 +125,14 @@ int lockedDescriptor(const fs::path& path) {
   }
   return fd;
 }
+
+// The path's own descriptor, locked; -1 when the lock is another's.
+int lockedDescriptor(const fs::path& path) { return locked(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)); }
 }  // namespace
 
-HeldPath::HeldPath(const fs::path& path) : handle_(lockedDescriptor(path)) {
+HeldPath::HeldPath(const fs::path& path) : HeldPath(path, ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)) {}
+
+HeldPath::HeldPath(const fs::path& path, int descriptor) : handle_(locked(descriptor)) {
   // A sweep may have taken the path between its making and this lock: then the lock is on
   // what is no longer there.
   struct stat locked, named;
