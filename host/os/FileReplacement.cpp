@@ -12,6 +12,7 @@
 
 #include "host/os/TextFile.h"
 #include "host/os/Utf8Path.h"
+#include "host/os/WholeWrite.h"
 
 namespace norvel::host {
 
@@ -101,16 +102,7 @@ bool FileReplacement::openPart(const fs::path& part) {
   return true;
 }
 
-bool FileReplacement::writePart(std::string_view bytes) {
-  const auto fd = static_cast<int>(hold_->handle());
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
+bool FileReplacement::writePart(std::string_view bytes) { return writeWhole(static_cast<int>(hold_->handle()), bytes); }
 
 bool FileReplacement::closePart() {
   const bool closed = ::close(static_cast<int>(hold_->handle())) == 0;
