@@ -11,7 +11,7 @@ std::size_t TextIds::shardOf(std::string_view text) {
   return static_cast<std::size_t>(hash % kShards);
 }
 
-void TextIds::number(std::vector<std::vector<std::unordered_set<std::string>>>& found, unsigned threads) {
+void TextIds::number(std::vector<std::vector<Found>>& found, unsigned threads) {
   std::vector<std::vector<std::string>> shards(kShards);
   forEachItem(kShards, threads, [&](unsigned, std::size_t s) {
     auto& texts = shards[s];

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,9 +27,15 @@ class TextIds {
 
  private:
   static constexpr std::size_t kShards = 64;
+  // Looked up by view: most texts are there already, and are not made a string to be found.
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+  };
+  using Found = std::unordered_set<std::string, Hash, std::equal_to<>>;
   static std::size_t shardOf(std::string_view text);
   // Every worker's texts merged: ids in order of shard, then of bytes.
-  void number(std::vector<std::vector<std::unordered_set<std::string>>>& found, unsigned threads);
+  void number(std::vector<std::vector<Found>>& found, unsigned threads);
 
   std::vector<std::string> texts_;
   std::vector<std::unordered_map<std::string_view, std::uint32_t>> ids_;
@@ -36,12 +43,14 @@ class TextIds {
 
 template <class Texts, class Store>
 void TextIds::build(std::size_t items, unsigned threads, Texts texts, Store store) {
-  std::vector<std::vector<std::unordered_set<std::string>>> found(
-      workersFor(items, threads), std::vector<std::unordered_set<std::string>>(kShards));
+  std::vector<std::vector<Found>> found(workersFor(items, threads), std::vector<Found>(kShards));
   forEachItem(items, threads, [&](unsigned worker, std::size_t item) {
     std::string scratch;
     auto& mine = found[worker];
-    texts(item, scratch, [&](std::string_view text) { mine[shardOf(text)].emplace(text); });
+    texts(item, scratch, [&](std::string_view text) {
+      Found& shard = mine[shardOf(text)];
+      if (!shard.contains(text)) shard.emplace(text);
+    });
   });
   number(found, threads);
   forEachItem(items, threads, [&](unsigned, std::size_t item) {

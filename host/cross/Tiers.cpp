@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <queue>
 #include <tuple>
 
 #include "host/cross/OneEdit.h"
@@ -40,11 +39,10 @@ struct Finder {
     return {distance << 32 | time, c.ref(logA, a), c.ref(logB, b), a, b};
   }
 
-  // A pair both sides would find once each: kept from the side written first.
-  void symmetric(std::uint32_t logA, std::uint32_t a, std::uint32_t logB, std::uint32_t b,
-                 std::vector<Pair>& out) const {
+  // A pair both sides would find, as the side written first would make it.
+  Pair symmetric(std::uint32_t logA, std::uint32_t a, std::uint32_t logB, std::uint32_t b) const {
     const auto first = std::pair(c.minute[a], c.ref(logA, a)), second = std::pair(c.minute[b], c.ref(logB, b));
-    if (first < second) out.push_back(pair(logA, a, logB, b));
+    return first < second ? pair(logA, a, logB, b) : pair(logB, b, logA, a);
   }
 
   // The QSOs of run logging within [from, to] minutes of a's time, free.
@@ -68,9 +66,11 @@ struct Finder {
       }
       return;
     }
+    // Either side finds the same pairs of the two logs: the lower log alone looks.
+    // (a's own pairs with an earlier log are that log's to take: a is not looked at.)
     const std::uint32_t logB = c.logOfCall[c.workedCall[a]];
-    if (logB == kNoQso || logB == logA) return;
-    const auto take = [&](std::uint32_t b) { symmetric(logA, a, logB, b, out); };
+    if (logB == kNoQso || logB <= logA || !free(a)) return;
+    const auto take = [&](std::uint32_t b) { out.push_back(symmetric(logA, a, logB, b)); };
     if (tier == Tier::Exact) within(c.onBand(logB, callA, c.band[a]), a, 0, window, take);
     if (tier == Tier::Time) within(c.onBand(logB, callA, c.band[a]), a, window + 1, options.candidateWindow, take);
     if (tier == Tier::Band) {
@@ -97,9 +97,38 @@ std::vector<std::vector<std::uint32_t>> oneEditLogs(const IndexedContest& c, con
   return near;
 }
 
-// Every worker's candidates, each sorted; then taken in their one merged order while both
-// QSOs are free.
+// Sorted pairs taken in their order while both QSOs are free.
+void take(Tier tier, const std::vector<Pair>& pairs, Matches& m) {
+  const Tier partnerTier = tier == Tier::Bust ? Tier::BustPartner : tier;
+  for (const Pair& p : pairs) {
+    if (m.partner[p.a] != kNoQso || m.partner[p.b] != kNoQso) continue;
+    m.partner[p.a] = p.b;
+    m.partner[p.b] = p.a;
+    m.tier[p.a] = tier;
+    m.tier[p.b] = partnerTier;
+  }
+}
+
+// Outside the bust tier a QSO's candidates are all in the one log of the call it worked, so
+// the pairs of two logs share no QSO with any other pair: each log takes the pairs it shares
+// with the logs after it, on its own, as the one order over all of them would.
+void resolveByLog(Tier tier, const Finder& finder, Matches& m, unsigned threads) {
+  const IndexedContest& c = finder.c;
+  std::vector<std::vector<Pair>> found(workersFor(c.logCount(), threads, 1));
+  forEachItem(c.logCount(), threads, [&](unsigned worker, std::size_t log) {
+    const auto logA = static_cast<std::uint32_t>(log);
+    std::vector<Pair>& pairs = found[worker];
+    pairs.clear();
+    for (std::uint32_t a = c.start[logA]; a < c.start[logA + 1]; ++a) finder.candidates(tier, logA, a, pairs);
+    std::sort(pairs.begin(), pairs.end());
+    take(tier, pairs, m);
+  }, 1);
+}
+
+// The bust tier: a QSO's candidates are in the logs of every call one edit from the one it
+// logged, so all the tier's pairs (the few QSOs left free) are taken in one order.
 void resolve(Tier tier, const Finder& finder, Matches& m, unsigned threads) {
+  if (tier != Tier::Bust) return resolveByLog(tier, finder, m, threads);
   const IndexedContest& c = finder.c;
   std::vector<std::vector<Pair>> found(workersFor(c.logCount(), threads, 1));
   forEachItem(c.logCount(), threads, [&](unsigned worker, std::size_t log) {
@@ -107,25 +136,10 @@ void resolve(Tier tier, const Finder& finder, Matches& m, unsigned threads) {
     for (std::uint32_t a = c.start[logA]; a < c.start[logA + 1]; ++a)
       if (finder.free(a)) finder.candidates(tier, logA, a, found[worker]);
   }, 1);
-  forEachItem(found.size(), threads, [&](unsigned, std::size_t w) { std::sort(found[w].begin(), found[w].end()); }, 1);
-
-  using Head = std::pair<Pair, std::size_t>;
-  const auto later = [](const Head& x, const Head& y) { return x.first > y.first; };
-  std::priority_queue<Head, std::vector<Head>, decltype(later)> heads(later);
-  std::vector<std::size_t> next(found.size(), 0);
-  for (std::size_t w = 0; w < found.size(); ++w)
-    if (!found[w].empty()) heads.emplace(found[w][next[w]++], w);
-  const Tier partnerTier = tier == Tier::Bust ? Tier::BustPartner : tier;
-  while (!heads.empty()) {
-    const auto [p, w] = heads.top();
-    heads.pop();
-    if (next[w] < found[w].size()) heads.emplace(found[w][next[w]++], w);
-    if (m.partner[p.a] != kNoQso || m.partner[p.b] != kNoQso) continue;
-    m.partner[p.a] = p.b;
-    m.partner[p.b] = p.a;
-    m.tier[p.a] = tier;
-    m.tier[p.b] = partnerTier;
-  }
+  std::vector<Pair> pairs;
+  for (const std::vector<Pair>& part : found) pairs.insert(pairs.end(), part.begin(), part.end());
+  std::sort(pairs.begin(), pairs.end());
+  take(tier, pairs, m);
 }
 
 }  // namespace

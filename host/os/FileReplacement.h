@@ -4,6 +4,7 @@
 // behind but what the next sweep of the folder removes.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -40,9 +41,17 @@ class FileReplacement {
   void commit();
 
  private:
+  // false when part's name is taken; throws FileError when it cannot be made.
+  bool openPart(const std::filesystem::path& part);
+  bool writePart(std::string_view bytes);
+  bool closePart();  // and its hold released
+
   std::filesystem::path target_, part_;
+#if defined(_WIN32)
   std::ofstream out_;
+#endif
   std::unique_ptr<HeldPath> hold_;
+  std::uint64_t written_ = 0;
   bool committed_ = false;
 };
 

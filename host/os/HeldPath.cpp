@@ -5,6 +5,8 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -107,14 +109,15 @@ void replaceByRename(const fs::path& from, const fs::path& to) {
   }
 }
 
+void replaceByPart(const fs::path& part, const fs::path& to) { replaceByRename(part, to); }
+
 #else
 
 namespace {
 constexpr std::intptr_t kNone = -1;
 
-// The path's own descriptor, locked; -1 when the lock is another's.
-int lockedDescriptor(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+// The descriptor, locked; -1 (and closed) when the lock is another's.
+int locked(int fd) {
   if (fd < 0) return -1;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
@@ -122,9 +125,14 @@ int lockedDescriptor(const fs::path& path) {
   }
   return fd;
 }
+
+// The path's own descriptor, locked; -1 when the lock is another's.
+int lockedDescriptor(const fs::path& path) { return locked(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)); }
 }  // namespace
 
-HeldPath::HeldPath(const fs::path& path) : handle_(lockedDescriptor(path)) {
+HeldPath::HeldPath(const fs::path& path) : HeldPath(path, ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)) {}
+
+HeldPath::HeldPath(const fs::path& path, int descriptor) : handle_(locked(descriptor)) {
   // A sweep may have taken the path between its making and this lock: then the lock is on
   // what is no longer there.
   struct stat locked, named;
@@ -151,6 +159,19 @@ void removeUnlessHeld(const fs::path& path) {
 }
 
 void replaceByRename(const fs::path& from, const fs::path& to) { fs::rename(from, to); }
+
+// Swapped in for the old file in one step, the old then removed under the part's name: a
+// rename over a file has ext4 start writing the new one out then and there (auto_da_alloc),
+// thousands of files one after another. With nothing at to, or where the system swaps no
+// names, the plain rename.
+void replaceByPart(const fs::path& part, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) != 0) return fs::rename(part, to);
+  if (::unlink(part.c_str()) == 0 || errno == ENOENT) return;
+  // A folder stood there: put back, and refused as the rename refuses it.
+  const int refusal = errno == EISDIR || errno == EPERM ? EISDIR : errno;
+  ::renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
+  throw fs::filesystem_error("cannot replace", part, to, std::error_code(refusal, std::generic_category()));
+}
 
 #endif
 

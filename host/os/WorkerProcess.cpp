@@ -25,6 +25,7 @@ extern char** environ;
 #endif
 
 #include "host/os/Utf8Path.h"
+#include "host/os/WholeWrite.h"
 #include "loader/ProgramFolder.h"
 
 namespace norvel::host {
@@ -237,12 +238,7 @@ WorkerProcess::~WorkerProcess() {
 }
 
 std::string WorkerProcess::send(std::string_view input) {
-  while (!input.empty()) {
-    const ssize_t written = ::write(handles_->input, input.data(), input.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return std::string("its input could not be handed over: ") + std::strerror(errno);
-    input.remove_prefix(static_cast<std::size_t>(written));
-  }
+  if (!writeWhole(handles_->input, input)) return std::string("its input could not be handed over: ") + std::strerror(errno);
   return {};
 }
 

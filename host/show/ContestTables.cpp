@@ -17,6 +17,7 @@ namespace {
 using cross::Verdict;
 
 constexpr std::string_view kChecklogs = "CHECKLOG";
+constexpr std::uint32_t kRowsAhead = 8;
 
 // One entrant's row of the results.
 struct Row {
@@ -186,6 +187,11 @@ void appendQsoRows(const CheckedContest& c, std::uint32_t log, bool last, std::s
   for (std::uint32_t q = 0; q < own.qsos.size(); ++q) {
     const cross::QsoInput& qso = own.qsos[q];
     const cross::QsoVerdict& v = r.qsos[q];
+    // The matched QSOs lie anywhere in the contest: each asked for a few rows ahead.
+    if (q + kRowsAhead < own.qsos.size()) {
+      const cross::QsoVerdict& ahead = r.qsos[q + kRowsAhead];
+      if (ahead.matchedLog != cross::kNoQso) __builtin_prefetch(&c.logs[ahead.matchedLog].qsos[ahead.matchedQso]);
+    }
     const std::int32_t qsoDay = qso.minute >= 0 ? qso.minute / 1440 : (qso.minute - 1439) / 1440;
     if (qsoDay != day) {
       day = qsoDay;

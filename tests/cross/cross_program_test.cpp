@@ -280,6 +280,23 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_TRUE(fs::is_directory(out / "results.txt"));
                        EXPECT_NE(testing::fileBytes(out / "results.csv").find("OH2BU"), std::string::npos);
                        EXPECT_NE(testing::fileBytes(out / "ES1BH.txt").find("Stations that did not copy"), std::string::npos);
+                     }},
+        BadInputCase{"the files of a run before, a link and a folder among them",
+                     [](const fs::path&, const fs::path& out) {
+                       fs::remove_all(out);
+                       fs::create_directories(out / "OH2BU.txt");
+                       writeBytes(out / "OH2BU.txt" / "mine.txt", "mine\n");
+                       writeBytes(out / "results.csv", "old\n");
+                       writeBytes(out.parent_path() / "elsewhere.json", "kept\n");
+                       fs::create_symlink(fs::absolute(out.parent_path() / "elsewhere.json"), out / "results.json");
+                     },
+                     1, "OH2BU.txt: Is a directory", 6,
+                     [](const fs::path& out) {
+                       EXPECT_EQ(testing::fileBytes(out / "OH2BU.txt" / "mine.txt"), "mine\n");
+                       EXPECT_NE(testing::fileBytes(out / "results.csv").find("OH2BU"), std::string::npos);
+                       EXPECT_FALSE(fs::is_symlink(out / "results.json"));
+                       EXPECT_NE(testing::fileBytes(out / "results.json").find("OH2BU"), std::string::npos);
+                       EXPECT_EQ(testing::fileBytes(out.parent_path() / "elsewhere.json"), "kept\n");
                      }}),
     testing::ByWhat{});
 
