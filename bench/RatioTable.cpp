@@ -141,9 +141,11 @@ std::vector<Row> rows(const Figures& f) {
       rows.push_back({std::string("norvel-host ") + l.name + " / norvel-host FILE, " + sizeLabel(n),
                       f.ratio(caseName(l.live, n), caseName(l.plain, n)), 1.5});
     }
-    // Figures without a target: the goal scores a second log, the multipliers need the QSOs.
+    // Figures without a target: the goal scores a second log, the multipliers need the QSOs,
+    // the check and the JSON a finding of most of them.
     for (const Live& l : {Live{"HostGoal", "PlainForGoal", "--goal (the same log)"},
-                          Live{"HostMults", "PlainForMults", "--mults"}}) {
+                          Live{"HostMults", "PlainForMults", "--mults"}, Live{"HostCheck", "PlainForCheck", "--check"},
+                          Live{"HostJson", "PlainForJson", "--json"}}) {
       rows.push_back({std::string("norvel-host ") + l.name + " / norvel-host FILE, " + sizeLabel(n),
                       f.ratio(caseName(l.live, n), caseName(l.plain, n)), std::nullopt});
     }

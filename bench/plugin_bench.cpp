@@ -395,6 +395,10 @@ void hostGoal(State& state, std::size_t n) {
   child(state, hostProgram(), hostArgs({"--goal", adifOf(n), adifOf(n)}));
 }
 void hostMults(State& state, std::size_t n) { child(state, hostProgram(), hostArgs({"--mults", adifOf(n)})); }
+// The check and the JSON make a finding of most QSOs (a call worked once that the
+// check-partial file does not know, a new multiplier) and sort them into file order.
+void hostCheck(State& state, std::size_t n) { child(state, hostProgram(), hostArgs({"--check", adifOf(n)})); }
+void hostJson(State& state, std::size_t n) { child(state, hostProgram(), hostArgs({"--json", adifOf(n)})); }
 void hostFollowFirst(State& state, std::size_t n) {
   for (std::size_t i = 0; i < state.iterations(); ++i) {
     const ChildRun run = runUntilOutput(hostProgram(), hostArgs({"--follow", adifOf(n)}), "Score = ");
@@ -541,6 +545,8 @@ void pairs(Harness& h) {
     both("HostFollowFirst", "PlainForFollow", n);
     both("HostGoal", "PlainForGoal", n);
     both("HostMults", "PlainForMults", n);
+    both("HostCheck", "PlainForCheck", n);
+    both("HostJson", "PlainForJson", n);
   }
 #if !defined(_WIN32)
   for (std::size_t mb : kHostileMegabytes) {
@@ -585,13 +591,16 @@ void registerAll(Harness& h) {
   }
   for (std::size_t n : kLiveSizes) {
     // A plain run beside each, so that each ratio is taken of repetitions run side by side.
-    for (const char* plain : {"PlainForRates", "PlainForChart", "PlainForFollow", "PlainForGoal", "PlainForMults"})
+    for (const char* plain :
+         {"PlainForRates", "PlainForChart", "PlainForFollow", "PlainForGoal", "PlainForMults", "PlainForCheck", "PlainForJson"})
       add(plain, hostPlain, n);
     add("HostRates", hostRates, n);
     add("HostChart", hostChart, n);
     add("HostFollowFirst", hostFollowFirst, n);
     add("HostGoal", hostGoal, n);
     add("HostMults", hostMults, n);
+    add("HostCheck", hostCheck, n);
+    add("HostJson", hostJson, n);
   }
 #if !defined(_WIN32)
   for (std::size_t mb : kHostileMegabytes) {
