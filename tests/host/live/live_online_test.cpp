@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "host/live/LiveRun.h"
 #include "host/play/SummaryText.h"
 #include "tests/host/live/post/LoopbackScoreboard.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/PluginPath.h"
 
 namespace norvel::host {
@@ -236,7 +238,18 @@ TEST_F(LiveOnline, TheLoginFileIsTheOneOfTheFolderTheRunStartedIn) {
   for (const test::ReceivedPost& post : posts) EXPECT_EQ(post.authorization, "Basic aGVyZTpzZWNyZXQ=");
 }
 
-TEST_F(LiveOnline, AScoreboardStoppedSlowOrFailingLeavesTheLiveLinesAndTheSummaryAlone) {
+// Each hostile scoreboard in a case of its own: each run waits out the final post's 10 s, and
+// the cases run side by side as shards of the program.
+struct HostileBoard {
+  const char* what;
+  std::function<void(test::LoopbackScoreboard&)> make;
+};
+void PrintTo(const HostileBoard& c, std::ostream* os) { *os << c.what; }
+
+class LiveOnlineHostile : public LiveOnline, public ::testing::WithParamInterface<HostileBoard> {};
+
+TEST_P(LiveOnlineHostile, LeavesTheLiveLinesAndTheSummaryAlone) {
+  const HostileBoard& c = GetParam();
   const Run alone = follow(options("alone"));
   ASSERT_EQ(alone.exitCode, kExitOk) << alone.err;
 
@@ -248,33 +261,19 @@ TEST_F(LiveOnline, AScoreboardStoppedSlowOrFailingLeavesTheLiveLinesAndTheSummar
   setenv("NORVEL_POST_USER", "DL7NRV", 1);
   setenv("NORVEL_POST_PASSWORD", password, 1);
 #endif
-  struct Case {
-    const char* name;
-    std::function<void(test::LoopbackScoreboard&)> make;
-  };
-  const Case cases[] = {
-      {"stopped", [](test::LoopbackScoreboard& b) { b.stop(); }},
-      {"slow", [](test::LoopbackScoreboard& b) { b.delayAnswers(5s); }},
-      {"failing", [](test::LoopbackScoreboard& b) { b.answerWith(std::vector<int>(100, 500)); }},
-      {"answering a gigabyte", [](test::LoopbackScoreboard& b) { b.answerAs(test::BoardAnswer::kEndlessBody); }},
-      {"closing mid-header", [](test::LoopbackScoreboard& b) { b.answerAs(test::BoardAnswer::kCloseMidHeader); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    test::LoopbackScoreboard board;
-    c.make(board);
-    Options o = options(c.name);
-    o.postUrl = board.url();
-    const Run run = follow(o);
-    EXPECT_EQ(run.exitCode, kExitOk) << run.err;
-    EXPECT_EQ(run.out, alone.out);
-    // The final post is waited for 10 s at most; Wine's slow start gets a few more.
-    EXPECT_LT(run.ending, 16s);
-    EXPECT_EQ(run.out.find(password), std::string::npos);
-    EXPECT_EQ(run.err.find(password), std::string::npos);
-    if (std::string(c.name) != "slow") {
-      EXPECT_NE(run.err.find("could not be posted"), std::string::npos) << run.err;
-    }
+  test::LoopbackScoreboard board;
+  c.make(board);
+  Options o = options("hostile");
+  o.postUrl = board.url();
+  const Run run = follow(o);
+  EXPECT_EQ(run.exitCode, kExitOk) << run.err;
+  EXPECT_EQ(run.out, alone.out);
+  // The final post is waited for 10 s at most; Wine's slow start gets a few more.
+  EXPECT_LT(run.ending, 16s);
+  EXPECT_EQ(run.out.find(password), std::string::npos);
+  EXPECT_EQ(run.err.find(password), std::string::npos);
+  if (std::string(c.what) != "slow") {
+    EXPECT_NE(run.err.find("could not be posted"), std::string::npos) << run.err;
   }
   for (const char* const name : {"NORVEL_POST_USER", "NORVEL_POST_PASSWORD"}) {
 #if defined(_WIN32)
@@ -284,6 +283,17 @@ TEST_F(LiveOnline, AScoreboardStoppedSlowOrFailingLeavesTheLiveLinesAndTheSummar
 #endif
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, LiveOnlineHostile,
+    ::testing::Values(HostileBoard{"stopped", [](test::LoopbackScoreboard& b) { b.stop(); }},
+                      HostileBoard{"slow", [](test::LoopbackScoreboard& b) { b.delayAnswers(5s); }},
+                      HostileBoard{"failing", [](test::LoopbackScoreboard& b) { b.answerWith(std::vector<int>(100, 500)); }},
+                      HostileBoard{"answering a gigabyte",
+                                   [](test::LoopbackScoreboard& b) { b.answerAs(test::BoardAnswer::kEndlessBody); }},
+                      HostileBoard{"closing mid-header",
+                                   [](test::LoopbackScoreboard& b) { b.answerAs(test::BoardAnswer::kCloseMidHeader); }}),
+    testing::ByWhat());
 
 }  // namespace
 }  // namespace norvel::host
