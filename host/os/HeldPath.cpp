@@ -126,11 +126,14 @@ int locked(int fd) {
   return fd;
 }
 
+// The path's own descriptor (not a link's target), for a lock.
+int ownDescriptor(const fs::path& path) { return ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); }
+
 // The path's own descriptor, locked; -1 when the lock is another's.
-int lockedDescriptor(const fs::path& path) { return locked(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)); }
+int lockedDescriptor(const fs::path& path) { return locked(ownDescriptor(path)); }
 }  // namespace
 
-HeldPath::HeldPath(const fs::path& path) : HeldPath(path, ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)) {}
+HeldPath::HeldPath(const fs::path& path) : HeldPath(path, ownDescriptor(path)) {}
 
 HeldPath::HeldPath(const fs::path& path, int descriptor) : handle_(locked(descriptor)) {
   // A sweep may have taken the path between its making and this lock: then the lock is on
